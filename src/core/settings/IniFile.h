@@ -1,0 +1,138 @@
+#pragma once
+// The INI engine. Settings, macro, recoil, profile and language files are also
+// read and written by the Windows private-profile routines, so this engine
+// follows their rules rather than those of other INI libraries:
+//  - written lines are `key=value` / `[Section]` ending in CRLF;
+//  - an updated key keeps the file's spelling, everything else stays byte for byte;
+//  - ASCII files stay plain bytes; a written non-ASCII value turns the file into
+//    UTF-16LE with BOM; a UTF-16LE file stays UTF-16LE;
+//  - names match without regard to case, the first matching section and key win.
+//
+// IniDocument is one parsed file held in memory. IniFile is a path: each of its
+// calls reads the file afresh and each write replaces the file atomically.
+// A write sequence (a whole save) is: LoadIniDocument, edits, SaveIniDocument.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv {
+
+enum class IniEncoding { Ascii, Windows1252, Utf8, Utf8Bom, Utf16Le };
+
+// A value read by GetString is cut to this many characters.
+inline constexpr size_t kIniMaxValueChars = 2047;
+// Files above this size are refused as unreadable rather than read in part, so
+// a later write can never cut them short.
+inline constexpr std::uintmax_t kIniMaxFileBytes = 64u * 1024 * 1024;
+
+class IniDocument {
+public:
+    IniDocument() = default;
+    static IniDocument Parse(std::string_view bytes);
+    std::string Serialize() const;
+
+    IniEncoding Encoding() const { return encoding_; }
+
+    // The value as the routines read it (blanks trimmed, one pair of outer quotes
+    // removed), or nothing when the section or key is missing.
+    std::optional<std::u16string> Find(std::u16string_view section, std::u16string_view key) const;
+    bool HasSection(std::u16string_view section) const;
+
+    std::u16string GetString(std::u16string_view section, std::u16string_view key,
+                             std::u16string_view def) const;
+    int32_t GetInt(std::u16string_view section, std::u16string_view key, int32_t def) const;
+    // Succeeds only for exactly 2*size+2 hex digits with a matching byte-sum
+    // checksum; on failure the buffer is left untouched.
+    bool GetStruct(std::u16string_view section, std::u16string_view key, void* buffer, size_t size) const;
+
+    void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    void WriteInt(std::u16string_view section, std::u16string_view key, int32_t value);
+    void WriteStruct(std::u16string_view section, std::u16string_view key, const void* buffer, size_t size);
+    void DeleteKey(std::u16string_view section, std::u16string_view key);
+    void DeleteSection(std::u16string_view section);
+
+    // Section names and the keys of one section, in file order, as spelled.
+    std::vector<std::u16string> SectionNames() const;
+    std::vector<std::u16string> KeyNames(std::u16string_view section) const;
+
+private:
+    enum class LineKind : uint8_t { Other, Section, Key };
+    struct Line {
+        std::u16string text;      // without its line break
+        std::u16string_view Name() const;
+        LineKind kind = LineKind::Other;
+        uint8_t eol = 0;          // 0 none, 1 CRLF, 2 LF, 3 CR
+        uint32_t nameStart = 0;   // name within text (section or key)
+        uint32_t nameLength = 0;
+        uint32_t valueStart = 0;  // for keys: first character after '='
+    };
+    struct Section {
+        bool hasHeader = false;   // false only for text before the first section
+        std::vector<Line> lines;  // header first when hasHeader
+        size_t lastKeyLine = 0;   // index of the last key line, or of the header
+        std::u16string folded;    // folded name
+    };
+
+    static Line ClassifyLine(std::u16string text, uint8_t eol);
+    const Section* FindSection(std::u16string_view section) const;
+    Section* FindSection(std::u16string_view section);
+    static const Line* FindKey(const Section& s, std::u16string_view key);
+    static std::u16string RawValue(const Line& line);
+    void Put(std::u16string_view section, std::u16string_view key, std::u16string value);
+    void RecomputeLastKey(Section& s);
+
+    std::vector<Section> sections_;
+    IniEncoding encoding_ = IniEncoding::Ascii;
+    bool wide_ = false;  // a non-ASCII name or value was written
+};
+
+enum class IniReadStatus { Ok, Missing, Unreadable };
+
+struct IniLoadResult {
+    IniDocument document;  // empty unless status is Ok
+    IniReadStatus status = IniReadStatus::Missing;
+    std::string error;     // why the file could not be read
+};
+
+// Reads regular files only, up to kIniMaxFileBytes; never blocks on a FIFO.
+IniLoadResult LoadIniDocument(const std::filesystem::path& path);
+
+// Replaces the file atomically: temporary file in the same folder, fsync,
+// rename. Keeps the mode of the file it replaces.
+bool SaveIniDocument(const std::filesystem::path& path, const IniDocument& document,
+                     std::string* error = nullptr);
+
+bool FileExists(const std::filesystem::path& path);
+
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+    const std::filesystem::path& Path() const { return path_; }
+    void SetPath(std::filesystem::path path) { path_ = std::move(path); }
+
+    std::u16string GetString(std::u16string_view section, std::u16string_view key,
+                             std::u16string_view def) const;
+    int32_t GetInt(std::u16string_view section, std::u16string_view key, int32_t def) const;
+    bool GetStruct(std::u16string_view section, std::u16string_view key, void* buffer, size_t size) const;
+
+    bool WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    bool WriteInt(std::u16string_view section, std::u16string_view key, int32_t value);
+    bool WriteStruct(std::u16string_view section, std::u16string_view key, const void* buffer, size_t size);
+
+private:
+    // One read, one edit, one atomic replace. A file that exists but cannot be
+    // read is not overwritten.
+    template <typename Edit>
+    bool Modify(Edit&& edit);
+
+    std::filesystem::path path_;
+};
+
+}  // namespace zv

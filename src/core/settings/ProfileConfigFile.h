@@ -1,0 +1,58 @@
+#pragma once
+// The profile configuration file: the persistent form of MouseSettings and the
+// data interface to the device helper. Section "Setting" holds the header,
+// "Profile%dSetting" one profile each ("ProfileSetting" in a file holding one
+// exported profile).
+//
+// The document forms work inside a write sequence; the path forms read the
+// file once or replace it once.
+
+#include <filesystem>
+#include <string>
+
+#include "core/settings/IniFile.h"
+#include "core/settings/MouseSettings.h"
+
+namespace zv {
+
+std::u16string ProfileSectionName(int sectionNumber, bool single);
+
+void ReadSettingSection(MouseSettings& settings, const IniDocument& doc);
+void WriteSettingSection(const MouseSettings& settings, IniDocument& doc);
+void ReadProfile(ProfileSettings& profile, int sectionNumber, const IniDocument& doc, bool single);
+void WriteProfile(const ProfileSettings& profile, int sectionNumber, IniDocument& doc, bool single);
+void LoadSettings(MouseSettings& settings, const IniDocument& doc);
+void SaveSettings(const MouseSettings& settings, IniDocument& doc);
+
+// Path forms. Loads report how the file was read; saves whether the file was
+// replaced (error receives the reason when not).
+IniLoadResult ReadSettingSection(MouseSettings& settings, const std::filesystem::path& path);
+bool WriteSettingSection(const MouseSettings& settings, const std::filesystem::path& path,
+                         std::string* error = nullptr);
+IniLoadResult ReadProfile(ProfileSettings& profile, int sectionNumber, const std::filesystem::path& path,
+                          bool single);
+bool WriteProfile(const ProfileSettings& profile, int sectionNumber, const std::filesystem::path& path,
+                  bool single, std::string* error = nullptr);
+IniLoadResult LoadSettings(MouseSettings& settings, const std::filesystem::path& path);
+bool SaveSettings(const MouseSettings& settings, const std::filesystem::path& path, std::string* error = nullptr);
+
+// The two copies the main window holds: the one every control edits and the
+// one last loaded from or written to the file.
+struct SettingsCopies {
+    MouseSettings working{};
+    MouseSettings applied{};
+};
+
+struct FullLoadReport {
+    IniReadStatus status = IniReadStatus::Missing;  // how the settings file read
+    std::string readError;
+    bool wroteDefaults = false;  // a missing file was written out complete
+    bool writeFailed = false;
+    std::string writeError;
+};
+
+// The full load: reset, load, validate, write a missing file out complete,
+// copy working over applied. An empty path means MouseSettingsPath().
+FullLoadReport GetAllSetting(SettingsCopies& copies, const std::filesystem::path& path);
+
+}  // namespace zv
