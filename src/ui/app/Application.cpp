@@ -1,0 +1,49 @@
+#include "ui/app/Application.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "core/settings/DataPaths.h"
+#include "ui/app/MainWindow.h"
+
+namespace zv {
+
+Application::Application(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+Application::~Application() = default;
+
+bool Application::InitInstance() {
+    // The guard comes first, before any window-system connection: a second
+    // start must end quietly even where no display is to be had.
+    if (lock_.Acquire(kInstanceName) == InstanceLockResult::HeldElsewhere) {
+        secondInstance_ = true;
+        return false;
+    }
+    qtApp_ = std::make_unique<QApplication>(argc_, argv_);
+    SetProgramFolder(ExecutableFolder());
+    EnsureDataFolder();
+
+    MainWindow window;
+    if (window.Create() && window.InitDialog()) {
+        window.exec();
+    }
+    return false;
+}
+
+int Application::ExitInstance() {
+    qtApp_.reset();
+    lock_.Release();
+    return 0;
+}
+
+void Application::OnHelp() {
+    const std::filesystem::path help = ResolveProgramPath("Help/Help.pdf");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(help, ec)) {
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
+}
+
+}  // namespace zv

@@ -1,0 +1,88 @@
+#pragma once
+// The application's one top-level window. It owns the working copy every
+// control edits and the applied copy last loaded from or written to the
+// settings file, and reacts to the device helper's messages. Creation and
+// initialisation run in a fixed order with their log points (Create, then
+// InitDialog); the window is then run modally and its end ends the app.
+//
+// The skinned layout comes later; this plain form shows the current profile,
+// its sensitivity level and the display switch, with Apply, OK and Close.
+
+#include <QDialog>
+#include <memory>
+
+#include "core/settings/ProfileConfigFile.h"
+#include "platform/WindowDirectory.h"
+
+class QLabel;
+class QSlider;
+class QButtonGroup;
+
+namespace zv {
+
+class BusWindow;
+
+class MainWindow : public QDialog, public MessageTarget {
+    Q_OBJECT
+public:
+    // Page values.
+    static constexpr int kPageButtons = 100001;
+    static constexpr int kPageSensitivity = 100002;
+    static constexpr int kPageLighting = 100004;
+
+    // Dialog results: OK / device events end with 1, Close and quit with 2.
+    static constexpr int kResultOk = 1;
+    static constexpr int kResultCancel = 2;
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Window creation: ensures the helper runs, makes the program folder the
+    // current directory. False when the window could not be made.
+    bool Create();
+    // Dialog initialisation: title (and with it the bus name), first page,
+    // settings paths, full load, controls, window style.
+    bool InitDialog();
+
+    int64_t OnWindowMessage(const Message& message) override;
+
+    // Apply: Active = Current, write the settings file, copy the working copy
+    // over the applied one, then tell the helper (1279) — always in that order,
+    // so the helper never reads a half-written file.
+    void Apply();
+
+    const SettingsCopies& Copies() const { return *copies_; }
+    SettingsCopies& Copies() { return *copies_; }
+    int Page() const { return page_; }
+    int SelectedDpiLevel() const { return selectedDpiLevel_; }
+    bool PublishedOnBus() const;
+
+    // Shows every value of the working copy again.
+    void RefreshAll();
+
+private:
+    int64_t OnSettingsReload();
+    int64_t OnDpiLevel(int64_t slot, int64_t level);
+    int64_t OnAppQuit();
+    int64_t OnOsdSwitch(int64_t wParam, int64_t lParam);
+    int64_t OnMouseDevice(int64_t event);
+
+    void BuildControls();
+    void RefreshLevelDisplay();
+    void SelectProfile(int slot);
+    void OnLevelSliderMoved(int value);
+
+    std::unique_ptr<SettingsCopies> copies_;
+    std::unique_ptr<BusWindow> busWindow_;
+    int page_ = kPageButtons;
+    int selectedDpiLevel_ = 0;
+
+    QButtonGroup* profileButtons_ = nullptr;
+    QSlider* levelSlider_ = nullptr;
+    QLabel* levelLabel_ = nullptr;
+    QLabel* osdLabel_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    bool refreshing_ = false;
+};
+
+}  // namespace zv
