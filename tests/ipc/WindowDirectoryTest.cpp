@@ -1,0 +1,131 @@
+// Finding windows by title and messaging them, in-process and over the bus.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QWidget>
+#include <vector>
+
+#include "IpcTestSupport.h"
+#include "platform/BusWindow.h"
+#include "platform/WindowDirectory.h"
+
+namespace zv {
+namespace {
+
+using test::WaitFor;
+
+class RecordingWindow : public QWidget, public MessageTarget {
+public:
+    explicit RecordingWindow(const char* title) { setWindowTitle(title); }
+    int64_t OnWindowMessage(const Message& m) override {
+        received.push_back(m);
+        return 40 + m.wParam;
+    }
+    std::vector<Message> received;
+};
+
+TEST(WindowDirectoryTest, LocalWindowsAreFoundByTheirExactTitleWhileShown) {
+    RecordingWindow window(kPreferenceWindowTitle);
+    EXPECT_FALSE(WindowDirectory::Exists(kPreferenceWindowTitle)) << "not shown yet";
+    window.show();
+    EXPECT_TRUE(WindowDirectory::Exists(kPreferenceWindowTitle));
+    EXPECT_FALSE(WindowDirectory::Exists("qarv zurideVizav_preference"));
+    EXPECT_FALSE(WindowDirectory::Exists("Qarv ZurideVizav_Preference "));
+
+    const SendResult sent = WindowDirectory::Send(kPreferenceWindowTitle, {1322, 2, 0});
+    EXPECT_EQ(sent.status, SendStatus::Delivered);
+    EXPECT_EQ(sent.value, 42);
+
+    // A post arrives only once events are handled.
+    EXPECT_EQ(WindowDirectory::Post(kPreferenceWindowTitle, {1322, 0, 9}), SendStatus::Delivered);
+    ASSERT_EQ(window.received.size(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return window.received.size() == 2; }, 2000));
+    EXPECT_EQ(window.received[1].lParam, 9);
+
+    // WM_CLOSE closes the window the Qt way rather than reaching its handler.
+    EXPECT_EQ(WindowDirectory::Send(kPreferenceWindowTitle, {kWmClose, 0, 0}).status, SendStatus::Delivered);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.received.size(), 2u);
+    EXPECT_EQ(WindowDirectory::Send(kPreferenceWindowTitle, {1322, 0, 0}).status, SendStatus::Absent);
+}
+
+TEST(WindowDirectoryTest, BusWindowsAnswerOtherConnectionsAndVanishWithTheirOwner) {
+    EXPECT_EQ(WindowDirectory::Send(kHelperWindowTitle, {1279, 0, 0}).status, SendStatus::Absent);
+    EXPECT_EQ(WindowDirectory::Post(kHelperWindowTitle, {1279, 0, 0}), SendStatus::Absent);
+    // In-process-only titles never go to the bus.
+    EXPECT_TRUE(BusNameForTitle(kPreferenceWindowTitle).isEmpty());
+    {
+        std::vector<Message> seen;
+        BusWindow window(kHelperWindowTitle, [&](const Message& m) {
+            seen.push_back(m);
+            return m.wParam * 1000 + m.lParam;
+        });
+        ASSERT_TRUE(window.IsPublished()) << window.Error().toStdString();
+        EXPECT_TRUE(WindowDirectory::Exists(kHelperWindowTitle));
+
+        const SendResult sent = WindowDirectory::Send(kHelperWindowTitle, {1286, -3, 5'000'000'000});
+        ASSERT_EQ(sent.status, SendStatus::Delivered) << sent.error.toStdString();
+        EXPECT_EQ(sent.value, -3 * 1000 + 5'000'000'000);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].id, 1286u);
+
+        EXPECT_EQ(WindowDirectory::Post(kHelperWindowTitle, {1281, 0, 0}), SendStatus::Delivered);
+        EXPECT_TRUE(WaitFor([&] { return seen.size() == 2; }, 2000));
+
+        // A second owner for the same title is refused, the first keeps it.
+        BusWindow rival(kHelperWindowTitle, [](const Message&) { return 0; });
+        EXPECT_FALSE(rival.IsPublished());
+        EXPECT_EQ(WindowDirectory::Send(kHelperWindowTitle, {1, 0, 0}).status, SendStatus::Delivered);
+    }
+    EXPECT_TRUE(WaitFor([] { return !WindowDirectory::Exists(kHelperWindowTitle); }, 2000));
+    EXPECT_EQ(WindowDirectory::Send(kHelperWindowTitle, {1279, 0, 0}).status, SendStatus::Absent);
+}
+
+TEST(WindowDirectoryTest, CallsFromAPeerOfAnotherUserAreRefused) {
+    struct Case {
+        const char* name;
+        std::optional<unsigned> peerUid;
+        bool accepted;
+    };
+    const unsigned own = static_cast<unsigned>(::getuid());
+    const Case cases[] = {
+        {"same user", own, true},
+        {"other user", own + 1, false},
+        {"root when we are not", own == 0 ? 1000u : 0u, false},
+        {"unknown user", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int handled = 0;
+        BusWindow window(kHelperWindowTitle, [&](const Message&) { return ++handled; });
+        ASSERT_TRUE(window.IsPublished());
+        QString seenSender;
+        window.SetPeerUidLookup([&](const QString& sender) {
+            seenSender = sender;
+            return c.peerUid;
+        });
+        const SendResult sent = WindowDirectory::Send(kHelperWindowTitle, {1279, 0, 0});
+        EXPECT_FALSE(seenSender.isEmpty()) << "the check is asked about the real caller";
+        if (c.accepted) {
+            EXPECT_EQ(sent.status, SendStatus::Delivered);
+            EXPECT_EQ(handled, 1);
+        } else {
+            EXPECT_EQ(sent.status, SendStatus::Failed);
+            EXPECT_TRUE(sent.error.contains("AccessDenied")) << sent.error.toStdString();
+            EXPECT_EQ(handled, 0);
+        }
+    }
+}
+
+TEST(WindowDirectoryTest, TheBusAnswersTheRealCallersUserId) {
+    // Without a replaced look-up the bus is asked: our own calls pass.
+    int handled = 0;
+    BusWindow window(kHelperWindowTitle, [&](const Message&) { return ++handled; });
+    ASSERT_TRUE(window.IsPublished());
+    EXPECT_EQ(WindowDirectory::Send(kHelperWindowTitle, {1279, 0, 0}).status, SendStatus::Delivered);
+    EXPECT_EQ(handled, 1);
+}
+
+}  // namespace
+}  // namespace zv
