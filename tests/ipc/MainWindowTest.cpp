@@ -1,0 +1,246 @@
+// The main window: its start order, and how the helper's messages change the
+// working and applied copies and the windows around it.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <cstring>
+#include <vector>
+
+#include "IpcTestSupport.h"
+#include "core/settings/DataPaths.h"
+#include "core/settings/Log.h"
+#include "core/settings/ProfileConfigFile.h"
+#include "ui/app/MainWindow.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestRoot;
+
+bool SameSettings(const MouseSettings& a, const MouseSettings& b) {
+    return std::memcmp(&a, &b, sizeof(MouseSettings)) == 0;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // What the application object does before it makes the window.
+        SetProgramFolder(test::AppDir());
+        EnsureDataFolder();
+        helperLog_ = TestRoot() / "hid.log";
+        ASSERT_TRUE(test::StartHelper(helperLog_));
+    }
+    void TearDown() override {
+        window_.reset();
+        test::StopBusHelper();
+        LogEnabled = 0;
+    }
+    MainWindow& OpenWindow() {
+        window_ = std::make_unique<MainWindow>();
+        EXPECT_TRUE(window_->Create());
+        EXPECT_TRUE(window_->InitDialog());
+        window_->show();
+        return *window_;
+    }
+
+    fs::path helperLog_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, StartRunsInItsFixedOrderAndLeavesTheProgramFolderCurrent) {
+    LogEnabled = 1;
+    fs::current_path(TestRoot());
+    MainWindow& w = OpenWindow();
+
+    const std::vector<std::string> expected = {
+        "OnCreate_in",      "OnCreate_end",      "OnInitDialog_in",   "OnInitDialog_1",
+        "OnInitDialog_2",   "OnInitDialog_3",    "GetAllSetting_in",  "GetAllSetting_1",
+        "GetAllSetting_2",  "GetAllSetting_3",   "GetAllSetting_4",   "GetAllSetting_5",
+        "GetAllSetting_6",  "GetAllSetting_end", "OnInitDialog_4",    "OnInitDialog_5",
+        "OnInitDialog_6",   "OnInitDialog_out"};
+    std::vector<std::string> logged;
+    for (const std::string& line : test::ReadLines(LogFilePath())) {
+        const size_t at = line.find("::  ");
+        ASSERT_NE(at, std::string::npos) << line;
+        logged.push_back(line.substr(at + 4));
+    }
+    EXPECT_EQ(logged, expected);
+
+    EXPECT_EQ(fs::current_path(), fs::canonical(test::AppDir()));
+    EXPECT_EQ(w.windowTitle().toStdString(), kMainWindowTitle);
+    EXPECT_TRUE(w.PublishedOnBus());
+    EXPECT_EQ(w.Page(), MainWindow::kPageButtons);
+    // The first start writes a complete file of defaults.
+    EXPECT_TRUE(fs::exists(MouseSettingsPath()));
+    EXPECT_TRUE(SameSettings(w.Copies().working, w.Copies().applied));
+}
+
+TEST_F(MainWindowTest, LevelChangesTouchOnlyTheNamedProfileOfTheWorkingCopy) {
+    struct Case {
+        int64_t slot;
+        int64_t level;
+        bool taken;
+    };
+    const Case cases[] = {
+        {2, 5, true}, {0, 0, true}, {5, 6, true},
+        // Outside the record: ignored rather than written past it.
+        {6, 1, false}, {-1, 1, false}, {0, 7, false}, {1, -1, false}, {1LL << 32, 1, false},
+    };
+    MainWindow& w = OpenWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " level " << c.level);
+        const SettingsCopies before = w.Copies();
+        const int selectedBefore = w.SelectedDpiLevel();
+        EXPECT_EQ(w.OnWindowMessage({kWmDpiLevel, c.slot, c.level}), 0);
+        MouseSettings expected = before.working;
+        if (c.taken) {
+            expected.Profiles[c.slot].DPI_Cur = static_cast<int32_t>(c.level);
+        }
+        EXPECT_TRUE(SameSettings(w.Copies().working, expected));
+        EXPECT_TRUE(SameSettings(w.Copies().applied, before.applied));
+        EXPECT_EQ(w.SelectedDpiLevel(), c.taken ? c.level : selectedBefore);
+    }
+}
+
+TEST_F(MainWindowTest, ReloadReplacesBothCopiesFromTheFile) {
+    for (const uint32_t message : {kWmSettingsReload, kWmSettingsReload2}) {
+        SCOPED_TRACE(message);
+        MainWindow& w = OpenWindow();
+        // The helper changed the file; the window holds an unapplied edit.
+        SettingsCopies onDisk = w.Copies();
+        onDisk.working.Profiles[1].DPI_Cur = 4;
+        onDisk.working.Current = 1;
+        ASSERT_TRUE(SaveSettings(onDisk.working, MouseSettingsPath()));
+        w.Copies().working.Profiles[3].Mouse_Speed = 9;
+
+        EXPECT_EQ(w.OnWindowMessage({message, 0, 0}), 0);
+        EXPECT_EQ(w.Copies().working.Profiles[1].DPI_Cur, 4);
+        EXPECT_EQ(w.Copies().working.Profiles[3].Mouse_Speed, onDisk.working.Profiles[3].Mouse_Speed);
+        EXPECT_TRUE(SameSettings(w.Copies().working, w.Copies().applied));
+        EXPECT_EQ(w.SelectedDpiLevel(), 4) << "the display follows the reloaded current profile";
+    }
+}
+
+class RecordingDialog : public QDialog, public MessageTarget {
+public:
+    RecordingDialog(const char* title, std::vector<std::string>* closed) : closed_(closed) {
+        setWindowTitle(title);
+    }
+    int64_t OnWindowMessage(const Message& m) override {
+        received.push_back(m);
+        return 0;
+    }
+    std::vector<Message> received;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        closed_->push_back(windowTitle().toStdString());
+        QDialog::closeEvent(e);
+    }
+
+private:
+    std::vector<std::string>* closed_;
+};
+
+TEST_F(MainWindowTest, DisplaySwitchSetsBothCopiesAndReachesThePreferenceWindow) {
+    MainWindow& w = OpenWindow();
+    std::vector<std::string> closed;
+    RecordingDialog preferences(kPreferenceWindowTitle, &closed);
+    preferences.show();
+
+    EXPECT_EQ(w.OnWindowMessage({kWmOsdSwitch, 0, 77}), 1);
+    EXPECT_EQ(w.Copies().working.Show_OSD, 0);
+    EXPECT_EQ(w.Copies().applied.Show_OSD, 0);
+    // Posted, so it arrives once events run.
+    ASSERT_TRUE(test::WaitFor([&] { return !preferences.received.empty(); }, 2000));
+    EXPECT_EQ(preferences.received[0].id, kWmOsdSwitch);
+    EXPECT_EQ(preferences.received[0].wParam, 0);
+    EXPECT_EQ(preferences.received[0].lParam, 77);
+
+    // A later apply writes the switch as it now stands.
+    w.Apply();
+    MouseSettings reread{};
+    ResetSettings(reread);
+    ASSERT_EQ(LoadSettings(reread, MouseSettingsPath()).status, IniReadStatus::Ok);
+    EXPECT_EQ(reread.Show_OSD, 0);
+}
+
+TEST_F(MainWindowTest, DeviceArrivalOrRemovalClosesTheTitledWindowsThenTheApp) {
+    for (const int64_t event : {kWmMouseArrive, kWmMouseRemove}) {
+        SCOPED_TRACE(event);
+        MainWindow& w = OpenWindow();
+        std::vector<std::string> closed;
+        RecordingDialog colour(kInfomationWindowTitle, &closed);
+        RecordingDialog macro(kMacroWindowTitle, &closed);
+        RecordingDialog preferences(kPreferenceWindowTitle, &closed);
+        RecordingDialog warning(kWarningWindowTitle, &closed);
+        for (QDialog* d : {static_cast<QDialog*>(&colour), static_cast<QDialog*>(&macro),
+                           static_cast<QDialog*>(&preferences), static_cast<QDialog*>(&warning)}) {
+            d->show();
+        }
+        w.Copies().working.Profiles[0].Mouse_Speed = 10;  // dropped, never written
+        const SettingsCopies before = w.Copies();
+
+        EXPECT_EQ(w.OnWindowMessage({kWmMouseDevice, 0, 0}), 1) << "other events change nothing";
+        EXPECT_TRUE(w.isVisible());
+
+        EXPECT_EQ(w.OnWindowMessage({kWmMouseDevice, event, 0}), 1);
+        EXPECT_EQ(closed, (std::vector<std::string>{kWarningWindowTitle, kPreferenceWindowTitle,
+                                                     kMacroWindowTitle}));
+        EXPECT_TRUE(colour.isVisible());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), MainWindow::kResultOk);
+        MouseSettings onDisk{};
+        ResetSettings(onDisk);
+        LoadSettings(onDisk, MouseSettingsPath());
+        EXPECT_NE(onDisk.Profiles[0].Mouse_Speed, 10);
+    }
+}
+
+TEST_F(MainWindowTest, QuitEndsTheWindowWithoutApplying) {
+    MainWindow& w = OpenWindow();
+    w.OnWindowMessage({kWmDpiLevel, 0, 6});
+    EXPECT_EQ(w.OnWindowMessage({kWmAppQuit, 0, 0}), 0);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), MainWindow::kResultCancel);
+    EXPECT_EQ(test::ReadLines(helperLog_).size(), 1u) << "the helper was told nothing";
+}
+
+TEST_F(MainWindowTest, ApplyWritesTheWholeFileThenTellsTheHelper) {
+    MainWindow& w = OpenWindow();
+    w.Copies().working.Current = 2;
+    w.OnWindowMessage({kWmDpiLevel, 2, 1});
+    w.Apply();
+    EXPECT_EQ(w.Copies().working.Active, 2);
+    EXPECT_TRUE(SameSettings(w.Copies().working, w.Copies().applied));
+
+    MouseSettings reread{};
+    ResetSettings(reread);
+    ASSERT_EQ(LoadSettings(reread, MouseSettingsPath()).status, IniReadStatus::Ok);
+    EXPECT_EQ(reread.Active, 2);
+    EXPECT_EQ(reread.Profiles[2].DPI_Cur, 1);
+    const std::vector<std::string> lines = test::ReadLines(helperLog_);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("message 1279"), std::string::npos);
+    EXPECT_NE(lines[1].find(": valid"), std::string::npos) << lines[1];
+}
+
+TEST_F(MainWindowTest, TheHelpersMessagesArriveOverTheBus) {
+    MainWindow& w = OpenWindow();
+    const test::RunResult level = test::Run(test::AppProgram("hid"), {"send", "level", "3", "2"});
+    EXPECT_EQ(level.exitCode, 0) << level.err;
+    EXPECT_NE(level.out.find("result 0"), std::string::npos) << level.out;
+    EXPECT_EQ(w.Copies().working.Profiles[3].DPI_Cur, 2);
+
+    const test::RunResult osd = test::Run(test::AppProgram("hid"), {"send", "osd", "0"});
+    EXPECT_NE(osd.out.find("result 1"), std::string::npos) << osd.out;
+    EXPECT_EQ(w.Copies().applied.Show_OSD, 0);
+
+    const test::RunResult bad = test::Run(test::AppProgram("hid"), {"send", "level", "two", "2"});
+    EXPECT_EQ(bad.exitCode, 1);
+}
+
+}  // namespace
+}  // namespace zv
