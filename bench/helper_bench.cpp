@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 const QString kAppDir = QStringLiteral(ZV_APP_DIR);
 
-bool HelperUp() { return zv::WindowDirectory::Exists(zv::kHelperWindowTitle); }
+bool HelperUp() {
+    return zv::WindowDirectory::Exists(zv::kHelperWindowTitle);
+}
 
 void BM_ApplyNoticeRoundTrip(benchmark::State& state) {
     if (!HelperUp()) {

@@ -14,7 +14,9 @@
 
 namespace zv {
 
-bool PeerMayCall(std::optional<unsigned> peerUid, unsigned ownUid) { return peerUid && *peerUid == ownUid; }
+bool PeerMayCall(std::optional<unsigned> peerUid, unsigned ownUid) {
+    return peerUid && *peerUid == ownUid;
+}
 
 namespace {
 
@@ -22,10 +24,10 @@ namespace {
 class WindowObject : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.qarv.ZurideVizav.Window")
-public:
+  public:
     explicit WindowObject(BusWindow* owner) : QObject(owner), owner_(owner) {}
 
-public slots:
+  public slots:
     qlonglong Message(uint message, qlonglong wParam, qlonglong lParam) {
         int64_t result = 0;
         const zv::Message m{message, wParam, lParam};
@@ -36,7 +38,7 @@ public slots:
         return result;
     }
 
-private:
+  private:
     BusWindow* owner_;
 };
 

@@ -18,7 +18,7 @@ bool PeerMayCall(std::optional<unsigned> peerUid, unsigned ownUid);
 
 class BusWindow : public QObject {
     Q_OBJECT
-public:
+  public:
     using Handler = std::function<int64_t(const Message&)>;
     // The user id of the connection that sent a call, or nothing when unknown.
     using PeerUidLookup = std::function<std::optional<unsigned>(const QString& sender)>;
@@ -37,7 +37,7 @@ public:
     // What the exported method runs; false when the caller was refused.
     bool Dispatch(const QString& sender, const Message& message, int64_t& result);
 
-private:
+  private:
     Handler handler_;
     PeerUidLookup peerUid_;
     QString connectionName_;

@@ -9,7 +9,9 @@
 
 namespace zv {
 
-std::filesystem::path HelperProgramPath() { return ResolveProgramPath("hid"); }
+std::filesystem::path HelperProgramPath() {
+    return ResolveProgramPath("hid");
+}
 
 bool LaunchDetached(const std::filesystem::path& program, const QStringList& arguments) {
     QProcess process;

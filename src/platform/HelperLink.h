@@ -4,8 +4,8 @@
 // state: whether the helper runs is asked anew at each use. The settings
 // themselves always travel through the settings file.
 
-#include <chrono>
 #include <QStringList>
+#include <chrono>
 #include <filesystem>
 
 #include "platform/WindowDirectory.h"

@@ -9,13 +9,13 @@
 namespace zv {
 
 enum class InstanceLockResult {
-    Acquired,      // this process is the one instance
-    HeldElsewhere, // another instance holds it
-    Unavailable,   // no lock file could be made; the caller runs unguarded
+    Acquired,       // this process is the one instance
+    HeldElsewhere,  // another instance holds it
+    Unavailable,    // no lock file could be made; the caller runs unguarded
 };
 
 class InstanceLock {
-public:
+  public:
     InstanceLock() = default;
     ~InstanceLock() { Release(); }
     InstanceLock(const InstanceLock&) = delete;
@@ -28,7 +28,7 @@ public:
     // Where the lock file for name lives; empty when no safe folder exists.
     static std::filesystem::path LockFilePath(const std::string& name);
 
-private:
+  private:
     int fd_ = -1;
 };
 

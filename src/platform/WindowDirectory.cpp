@@ -15,8 +15,8 @@ namespace zv {
 namespace {
 
 QDBusMessage MessageCall(const QString& busName, const Message& m) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(busName, kWindowObjectPath, kWindowInterface, QStringLiteral("Message"));
+    QDBusMessage call = QDBusMessage::createMethodCall(busName, kWindowObjectPath, kWindowInterface,
+                                                       QStringLiteral("Message"));
     call << static_cast<uint>(m.id) << static_cast<qlonglong>(m.wParam) << static_cast<qlonglong>(m.lParam);
     // A window that is not running is absent; the bus never starts one.
     call.setAutoStartService(false);
@@ -55,7 +55,9 @@ QString BusNameForTitle(const QString& title) {
     return {};
 }
 
-bool WindowDirectory::BusAvailable() { return QDBusConnection::sessionBus().isConnected(); }
+bool WindowDirectory::BusAvailable() {
+    return QDBusConnection::sessionBus().isConnected();
+}
 
 QWidget* WindowDirectory::FindLocalWindow(const QString& title) {
     // Only a widget application has windows. A Qt window that was closed lingers

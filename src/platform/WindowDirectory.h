@@ -17,7 +17,7 @@ namespace zv {
 // A window of this process that takes messages by number. WM_CLOSE never
 // reaches it: the directory closes the window the Qt way instead.
 class MessageTarget {
-public:
+  public:
     virtual ~MessageTarget() = default;
     virtual int64_t OnWindowMessage(const Message& message) = 0;
 };
@@ -39,7 +39,7 @@ struct SendResult {
 QString BusNameForTitle(const QString& title);
 
 class WindowDirectory {
-public:
+  public:
     // A shown top-level window of this process with exactly that title.
     static QWidget* FindLocalWindow(const QString& title);
 

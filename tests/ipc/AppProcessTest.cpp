@@ -24,7 +24,7 @@ uint MainOwnerPid() {
 }
 
 class AppProcessTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         if (app_.state() != QProcess::NotRunning) {
             app_.kill();
@@ -75,8 +75,8 @@ TEST_F(AppProcessTest, TheHelperEndsTheApp) {
 
 TEST_F(AppProcessTest, WithoutASessionBusTheAppStartsAndRuns) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QString::fromStdString(
-                                                              (test::TestRoot() / "no-bus").string()));
+    env.insert("DBUS_SESSION_BUS_ADDRESS",
+               "unix:path=" + QString::fromStdString((test::TestRoot() / "no-bus").string()));
     env.remove("DISPLAY");  // no way to start a bus either
     ASSERT_TRUE(StartApp(env));
     const fs::path settings = DefaultSettingsPaths().mouse;

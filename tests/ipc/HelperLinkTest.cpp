@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using test::TestRoot;
 
 class HelperLinkTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { test::StopBusHelper(); }
 
     // A complete settings file at the default place, as an apply leaves it.

@@ -24,7 +24,9 @@ namespace {
 fs::path root;
 }
 
-const fs::path& TestRoot() { return root; }
+const fs::path& TestRoot() {
+    return root;
+}
 
 void SetUpTestProcess() {
     char pattern[] = "/tmp/zv-ipc-XXXXXX";
@@ -44,9 +46,13 @@ void TearDownTestProcess() {
     fs::remove_all(root, ec);
 }
 
-fs::path AppDir() { return fs::path(ZV_APP_DIR); }
+fs::path AppDir() {
+    return fs::path(ZV_APP_DIR);
+}
 
-QString AppProgram(const char* name) { return QString::fromStdString((AppDir() / name).string()); }
+QString AppProgram(const char* name) {
+    return QString::fromStdString((AppDir() / name).string());
+}
 
 bool WaitFor(const std::function<bool()>& cond, int timeoutMs) {
     QElapsedTimer timer;
@@ -61,7 +67,8 @@ bool WaitFor(const std::function<bool()>& cond, int timeoutMs) {
     return true;
 }
 
-RunResult Run(const QString& program, const QStringList& args, int timeoutMs, const QProcessEnvironment& env) {
+RunResult Run(const QString& program, const QStringList& args, int timeoutMs,
+              const QProcessEnvironment& env) {
     QProcess process;
     process.setProcessEnvironment(env);
     QEventLoop loop;
@@ -98,8 +105,12 @@ bool Owned(const char* name) {
 
 }  // namespace
 
-bool HelperOnBus() { return Owned(kHelperBusName); }
-bool MainOnBus() { return Owned(kMainBusName); }
+bool HelperOnBus() {
+    return Owned(kHelperBusName);
+}
+bool MainOnBus() {
+    return Owned(kMainBusName);
+}
 
 void StopBusHelper() {
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();

@@ -24,7 +24,7 @@ bool SameSettings(const MouseSettings& a, const MouseSettings& b) {
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // What the application object does before it makes the window.
         SetProgramFolder(test::AppDir());
@@ -55,11 +55,10 @@ TEST_F(MainWindowTest, StartRunsInItsFixedOrderAndLeavesTheProgramFolderCurrent)
     MainWindow& w = OpenWindow();
 
     const std::vector<std::string> expected = {
-        "OnCreate_in",      "OnCreate_end",      "OnInitDialog_in",   "OnInitDialog_1",
-        "OnInitDialog_2",   "OnInitDialog_3",    "GetAllSetting_in",  "GetAllSetting_1",
-        "GetAllSetting_2",  "GetAllSetting_3",   "GetAllSetting_4",   "GetAllSetting_5",
-        "GetAllSetting_6",  "GetAllSetting_end", "OnInitDialog_4",    "OnInitDialog_5",
-        "OnInitDialog_6",   "OnInitDialog_out"};
+        "OnCreate_in",     "OnCreate_end",     "OnInitDialog_in", "OnInitDialog_1",    "OnInitDialog_2",
+        "OnInitDialog_3",  "GetAllSetting_in", "GetAllSetting_1", "GetAllSetting_2",   "GetAllSetting_3",
+        "GetAllSetting_4", "GetAllSetting_5",  "GetAllSetting_6", "GetAllSetting_end", "OnInitDialog_4",
+        "OnInitDialog_5",  "OnInitDialog_6",   "OnInitDialog_out"};
     std::vector<std::string> logged;
     for (const std::string& line : test::ReadLines(LogFilePath())) {
         const size_t at = line.find("::  ");
@@ -84,9 +83,15 @@ TEST_F(MainWindowTest, LevelChangesTouchOnlyTheNamedProfileOfTheWorkingCopy) {
         bool taken;
     };
     const Case cases[] = {
-        {2, 5, true}, {0, 0, true}, {5, 6, true},
+        {2, 5, true},
+        {0, 0, true},
+        {5, 6, true},
         // Outside the record: ignored rather than written past it.
-        {6, 1, false}, {-1, 1, false}, {0, 7, false}, {1, -1, false}, {1LL << 32, 1, false},
+        {6, 1, false},
+        {-1, 1, false},
+        {0, 7, false},
+        {1, -1, false},
+        {1LL << 32, 1, false},
     };
     MainWindow& w = OpenWindow();
     for (const Case& c : cases) {
@@ -124,7 +129,7 @@ TEST_F(MainWindowTest, ReloadReplacesBothCopiesFromTheFile) {
 }
 
 class RecordingDialog : public QDialog, public MessageTarget {
-public:
+  public:
     RecordingDialog(const char* title, std::vector<std::string>* closed) : closed_(closed) {
         setWindowTitle(title);
     }
@@ -134,13 +139,13 @@ public:
     }
     std::vector<Message> received;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override {
         closed_->push_back(windowTitle().toStdString());
         QDialog::closeEvent(e);
     }
 
-private:
+  private:
     std::vector<std::string>* closed_;
 };
 
@@ -181,14 +186,12 @@ TEST_F(MainWindowTest, DeviceArrivalOrRemovalClosesTheTitledWindowsThenTheApp) {
             d->show();
         }
         w.Copies().working.Profiles[0].Mouse_Speed = 10;  // dropped, never written
-        const SettingsCopies before = w.Copies();
-
         EXPECT_EQ(w.OnWindowMessage({kWmMouseDevice, 0, 0}), 1) << "other events change nothing";
         EXPECT_TRUE(w.isVisible());
 
         EXPECT_EQ(w.OnWindowMessage({kWmMouseDevice, event, 0}), 1);
-        EXPECT_EQ(closed, (std::vector<std::string>{kWarningWindowTitle, kPreferenceWindowTitle,
-                                                     kMacroWindowTitle}));
+        EXPECT_EQ(closed,
+                  (std::vector<std::string>{kWarningWindowTitle, kPreferenceWindowTitle, kMacroWindowTitle}));
         EXPECT_TRUE(colour.isVisible());
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.result(), MainWindow::kResultOk);

@@ -16,7 +16,7 @@ namespace {
 using test::WaitFor;
 
 class RecordingWindow : public QWidget, public MessageTarget {
-public:
+  public:
     explicit RecordingWindow(const char* title) { setWindowTitle(title); }
     int64_t OnWindowMessage(const Message& m) override {
         received.push_back(m);

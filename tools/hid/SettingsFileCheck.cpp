@@ -24,7 +24,8 @@ SettingsFileCheck CheckSettingsFile(const std::filesystem::path& path) {
     SettingsFileCheck check;
     const IniLoadResult loaded = LoadIniDocument(path);
     if (loaded.status != IniReadStatus::Ok) {
-        check.problems = loaded.status == IniReadStatus::Missing ? "file missing" : "unreadable: " + loaded.error;
+        check.problems =
+            loaded.status == IniReadStatus::Missing ? "file missing" : "unreadable: " + loaded.error;
         return check;
     }
     const IniDocument& doc = loaded.document;

@@ -100,7 +100,7 @@ int RunSend(const std::vector<std::string>& words) {
 }
 
 class HelperLog {
-public:
+  public:
     explicit HelperLog(const std::string& file) {
         if (!file.empty()) {
             file_.open(file, std::ios::app);
@@ -116,13 +116,13 @@ public:
         }
     }
 
-private:
+  private:
     std::ofstream file_;
 };
 
 int64_t HandleMessage(HelperLog& log, const Message& m) {
-    std::string line = "message " + std::to_string(m.id) + " wParam " + std::to_string(m.wParam) + " lParam " +
-                       std::to_string(m.lParam);
+    std::string line = "message " + std::to_string(m.id) + " wParam " + std::to_string(m.wParam) +
+                       " lParam " + std::to_string(m.lParam);
     int64_t result = 0;
     if (m.id == zv::kWmHidApply) {
         const auto path = zv::DefaultSettingsPaths().mouse;

@@ -14,7 +14,7 @@ class QApplication;
 namespace zv {
 
 class Application {
-public:
+  public:
     // The guard's name: one running app per user.
     static constexpr const char* kInstanceName = "Qarv ZurideVizav";
 
@@ -33,7 +33,7 @@ public:
     // Whether InitInstance found another instance running.
     bool WasSecondInstance() const { return secondInstance_; }
 
-private:
+  private:
     int& argc_;
     char** argv_;
     std::unique_ptr<QApplication> qtApp_;

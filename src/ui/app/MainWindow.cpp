@@ -1,7 +1,6 @@
 #include "ui/app/MainWindow.h"
 
 #include <QButtonGroup>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -11,6 +10,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -35,7 +35,9 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent), copies_(std::make_uni
 
 MainWindow::~MainWindow() = default;
 
-bool MainWindow::PublishedOnBus() const { return busWindow_ && busWindow_->IsPublished(); }
+bool MainWindow::PublishedOnBus() const {
+    return busWindow_ && busWindow_->IsPublished();
+}
 
 bool MainWindow::Create() {
     WriteLog("OnCreate_in");
@@ -157,8 +159,9 @@ void MainWindow::RefreshAll() {
     for (int i = 0; i < kProfileCount; ++i) {
         QAbstractButton* button = profileButtons_->button(i);
         const std::u16string_view name = FieldText(s.Profiles[i].Profil_Name);
-        button->setToolTip(name.empty() ? tr("Profile %1").arg(i + 1)
-                                        : QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
+        button->setToolTip(name.empty()
+                               ? tr("Profile %1").arg(i + 1)
+                               : QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
         button->setChecked(i == current);
         button->setEnabled(i < s.Totle);
     }
@@ -174,10 +177,11 @@ void MainWindow::RefreshLevelDisplay() {
     const MouseSettings& s = copies_->working;
     const int current = std::clamp(s.Current, 0, kProfileCount - 1);
     const int level = std::clamp(selectedDpiLevel_, 0, kLevelCount - 1);
-    levelLabel_->setText(tr("Profile %1, sensitivity level %2: %3")
-                             .arg(current + 1)
-                             .arg(level + 1)
-                             .arg(QString::fromStdString(ResolutionText(s.Profiles[current].DPI_Value[level]))));
+    levelLabel_->setText(
+        tr("Profile %1, sensitivity level %2: %3")
+            .arg(current + 1)
+            .arg(level + 1)
+            .arg(QString::fromStdString(ResolutionText(s.Profiles[current].DPI_Value[level]))));
     osdLabel_->setText(s.Show_OSD ? tr("On-screen display: on") : tr("On-screen display: off"));
     statusLabel_->setText(PublishedOnBus() ? tr("Device helper link: ready")
                                            : tr("Device helper link: unavailable"));

@@ -24,7 +24,7 @@ class BusWindow;
 
 class MainWindow : public QDialog, public MessageTarget {
     Q_OBJECT
-public:
+  public:
     // Page values.
     static constexpr int kPageButtons = 100001;
     static constexpr int kPageSensitivity = 100002;
@@ -60,7 +60,7 @@ public:
     // Shows every value of the working copy again.
     void RefreshAll();
 
-private:
+  private:
     int64_t OnSettingsReload();
     int64_t OnDpiLevel(int64_t slot, int64_t level);
     int64_t OnAppQuit();
