@@ -1,13 +1,19 @@
 #include "platform/HelperLink.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QThread>
 
 #include "core/settings/DataPaths.h"
 
 namespace zv {
+
+namespace {
+BusyIndicator busyIndicator = nullptr;
+}
+
+void SetBusyIndicator(BusyIndicator indicator) {
+    busyIndicator = indicator;
+}
 
 std::filesystem::path HelperProgramPath() {
     return ResolveProgramPath("hid");
@@ -32,13 +38,12 @@ HelperStart EnsureHelperRunning(std::chrono::milliseconds settle) {
 }
 
 SendResult NotifyHelper(uint32_t message, int64_t wParam, int64_t lParam) {
-    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (gui) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (busyIndicator) {
+        busyIndicator(true);
     }
     const SendResult result = WindowDirectory::Send(kHelperWindowTitle, Message{message, wParam, lParam});
-    if (gui) {
-        QGuiApplication::restoreOverrideCursor();
+    if (busyIndicator) {
+        busyIndicator(false);
     }
     return result;
 }

@@ -30,9 +30,14 @@ bool LaunchDetached(const std::filesystem::path& program, const QStringList& arg
 // up, blocking the caller meanwhile.
 HelperStart EnsureHelperRunning(std::chrono::milliseconds settle = std::chrono::milliseconds(1000));
 
+// Shown while a notice waits for the helper; a GUI installs the wait cursor
+// (InstallWidgetWindows). Called with true before the send, false after.
+using BusyIndicator = void (*)(bool busy);
+void SetBusyIndicator(BusyIndicator indicator);
+
 // Finds the helper's window and sends it message (wParam, lParam 0 for the two
-// notices 1279 and 1281), waiting for its answer under the wait cursor when the
-// process has a GUI. Absent when no helper runs: the caller skips silently.
+// notices 1279 and 1281), waiting for its answer under the busy indicator.
+// Absent when no helper runs: the caller skips silently.
 SendResult NotifyHelper(uint32_t message, int64_t wParam = 0, int64_t lParam = 0);
 
 }  // namespace zv

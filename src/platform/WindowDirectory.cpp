@@ -1,6 +1,6 @@
 #include "platform/WindowDirectory.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -8,7 +8,6 @@
 #include <QDBusReply>
 #include <QPointer>
 #include <QThread>
-#include <QWidget>
 
 namespace zv {
 
@@ -31,10 +30,13 @@ bool NameHasOwner(const QDBusConnection& bus, const QString& busName) {
     return owned.isValid() && owned.value();
 }
 
-// Delivers to a window of this process. WM_CLOSE closes it as the user would.
-int64_t DeliverLocal(QWidget* window, const Message& m) {
+WindowDirectory::LocalWindowFinder localFinder = nullptr;
+
+// Delivers to a window of this process. WM_CLOSE closes it as the user would
+// (through the widget's close slot).
+int64_t DeliverLocal(QObject* window, const Message& m) {
     if (m.id == kWmClose) {
-        window->close();
+        QMetaObject::invokeMethod(window, "close", Qt::DirectConnection);
         return 0;
     }
     if (auto* target = dynamic_cast<MessageTarget*>(window)) {
@@ -59,19 +61,12 @@ bool WindowDirectory::BusAvailable() {
     return QDBusConnection::sessionBus().isConnected();
 }
 
-QWidget* WindowDirectory::FindLocalWindow(const QString& title) {
-    // Only a widget application has windows. A Qt window that was closed lingers
-    // as a hidden object where the Windows one would be gone, so only shown
-    // windows count.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return nullptr;
-    }
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->windowTitle() == title) {
-            return w;
-        }
-    }
-    return nullptr;
+void WindowDirectory::SetLocalWindowFinder(LocalWindowFinder finder) {
+    localFinder = finder;
+}
+
+QObject* WindowDirectory::FindLocalWindow(const QString& title) {
+    return localFinder ? localFinder(title) : nullptr;
 }
 
 bool WindowDirectory::Exists(const QString& title) {
@@ -83,7 +78,7 @@ bool WindowDirectory::Exists(const QString& title) {
 }
 
 SendResult WindowDirectory::Send(const QString& title, const Message& message) {
-    if (QWidget* local = FindLocalWindow(title)) {
+    if (QObject* local = FindLocalWindow(title)) {
         return {SendStatus::Delivered, DeliverLocal(local, message), {}};
     }
     const QString busName = BusNameForTitle(title);
@@ -112,8 +107,8 @@ SendResult WindowDirectory::Send(const QString& title, const Message& message) {
 }
 
 SendStatus WindowDirectory::Post(const QString& title, const Message& message) {
-    if (QWidget* local = FindLocalWindow(title)) {
-        QPointer<QWidget> window(local);
+    if (QObject* local = FindLocalWindow(title)) {
+        QPointer<QObject> window(local);
         QMetaObject::invokeMethod(
             local,
             [window, message] {

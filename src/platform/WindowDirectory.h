@@ -10,7 +10,7 @@
 
 #include "platform/WindowMessages.h"
 
-class QWidget;
+class QObject;
 
 namespace zv {
 
@@ -40,8 +40,13 @@ QString BusNameForTitle(const QString& title);
 
 class WindowDirectory {
   public:
-    // A shown top-level window of this process with exactly that title.
-    static QWidget* FindLocalWindow(const QString& title);
+    // How this process's own windows are found by title; a widget application
+    // installs one (InstallWidgetWindows). Without one there are none.
+    using LocalWindowFinder = QObject* (*)(const QString& title);
+    static void SetLocalWindowFinder(LocalWindowFinder finder);
+
+    // A window of this process with exactly that title, or null.
+    static QObject* FindLocalWindow(const QString& title);
 
     static bool Exists(const QString& title);
 

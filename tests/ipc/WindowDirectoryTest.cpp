@@ -8,6 +8,7 @@
 
 #include "IpcTestSupport.h"
 #include "platform/BusWindow.h"
+#include "platform/WidgetWindows.h"
 #include "platform/WindowDirectory.h"
 
 namespace zv {
@@ -26,6 +27,7 @@ class RecordingWindow : public QWidget, public MessageTarget {
 };
 
 TEST(WindowDirectoryTest, LocalWindowsAreFoundByTheirExactTitleWhileShown) {
+    InstallWidgetWindows();
     RecordingWindow window(kPreferenceWindowTitle);
     EXPECT_FALSE(WindowDirectory::Exists(kPreferenceWindowTitle)) << "not shown yet";
     window.show();

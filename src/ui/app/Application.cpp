@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "core/settings/DataPaths.h"
+#include "platform/WidgetWindows.h"
 #include "ui/app/MainWindow.h"
 
 namespace zv {
@@ -21,6 +22,7 @@ bool Application::InitInstance() {
         return false;
     }
     qtApp_ = std::make_unique<QApplication>(argc_, argv_);
+    InstallWidgetWindows();
     SetProgramFolder(ExecutableFolder());
     EnsureDataFolder();
 

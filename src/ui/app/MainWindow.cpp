@@ -18,6 +18,7 @@
 #include "core/settings/Log.h"
 #include "platform/BusWindow.h"
 #include "platform/HelperLink.h"
+#include "platform/WidgetWindows.h"
 #include "ui/app/Application.h"
 
 namespace zv {
@@ -31,7 +32,10 @@ constexpr const char* kClosedOnDeviceChange[] = {kWarningWindowTitle, kPreferenc
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QDialog(parent), copies_(std::make_unique<SettingsCopies>()) {}
+MainWindow::MainWindow(QWidget* parent) : QDialog(parent), copies_(std::make_unique<SettingsCopies>()) {
+    // The windows it closes and posts to are found among this process's widgets.
+    InstallWidgetWindows();
+}
 
 MainWindow::~MainWindow() = default;
 
