@@ -124,8 +124,9 @@ void StopBusHelper() {
     WaitFor([] { return !HelperOnBus(); }, 5000);
 }
 
-bool StartHelper(const fs::path& logFile) {
-    if (!QProcess::startDetached(AppProgram("hid"), {"--log", QString::fromStdString(logFile.string())})) {
+bool StartHelper(const fs::path& logFile, const QStringList& extra) {
+    if (!QProcess::startDetached(AppProgram("hid"),
+                                 QStringList{"--log", QString::fromStdString(logFile.string())} + extra)) {
         return false;
     }
     return WaitFor(HelperOnBus, 10000);

@@ -42,8 +42,9 @@ bool MainOnBus();
 // one an app under test launched), by its process id, and waits for the name to go.
 void StopBusHelper();
 
-// Starts build/app/hid --log <file> and waits until it owns its name.
-bool StartHelper(const std::filesystem::path& logFile);
+// Starts build/app/hid --log <file> (and extra arguments) and waits until it
+// owns its name.
+bool StartHelper(const std::filesystem::path& logFile, const QStringList& extra = {});
 
 std::vector<std::string> ReadLines(const std::filesystem::path& file);
 

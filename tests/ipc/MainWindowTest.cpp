@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <cstring>
 #include <vector>
 
@@ -228,6 +229,23 @@ TEST_F(MainWindowTest, ApplyWritesTheWholeFileThenTellsTheHelper) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find("message 1279"), std::string::npos);
     EXPECT_NE(lines[1].find(": valid"), std::string::npos) << lines[1];
+}
+
+TEST_F(MainWindowTest, AHelperThatCallsBackDuringApplyDoesNotDeadlockTheApp) {
+    test::StopBusHelper();
+    ASSERT_TRUE(test::StartHelper(helperLog_, {"--reload-on-apply"}));
+    MainWindow& w = OpenWindow();
+    w.Copies().working.Profiles[0].Mouse_Speed = 8;
+    QElapsedTimer timer;
+    timer.start();
+    w.Apply();
+    EXPECT_LT(timer.elapsed(), 5000) << "answered, not timed out";
+    const std::vector<std::string> lines = test::ReadLines(helperLog_);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("valid; reload sent"), std::string::npos) << lines.back();
+    // The reload ran inside the apply and read back what the apply wrote.
+    EXPECT_EQ(w.Copies().working.Profiles[0].Mouse_Speed, 8);
+    EXPECT_TRUE(SameSettings(w.Copies().working, w.Copies().applied));
 }
 
 TEST_F(MainWindowTest, TheHelpersMessagesArriveOverTheBus) {

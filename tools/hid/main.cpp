@@ -1,8 +1,12 @@
 // hid: a stand-in for the device helper. It implements the helper's side of
 // the link without any device:
-//   hid [--log FILE]     owns the helper's name and logs one line per message
+//   hid [--log FILE] [--reload-on-apply]
+//                        owns the helper's name and logs one line per message
 //                        (stdout, and FILE when given); for an apply it checks
-//                        the settings file the app has just written.
+//                        the settings file the app has just written. With
+//                        --reload-on-apply it then tells the main window to
+//                        reload before answering, as a helper that changed the
+//                        device's settings would: the app must not deadlock.
 //   hid send WHAT        sends one of the helper's messages to the main window
 //                        and prints its result.
 // Exit codes: 0 done, 1 bad usage, 2 no main window or the send failed,
@@ -34,7 +38,7 @@ constexpr int kNoName = 3;
 
 const char* kUsage =
     "usage:\n"
-    "  hid [--log FILE]\n"
+    "  hid [--log FILE] [--reload-on-apply]\n"
     "  hid send reload|reload2|quit|arrive|remove\n"
     "  hid send level SLOT LEVEL\n"
     "  hid send osd 0|1\n";
@@ -120,7 +124,7 @@ class HelperLog {
     std::ofstream file_;
 };
 
-int64_t HandleMessage(HelperLog& log, const Message& m) {
+int64_t HandleMessage(HelperLog& log, bool reloadOnApply, const Message& m) {
     std::string line = "message " + std::to_string(m.id) + " wParam " + std::to_string(m.wParam) +
                        " lParam " + std::to_string(m.lParam);
     int64_t result = 0;
@@ -129,6 +133,11 @@ int64_t HandleMessage(HelperLog& log, const Message& m) {
         const zv::hid::SettingsFileCheck check = zv::hid::CheckSettingsFile(path);
         line += ": apply: " + path.string() + (check.valid ? ": valid" : ": invalid: " + check.problems);
         result = check.valid ? 1 : 0;
+        if (reloadOnApply) {
+            const zv::SendResult told =
+                zv::WindowDirectory::Send(zv::kMainWindowTitle, {zv::kWmSettingsReload, 0, 0});
+            line += told.status == zv::SendStatus::Delivered ? "; reload sent" : "; reload not delivered";
+        }
     } else if (m.id == zv::kWmHidReset) {
         line += ": reset";
         result = 1;
@@ -139,13 +148,14 @@ int64_t HandleMessage(HelperLog& log, const Message& m) {
     return result;
 }
 
-int RunHelper(const std::string& logFile) {
+int RunHelper(const std::string& logFile, bool reloadOnApply) {
     HelperLog log(logFile);
     if (!log.Ok()) {
         std::fprintf(stderr, "hid: cannot open log file %s\n", logFile.c_str());
         return kBadUsage;
     }
-    zv::BusWindow window(zv::kHelperWindowTitle, [&log](const Message& m) { return HandleMessage(log, m); });
+    zv::BusWindow window(zv::kHelperWindowTitle,
+                         [&](const Message& m) { return HandleMessage(log, reloadOnApply, m); });
     if (!window.IsPublished()) {
         std::fprintf(stderr, "hid: %s\n", window.Error().toStdString().c_str());
         return kNoName;
@@ -175,11 +185,16 @@ int main(int argc, char** argv) {
         return RunSend(std::vector<std::string>(args.begin() + 1, args.end()));
     }
     std::string logFile;
-    if (args.size() == 2 && args[0] == "--log") {
-        logFile = args[1];
-    } else if (!args.empty()) {
-        std::fputs(kUsage, stderr);
-        return kBadUsage;
+    bool reloadOnApply = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--log" && i + 1 < args.size()) {
+            logFile = args[++i];
+        } else if (args[i] == "--reload-on-apply") {
+            reloadOnApply = true;
+        } else {
+            std::fputs(kUsage, stderr);
+            return kBadUsage;
+        }
     }
-    return RunHelper(logFile);
+    return RunHelper(logFile, reloadOnApply);
 }
