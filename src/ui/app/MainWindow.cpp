@@ -61,8 +61,8 @@ bool MainWindow::InitDialog() {
     // Outside processes find the window by this title: publish it under the
     // title's bus name. Without a bus the window simply stays local.
     setWindowTitle(kMainWindowTitle);
-    busWindow_ = std::make_unique<BusWindow>(
-        kMainWindowTitle, [this](const Message& m) { return OnWindowMessage(m); }, this);
+    busWindow_ = std::make_unique<BusWindow>(kMainWindowTitle,
+                                             [this](const Message& m) { return OnWindowMessage(m); });
     if (!busWindow_->IsPublished()) {
         WriteLog("OnInitDialog: not on the bus: " + busWindow_->Error().toStdString());
     }
