@@ -229,6 +229,15 @@ TEST_F(MainWindowTest, ApplyWritesTheWholeFileThenTellsTheHelper) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find("message 1279"), std::string::npos);
     EXPECT_NE(lines[1].find(": valid"), std::string::npos) << lines[1];
+
+    // With the helper gone the file is still written, and nothing complains.
+    test::StopBusHelper();
+    w.OnWindowMessage({kWmDpiLevel, 2, 4});
+    w.Apply();
+    ResetSettings(reread);
+    ASSERT_EQ(LoadSettings(reread, MouseSettingsPath()).status, IniReadStatus::Ok);
+    EXPECT_EQ(reread.Profiles[2].DPI_Cur, 4);
+    EXPECT_TRUE(SameSettings(w.Copies().working, w.Copies().applied));
 }
 
 TEST_F(MainWindowTest, AHelperThatCallsBackDuringApplyDoesNotDeadlockTheApp) {
