@@ -7,6 +7,7 @@
 
 #include "core/settings/DataPaths.h"
 #include "core/settings/Log.h"
+#include "support/TempDir.h"
 
 namespace zv {
 namespace {
@@ -16,15 +17,11 @@ namespace fs = std::filesystem;
 class DataPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("zv_paths_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
         ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root_); }
-    fs::path root_;
+    test::TempDir tmp_{"zv_paths_"};
+    const fs::path root_ = tmp_.Path();
 };
 
 TEST_F(DataPathsTest, EnsureDataFolderCreatesBothLevelsOnceAndKeepsFiles) {

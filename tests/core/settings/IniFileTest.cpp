@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/settings/IniFile.h"
+#include "support/TempDir.h"
 
 namespace zv {
 namespace {
@@ -178,18 +179,9 @@ TEST(IniStruct, HexWithChecksum) {
 
 class IniFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zv_ini_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    static std::string Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::path dir_;
+    static std::string Read(const fs::path& p) { return test::ReadFileBytes(p); }
+    test::TempDir tmp_{"zv_ini_"};
+    const fs::path dir_ = tmp_.Path();
 };
 
 TEST_F(IniFileOnDisk, SingleWritesAndReadsGoToTheFile) {

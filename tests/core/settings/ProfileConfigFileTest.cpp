@@ -13,29 +13,18 @@
 
 #include "core/settings/ProfileConfigFile.h"
 #include "core/settings/SettingsCheck.h"
+#include "support/TempDir.h"
 
 namespace zv {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+using test::ReadFileBytes;
+using test::WriteFileBytes;
 
 class ProfileConfigFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zv_pcf_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = dir_ / "ZurideVizav";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A file of defaults, then the text edits a test needs.
     void WriteDefaultsThen(const std::function<void(IniDocument&)>& edit) {
@@ -52,8 +41,8 @@ protected:
         return copies;
     }
 
-    fs::path dir_;
-    fs::path path_;
+    test::TempDir tmp_{"zv_pcf_"};
+    const fs::path path_ = tmp_ / "ZurideVizav";
 };
 
 TEST_F(ProfileConfigFileTest, FirstStartWritesTheCompleteDefaultFile) {
@@ -61,7 +50,7 @@ TEST_F(ProfileConfigFileTest, FirstStartWritesTheCompleteDefaultFile) {
     const FullLoadReport report = GetAllSetting(copies, path_);
     EXPECT_EQ(report.status, IniReadStatus::Missing);
     EXPECT_TRUE(report.wroteDefaults);
-    EXPECT_EQ(ReadBytes(path_), ReadBytes(fs::path(ZV_FIXTURES) / "settings" / "first_start"));
+    EXPECT_EQ(ReadFileBytes(path_), ReadFileBytes(fs::path(ZV_FIXTURES) / "settings" / "first_start"));
     EXPECT_EQ(std::memcmp(&copies.working, &copies.applied, sizeof(MouseSettings)), 0);
 
     // A second start reads the file and does not write it again.
@@ -185,21 +174,21 @@ TEST_F(ProfileConfigFileTest, BadFilesLoadAsDefaults) {
         bool rewritten;
     };
     const Case cases[] = {
-        {"empty", [](const fs::path& p) { WriteBytes(p, ""); }, false},
+        {"empty", [](const fs::path& p) { WriteFileBytes(p, ""); }, false},
         {"binary",
          [](const fs::path& p) {
              std::string junk(200000, '\0');
              for (size_t i = 0; i < junk.size(); ++i) {
                  junk[i] = static_cast<char>((i * 7919u) >> 3);
              }
-             WriteBytes(p, junk);
+             WriteFileBytes(p, junk);
          },
          false},
         {"huge",
          [](const fs::path& p) {
              std::string big = "[Setting]\r\nTotle=2\r\n";
              big += std::string(30u * 1024 * 1024, 'x');
-             WriteBytes(p, big);
+             WriteFileBytes(p, big);
          },
          false},
         {"directory", [](const fs::path& p) { fs::create_directories(p); }, false},
@@ -215,7 +204,7 @@ TEST_F(ProfileConfigFileTest, BadFilesLoadAsDefaults) {
     }
     if (::geteuid() != 0) {  // root reads everything
         fs::remove_all(path_);
-        WriteBytes(path_, "[Setting]\r\nTotle=2\r\n");
+        WriteFileBytes(path_, "[Setting]\r\nTotle=2\r\n");
         ::chmod(path_.c_str(), 0);
         SettingsCopies copies;
         const FullLoadReport r = GetAllSetting(copies, path_);
@@ -227,7 +216,7 @@ TEST_F(ProfileConfigFileTest, BadFilesLoadAsDefaults) {
 
 TEST_F(ProfileConfigFileTest, KillDuringSavesNeverLeavesAPartialFile) {
     auto s = FullLoad();
-    const std::string a = ReadBytes(path_);
+    const std::string a = ReadFileBytes(path_);
     for (int round = 0; round < 5; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
