@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/appstate/AppState.h"
+#include "core/settings/DataPaths.h"
 #include "ctl/Command.h"
 
 namespace zv::ctl {
