@@ -40,3 +40,33 @@ constexpr bool IsValidFunctionCode(int code) {
 inline constexpr uint8_t kDefaultFunctionCodes[kButtonCount] = {0xA0, 0xA1, 0xA2, 0xD0, 0xA4, 0xA3, 0xD1, 0x00};
 
 }  // namespace zv
+
+namespace zv {
+
+// Function type codes with a role in the application; every other valid code
+// is an opaque number passed on to the device helper.
+inline constexpr int kFuncPrimary = 160;  // at least one button must keep it
+inline constexpr int kFuncMacro = 166;
+inline constexpr int kFuncRecoil = 167;
+inline constexpr int kFuncCategoryFirst = 168;  // 168, 169, 170: menu categories
+inline constexpr int kFuncCategoryLast = 170;
+inline constexpr int kFuncGameKeyFirst = 172;  // 172..178: built-in one-key macros
+inline constexpr int kFuncGameKeyLast = 178;
+inline constexpr int kGameKeyCount = kFuncGameKeyLast - kFuncGameKeyFirst + 1;
+
+// Sub-item codes of a category code, or {0, -1} for other codes.
+struct CodeRange {
+    int first;
+    int last;
+    constexpr bool Contains(int code) const { return code >= first && code <= last; }
+};
+constexpr CodeRange CategorySubItems(int category) {
+    switch (category) {
+    case 168: return {192, 202};
+    case 169: return {208, 215};
+    case 170: return {224, 230};
+    default: return {0, -1};
+    }
+}
+
+}  // namespace zv

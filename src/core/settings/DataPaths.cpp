@@ -110,6 +110,12 @@ bool EnsureDataFolder() {
     if (appData.empty()) {
         return false;
     }
+    // Like the Windows folder query with its create flag, make AppData itself
+    // when it is missing.
+    std::error_code ec;
+    if (!IsDirectory(appData)) {
+        fs::create_directories(appData, ec);
+    }
     fs::path current = appData;
     for (const char* part : {"Qarv", "ZurideVizav"}) {
         current /= part;

@@ -209,7 +209,7 @@ bool SaveSettings(const MouseSettings& settings, const fs::path& path, std::stri
     return RunWriteSequence(path, error, [&](IniDocument& doc) { SaveSettings(settings, doc); });
 }
 
-FullLoadReport GetAllSetting(SettingsCopies& copies, const fs::path& requested) {
+FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& requested) {
     FullLoadReport report;
     WriteLog("GetAllSetting_in");
     const fs::path path = requested.empty() ? MouseSettingsPath() : requested;
@@ -224,6 +224,11 @@ FullLoadReport GetAllSetting(SettingsCopies& copies, const fs::path& requested) 
         report.wroteDefaults = SaveSettings(copies.working, path, &report.writeError);
         report.writeFailed = !report.wroteDefaults;
     }
+    return report;
+}
+
+FullLoadReport GetAllSetting(SettingsCopies& copies, const fs::path& requested) {
+    FullLoadReport report = LoadWorkingSettings(copies, requested);
     WriteLog("GetAllSetting_3");
     WriteLog("GetAllSetting_4");
     copies.applied = copies.working;

@@ -51,6 +51,11 @@ struct FullLoadReport {
     std::string writeError;
 };
 
+// The settings part of the full load, up to the log point "GetAllSetting_3":
+// reset, load, validate, write a missing file out complete. The complete load
+// with the stores (core/appstate) continues from there.
+FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const std::filesystem::path& path);
+
 // The full load: reset, load, validate, write a missing file out complete,
 // copy working over applied. An empty path means MouseSettingsPath().
 FullLoadReport GetAllSetting(SettingsCopies& copies, const std::filesystem::path& path);

@@ -1,0 +1,86 @@
+// Saving and loading the whole settings file, beside the same writes done as
+// single read-modify-write operations, one per key (what per-call
+// private-profile routines cost).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "core/settings/ProfileConfigFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BenchFolder() {
+    const fs::path dir = fs::temp_directory_path() / ("zv_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::unique_ptr<zv::MouseSettings> FullRecord() {
+    auto copies = std::make_unique<zv::SettingsCopies>();
+    zv::GetAllSetting(*copies, BenchFolder() / "seed");
+    auto s = std::make_unique<zv::MouseSettings>(copies->working);
+    for (int i = 0; i < zv::kProfileCount; ++i) {
+        zv::SetFieldText(s->Profiles[i].Profil_Name, u"Profile name");
+        s->Profiles[i].ButtonAssigned[2].functionType = 0xA6;
+        s->Profiles[i].ButtonAssigned[2].stepCount = 92;
+        for (int b = 0; b < 368; ++b) {
+            s->Profiles[i].ButtonAssigned[2].steps[b] = static_cast<uint8_t>(b * 13);
+        }
+    }
+    return s;
+}
+
+void BM_SaveSettings(benchmark::State& state) {
+    const auto s = FullRecord();
+    const fs::path path = BenchFolder() / "save";
+    zv::SaveSettings(*s, path);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zv::SaveSettings(*s, path));
+    }
+}
+BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSettings(benchmark::State& state) {
+    const auto s = FullRecord();
+    const fs::path path = BenchFolder() / "load";
+    zv::SaveSettings(*s, path);
+    auto target = std::make_unique<zv::MouseSettings>();
+    for (auto _ : state) {
+        zv::ResetSettings(*target);
+        benchmark::DoNotOptimize(zv::LoadSettings(*target, path).status);
+    }
+}
+BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
+
+// The baseline: every key SaveSettings writes, each as its own read, edit and
+// atomic replace of the file.
+void BM_SaveSettingsPerKeyBaseline(benchmark::State& state) {
+    const auto s = FullRecord();
+    zv::IniDocument written;
+    zv::SaveSettings(*s, written);
+    std::vector<std::tuple<std::u16string, std::u16string, std::u16string>> writes;
+    for (const auto& section : written.SectionNames()) {
+        for (const auto& key : written.KeyNames(section)) {
+            writes.emplace_back(section, key, written.GetString(section, key, u""));
+        }
+    }
+    const fs::path path = BenchFolder() / "baseline";
+    zv::SaveSettings(*s, path);
+    zv::IniFile file(path);
+    for (auto _ : state) {
+        for (const auto& [section, key, value] : writes) {
+            file.WriteString(section, key, value);
+        }
+    }
+    state.counters["writes"] = static_cast<double>(writes.size());
+}
+BENCHMARK(BM_SaveSettingsPerKeyBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// What the main window owns for its whole life: both settings copies, the
+// macro list, the recoil table and the game-key macros; with the full load and
+// the Apply sequence over them.
+
+#include <filesystem>
+#include <string>
+
+#include "core/buttons/ButtonFunctions.h"
+#include "core/macros/MacroStore.h"
+#include "core/recoil/RecoilStore.h"
+#include "core/settings/ProfileConfigFile.h"
+
+namespace zv {
+
+struct AppState {
+    SettingsCopies copies;
+    MacroStore macros;
+    RecoilTable recoil;
+    GameKeyMacros gameKeys = BuildGameKeyMacros();
+
+    MouseSettings& Working() { return copies.working; }
+    ProfileSettings& CurrentProfile() { return copies.working.Profiles[copies.working.Current]; }
+};
+
+struct AppLoadReport {
+    FullLoadReport settings;
+    bool seededRecoil = false;  // the recoil store was missing and got the presets
+    bool seedFailed = false;
+    std::string seedError;
+};
+
+// The full load: settings (read, validated, written out when missing), the
+// recoil presets when the recoil store is missing, applied copy, macro list,
+// recoil table. An empty path means MouseSettingsPath().
+AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path);
+
+struct ApplyReport {
+    bool macroStoreWritten = false;
+    bool settingsWritten = false;
+    std::string error;  // the first failure, if any
+    bool Ok() const { return macroStoreWritten && settingsWritten; }
+};
+
+// Apply without the helper notification: rewrite the macro store from the list,
+// Active = Current, fill the current profile's entries, save the settings file,
+// copy working over applied. The caller notifies the helper afterwards, so the
+// file is complete before the helper reads it.
+ApplyReport Apply(AppState& state);
+
+}  // namespace zv

@@ -1,0 +1,40 @@
+#pragma once
+// The mouse's own key numbering used inside macros, with the Windows virtual-key
+// code each one corresponds to and the name shown in the macro editor.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace zv {
+
+struct DeviceKey {
+    uint8_t code;
+    uint16_t vk;             // 0: no virtual key; such keys can be shown but never recorded
+    std::string_view name;   // may be empty
+};
+
+std::span<const DeviceKey> DeviceKeyTable();
+
+// Device key code of a virtual-key code, 0 when the table does not know it.
+int DeviceKeyFromVk(int vk);
+
+// The table's name of a device key code; empty for any other code.
+std::string_view ShortKeyName(int code);
+
+// Whether code is a row of the table.
+bool IsDeviceKeyCode(int code);
+
+// Device names of recorded mouse buttons (codes 240..247).
+inline constexpr int kLeftButtonName = 240;
+inline constexpr int kRightButtonName = 241;
+inline constexpr int kMiddleButtonName = 242;
+inline constexpr int kForwardName = 246;
+inline constexpr int kBackwardName = 247;
+
+// Name shown for an event code in event lists: mouse button codes 1, 2, 4, 8, 16
+// show the names of 240, 241, 242, 247, 246 (so 16 is always "Forward"), other
+// codes their key name.
+std::string_view EventCodeName(int code);
+
+}  // namespace zv

@@ -1,0 +1,251 @@
+#include "core/macros/MacroStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/common/Text.h"
+#include "core/settings/DataPaths.h"
+
+namespace zv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::u16string_view kSetting = u"Setting";
+
+std::u16string Number(int n) { return AsciiToUtf16(std::to_string(n)); }
+
+void ReadMacroSection(const IniDocument& doc, std::u16string_view section, std::u16string& name,
+                      EventBlock& block, RepeatPair& repeat) {
+    name = doc.GetString(section, u"Name", u"");
+    block = EventBlock{};
+    doc.GetStruct(section, u"Macro", &block, sizeof block);
+    repeat.times = static_cast<uint8_t>(doc.GetInt(section, u"ReaptTimes", 0));
+    repeat.type = static_cast<uint8_t>(doc.GetInt(section, u"ReaptType", 0));
+}
+
+void WriteMacroSection(IniDocument& doc, std::u16string_view section, std::u16string_view name,
+                       const EventBlock& block, RepeatPair repeat) {
+    doc.WriteString(section, u"Name", name);
+    doc.WriteStruct(section, u"Macro", &block, sizeof block);
+    doc.WriteInt(section, u"ReaptTimes", repeat.times);
+    doc.WriteInt(section, u"ReaptType", repeat.type);
+}
+
+IniDocument LoadStore() { return LoadIniDocument(MacroSettingsPath()).document; }
+
+}  // namespace
+
+void MacroStore::Clear() {
+    names.clear();
+    sectionNumbers.fill(-1);
+    std::memset(events.data(), 0, sizeof(EventBlock) * events.size());
+    repeats.fill(RepeatPair{});
+}
+
+int MacroStore::PositionOfSection(int sectionNumber) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (sectionNumbers[i] == sectionNumber) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::u16string MacroSectionName(int sectionNumber) { return u"MacroProfile" + Number(sectionNumber); }
+
+void LoadAllMacros(MacroStore& store, const IniDocument& doc) {
+    store.names.clear();
+    const int total = std::clamp<int32_t>(doc.GetInt(kSetting, u"Total", 0), 0, kMaxMacros);
+    for (int k = 0; k < total; ++k) {
+        store.sectionNumbers[k] = doc.GetInt(kSetting, Number(k), k);
+    }
+    for (int k = 0; k < total; ++k) {
+        std::u16string name;
+        ReadMacroSection(doc, MacroSectionName(store.sectionNumbers[k]), name, store.events[k], store.repeats[k]);
+        store.names.push_back(std::move(name));
+    }
+}
+
+void LoadAllMacros(MacroStore& store) { LoadAllMacros(store, LoadStore()); }
+
+std::u16string LoadMacro(MacroStore& store, int position, const fs::path& file) {
+    if (position < 0 || position >= kMaxMacros) {
+        return {};
+    }
+    const bool fromStore = file.empty();
+    const IniDocument doc = LoadIniDocument(fromStore ? MacroSettingsPath() : file).document;
+    const std::u16string section =
+        fromStore ? MacroSectionName(store.sectionNumbers[position]) : std::u16string(kMacroFileSection);
+    std::u16string name;
+    ReadMacroSection(doc, section, name, store.events[position], store.repeats[position]);
+    return name;
+}
+
+IniDocument MacroStoreDocument(const MacroStore& store) {
+    IniDocument doc;
+    const int count = std::min(store.Count(), kMaxMacros);
+    doc.WriteInt(kSetting, u"Total", count);
+    for (int j = 0; j < count; ++j) {
+        doc.WriteInt(kSetting, Number(j), store.sectionNumbers[j]);
+    }
+    for (int j = 0; j < count; ++j) {
+        WriteMacroSection(doc, MacroSectionName(store.sectionNumbers[j]), store.names[j], store.events[j],
+                          store.repeats[j]);
+    }
+    return doc;
+}
+
+bool SaveMacros(const MacroStore& store, int position, const fs::path& file, std::string* error) {
+    if (file.empty()) {
+        // Written whole over the old file in one replace: the old store stays
+        // intact until the new one is complete.
+        return SaveIniDocument(MacroSettingsPath(), MacroStoreDocument(store), error);
+    }
+    if (position < 0 || position >= store.Count()) {
+        if (error) {
+            *error = "no macro at that position";
+        }
+        return false;
+    }
+    IniLoadResult loaded = LoadIniDocument(file);
+    if (loaded.status == IniReadStatus::Unreadable) {
+        if (error) {
+            *error = loaded.error;
+        }
+        return false;
+    }
+    WriteMacroSection(loaded.document, kMacroFileSection, store.names[position], store.events[position],
+                      store.repeats[position]);
+    return SaveIniDocument(file, loaded.document, error);
+}
+
+std::u16string DefaultMacroName(const MacroStore& store, std::u16string_view prefix) {
+    for (int k = 1; k <= kMaxMacros; ++k) {
+        std::u16string candidate = std::u16string(prefix) + u" " + Number(k);
+        if (std::find(store.names.begin(), store.names.end(), candidate) == store.names.end()) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+int FreeSectionNumber(const MacroStore& store) {
+    for (int n = 0; n < kMaxMacros; ++n) {
+        if (store.PositionOfSection(n) < 0) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+int SectionNumberAt(int position) {
+    if (position < 0) {
+        return -1;
+    }
+    return IniFile(MacroSettingsPath()).GetInt(kSetting, Number(position), -1);
+}
+
+std::u16string MacroName(int sectionNumber) {
+    return IniFile(MacroSettingsPath()).GetString(MacroSectionName(sectionNumber), u"Name", u"");
+}
+
+std::u16string MacroDisplayName(int sectionNumber, std::u16string_view prefix) {
+    if (sectionNumber == -1) {
+        return std::u16string(prefix);
+    }
+    std::u16string name = MacroName(sectionNumber);
+    if (name.empty()) {
+        name = std::u16string(prefix) + u" " + Number(sectionNumber + 1);
+    }
+    return name;
+}
+
+bool ReadMacroEvents(int sectionNumber, EventBlock& block) {
+    return IniFile(MacroSettingsPath()).GetStruct(MacroSectionName(sectionNumber), u"Macro", &block, sizeof block);
+}
+
+MacroRecord ReadMacroRecord(int sectionNumber) {
+    MacroRecord record;
+    record.sectionNumber = sectionNumber;
+    ReadMacroSection(LoadStore(), MacroSectionName(sectionNumber), record.name, record.events, record.repeat);
+    return record;
+}
+
+MacroImportResult ImportMacro(MacroStore& store, const fs::path& file, std::u16string_view defaultPrefix) {
+    if (store.Count() >= kMaxMacros) {
+        return MacroImportResult::StoreFull;
+    }
+    const IniLoadResult loaded = LoadIniDocument(file);
+    if (loaded.status == IniReadStatus::Missing) {
+        return MacroImportResult::FileMissing;
+    }
+    if (loaded.status == IniReadStatus::Unreadable) {
+        return MacroImportResult::FileUnreadable;
+    }
+    const int n = store.Count();
+    store.sectionNumbers[n] = FreeSectionNumber(store);
+    std::u16string name = DefaultMacroName(store, defaultPrefix);
+    ReadMacroSection(loaded.document, kMacroFileSection, name, store.events[n], store.repeats[n]);
+    for (const std::u16string& existing : store.names) {
+        if (existing == name) {
+            name += u"-1";
+        }
+    }
+    store.names.push_back(std::move(name));
+    return SaveMacros(store, -1, {}) ? MacroImportResult::Imported : MacroImportResult::StoreNotWritten;
+}
+
+bool ExportMacro(const MacroStore& store, int position, const fs::path& file, std::string* error) {
+    return SaveMacros(store, position, file, error);
+}
+
+bool DeleteMacro(MacroStore& store, int position, std::string* error) {
+    const int count = store.Count();
+    if (position < 0 || position >= count) {
+        if (error) {
+            *error = "no macro at that position";
+        }
+        return false;
+    }
+    for (int i = position; i + 1 < count; ++i) {
+        store.sectionNumbers[i] = store.sectionNumbers[i + 1];
+        store.events[i] = store.events[i + 1];
+        store.repeats[i] = store.repeats[i + 1];
+    }
+    store.names.erase(store.names.begin() + position);
+    store.sectionNumbers[count - 1] = -1;
+    store.events[count - 1].events[0] = MacroEvent{};
+    store.repeats[count - 1] = RepeatPair{};
+    return SaveMacros(store, -1, {}, error);
+}
+
+bool SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex, std::string* error) {
+    const fs::path& path = MacroSettingsPath();
+    IniLoadResult loaded = LoadIniDocument(path);
+    if (loaded.status == IniReadStatus::Unreadable) {
+        if (error) {
+            *error = loaded.error;
+        }
+        return false;
+    }
+    IniDocument& doc = loaded.document;
+    if (registerInIndex) {
+        const int n = doc.GetInt(kSetting, u"Total", 0);
+        doc.WriteInt(kSetting, Number(n), macro.sectionNumber);
+        doc.WriteInt(kSetting, u"Total", n + 1);
+    }
+    const std::u16string section = MacroSectionName(macro.sectionNumber);
+    doc.WriteString(section, u"Name", macro.name);
+    doc.WriteInt(section, u"ReaptTimes", macro.repeat.times);
+    doc.WriteInt(section, u"ReaptType", macro.repeat.type);
+    doc.WriteStruct(section, u"Macro", &macro.events, sizeof macro.events);
+    if (!SaveIniDocument(path, doc, error)) {
+        return false;
+    }
+    registerInIndex = false;
+    return true;
+}
+
+}  // namespace zv

@@ -1,0 +1,107 @@
+#include "core/profiles/ProfileTransfer.h"
+
+#include <cstring>
+
+#include "core/common/Text.h"
+#include "core/settings/DataPaths.h"
+
+namespace zv {
+
+namespace fs = std::filesystem;
+
+bool ExportProfile(const MouseSettings& working, const fs::path& file, std::string* error) {
+    return WriteProfile(working.Profiles[working.Current], 0, file, true, error);
+}
+
+std::u16string ImportedProfileName(const fs::path& file) {
+    const std::string utf8 = file.filename().string();
+    std::u16string name = Utf8ToUtf16(utf8);
+    name = name.size() > 4 ? name.substr(0, name.size() - 4) : std::u16string();
+    return name.substr(0, CutLength(name, kNameChars - 1));
+}
+
+void MakeProfileNameUnique(MouseSettings& s, const std::u16string& baseName) {
+    ProfileSettings& current = s.Profiles[s.Current];
+    int n = 0;
+    const int total = std::min(s.Totle, kProfileCount);
+    for (int i = 0; i < total; ++i) {
+        if (i == s.Current || FieldText(s.Profiles[i].Profil_Name) != FieldText(current.Profil_Name)) {
+            continue;
+        }
+        ++n;
+        const std::u16string suffix = u"(" + AsciiToUtf16(std::to_string(n)) + u")";
+        if (n == 1) {
+            SetFieldText(current.Profil_Name, baseName + suffix);
+        } else {
+            std::u16string name(FieldText(current.Profil_Name));
+            name.resize(name.size() >= 3 ? name.size() - 3 : 0);
+            SetFieldText(current.Profil_Name, name + suffix);
+        }
+        i = -1;  // restart the walk with the new name
+        if (n > kProfileCount) {
+            break;  // cannot happen with six profiles; guards a loop on damaged data
+        }
+    }
+}
+
+ProfileImportResult ImportProfile(AppState& state, const fs::path& file, std::string* error) {
+    IniLoadResult loaded = LoadIniDocument(file);
+    if (loaded.status == IniReadStatus::Missing) {
+        if (error) {
+            *error = "file not found";
+        }
+        return ProfileImportResult::FileMissing;
+    }
+    if (loaded.status == IniReadStatus::Unreadable) {
+        if (error) {
+            *error = loaded.error;
+        }
+        return ProfileImportResult::FileUnreadable;
+    }
+    MouseSettings& s = state.copies.working;
+    ProfileSettings& current = s.Profiles[s.Current];
+    ReadProfile(current, 0, loaded.document, true);
+    const std::u16string base = ImportedProfileName(file);
+    SetFieldText(current.Profil_Name, base);
+    MakeProfileNameUnique(s, base);
+    s.ProfileSection[s.Current] = s.Current;
+
+    // Profile section and "Setting" section in one write sequence.
+    const fs::path& path = MouseSettingsPath();
+    IniLoadResult settingsFile = LoadIniDocument(path);
+    if (settingsFile.status == IniReadStatus::Unreadable) {
+        if (error) {
+            *error = settingsFile.error;
+        }
+        return ProfileImportResult::SettingsNotWritten;
+    }
+    WriteProfile(current, s.Current, settingsFile.document, false);
+    WriteSettingSection(s, settingsFile.document);
+    if (!SaveIniDocument(path, settingsFile.document, error)) {
+        return ProfileImportResult::SettingsNotWritten;
+    }
+    GetAllSetting(state, {});
+    return ProfileImportResult::Imported;
+}
+
+void RestoreDefaults(MouseSettings& working) {
+    RestoreProfileDefaults(working.Profiles[working.Current]);
+    std::memset(working.BGFilesPath, 0, sizeof working.BGFilesPath);
+}
+
+bool ExportProfileWithDialog(const MouseSettings& working, FileDialogs& dialogs) {
+    const auto file = dialogs.Ask(kExportProfileDialog);
+    return file && ExportProfile(working, *file);
+}
+
+bool ImportProfileWithDialog(AppState& state, FileDialogs& dialogs) {
+    const auto file = dialogs.Ask(kImportProfileDialog);
+    return file && ImportProfile(state, *file) == ProfileImportResult::Imported;
+}
+
+fs::path ChoosePicture(FileDialogs& dialogs) {
+    const auto file = dialogs.Ask(kChoosePictureDialog);
+    return file ? fs::absolute(*file) : fs::path();
+}
+
+}  // namespace zv

@@ -1,0 +1,119 @@
+#include "core/recoil/RecoilEditing.h"
+
+#include <algorithm>
+
+#include "core/common/Text.h"
+#include "core/macros/FieldText.h"
+#include "core/settings/DataPaths.h"
+
+namespace zv {
+
+ShotFields::ShotFields() {
+    for (auto& column : text) {
+        column = {u"100", u"0", u"0"};
+    }
+}
+
+void ShotFields::Fill(const std::vector<RecoilShot>& shots) {
+    for (size_t c = 0; c < shots.size() && c < text.size(); ++c) {
+        At(c, ShotField::Delay) = IntText(shots[c].delay);
+        At(c, ShotField::Horizontal) = IntText(shots[c].horizontal);
+        At(c, ShotField::Vertical) = IntText(shots[c].vertical);
+    }
+}
+
+std::vector<RecoilShot> ShotFields::Read(int count) const {
+    std::vector<RecoilShot> shots;
+    for (int c = 0; c < std::clamp(count, 1, kMaxShots); ++c) {
+        shots.push_back({ReadLeadingInt(At(c, ShotField::Delay)), ReadLeadingInt(At(c, ShotField::Horizontal)),
+                         ReadLeadingInt(At(c, ShotField::Vertical))});
+    }
+    return shots;
+}
+
+void RecoilEditorModel::SetupNew(const RecoilTable& table, std::u16string_view defaultPrefix) {
+    isNew = appendOnSave = true;
+    nameEditable = true;
+    saved = false;
+    id = FreeRecoilId(table);
+    name = DefaultRecoilName(table, defaultPrefix);
+    shotCount = 1;
+    repeatTimes = repeatType = 0;
+    fields = ShotFields{};
+}
+
+void RecoilEditorModel::SetupExisting(int position) {
+    isNew = appendOnSave = false;
+    nameEditable = position >= kPresetCount;
+    saved = false;
+    id = RecoilIdAt(position);
+    const RecoilProfile stored = ReadRecoilRecord(id);
+    name = stored.name;
+    repeatTimes = stored.repeatTimes;
+    repeatType = stored.repeatType;
+    shotCount = UsableShotCount(stored.shotCount, stored.steps);
+    fields = ShotFields{};
+    fields.Fill(DecodeRecoilSteps(stored.steps, shotCount));
+}
+
+void RecoilEditorModel::ChooseShotCount(int index) { shotCount = std::clamp(index + 1, 1, kMaxShots); }
+
+bool RecoilEditorModel::Save(std::string* error) {
+    RecoilProfile profile;
+    profile.id = id;
+    profile.name = name;
+    profile.repeatType = repeatType;
+    profile.shotCount = shotCount;
+    profile.steps = EncodeRecoilSteps(id, fields.Read(shotCount));
+    if (!SaveEditedRecoil(profile, appendOnSave, error)) {
+        return false;
+    }
+    saved = true;
+    return true;
+}
+
+void RecoilSelectionModel::Open(int presetPosition, int presetLoopMode, int presetRepeatCount) {
+    position = presetPosition == -1 ? 0 : presetPosition;
+    loopMode = presetLoopMode;
+    repeatCount = presetRepeatCount;
+    shotCount = -1;
+    Load();
+}
+
+void RecoilSelectionModel::Load() {
+    id = position < 0 ? -1 : IniFile(BulletSettingsPath()).GetInt(u"Setting", IntText(position), -1);
+    const RecoilProfile stored = ReadRecoilRecord(id);
+    steps = stored.steps;
+    shotCount = shotCount == -1 ? UsableShotCount(-1, steps) : std::clamp(shotCount, 1, kMaxShots);
+    fields.Fill(DecodeRecoilSteps(steps, shotCount));
+}
+
+void RecoilSelectionModel::Select(int p) {
+    position = p;
+    shotCount = -1;
+    Load();
+}
+
+void RecoilSelectionModel::ChooseShotCount(int index) {
+    shotCount = std::clamp(index + 1, 1, kMaxShots);
+    Load();
+}
+
+bool RecoilSelectionModel::ChooseLoopMode(int code) {
+    loopMode = code - 96;
+    return code == 97;
+}
+
+bool RecoilSelectionModel::Confirm(std::u16string_view countFieldText, std::string* error) {
+    if (position < 0) {
+        return false;
+    }
+    repeatCount = ReadLeadingInt(countFieldText);
+    if (id < 0) {
+        return true;  // a position the store does not list: nothing to write
+    }
+    steps = EncodeRecoilSteps(id, fields.Read(shotCount));
+    return SaveSelectedRecoil(id, shotCount, steps, error);
+}
+
+}  // namespace zv

@@ -1,0 +1,304 @@
+#include "core/recoil/RecoilStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/common/Text.h"
+#include "core/settings/DataPaths.h"
+#include "core/settings/Log.h"
+
+namespace zv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::u16string_view kSetting = u"Setting";
+
+std::u16string Number(int n) { return AsciiToUtf16(std::to_string(n)); }
+
+bool Fail(std::string* error, const std::string& why) {
+    if (error) {
+        *error = why;
+    }
+    return false;
+}
+
+}  // namespace
+
+void RecoilTable::Clear() {
+    names.clear();
+    ids.fill(-1);
+    std::memset(steps.data(), 0, sizeof(RecoilSteps) * steps.size());
+    selection = -1;
+}
+
+int RecoilTable::PositionOfId(int id) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (ids[i] == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::u16string RecoilSectionName(int id) { return u"BulletProfile" + Number(id); }
+
+bool CreateRecoilPresets(std::string* error) {
+    const fs::path& path = BulletSettingsPath();
+    IniLoadResult loaded = LoadIniDocument(path);
+    if (loaded.status == IniReadStatus::Unreadable) {
+        return Fail(error, loaded.error);
+    }
+    IniDocument& doc = loaded.document;
+    for (int i = 0; i < kPresetCount; ++i) {
+        const int total = doc.GetInt(kSetting, u"Total", 0);
+        doc.WriteInt(kSetting, Number(total), i);
+        doc.WriteInt(kSetting, u"Total", total + 1);
+        const std::u16string section = RecoilSectionName(i);
+        doc.WriteString(section, u"Name", AsciiToUtf16(kRecoilPresets[i].name));
+        doc.WriteInt(section, u"BulletNum", 1);
+        const RecoilSteps steps = PresetSteps(i);
+        doc.WriteStruct(section, u"Macro", &steps, sizeof steps);
+    }
+    return SaveIniDocument(path, doc, error);
+}
+
+void GetBulletSetting(RecoilTable& table, const IniDocument& doc) {
+    WriteLog("GetBulletSetting_in");
+    table.names.clear();
+    const int stored = doc.GetInt(kSetting, u"Total", 0);
+    const int total = std::clamp(stored, 0, kMaxRecoilProfiles);
+    for (int i = 0; i < total; ++i) {
+        table.ids[i] = doc.GetInt(kSetting, Number(i), i);
+    }
+    WriteLog("GetBulletSetting_1");
+    WriteLog("GetBulletSetting_2");
+    WriteLog("nTotal : " + std::to_string(stored));
+    for (int i = 0; i < total; ++i) {
+        WriteLog("nTotal : " + std::to_string(stored) + ", i = " + std::to_string(i));
+        const std::u16string section = RecoilSectionName(table.ids[i]);
+        table.names.push_back(doc.GetString(section, u"Name", u""));
+        table.steps[i] = RecoilSteps{};
+        doc.GetStruct(section, u"Macro", &table.steps[i], sizeof(RecoilSteps));
+        WriteLog("end");
+    }
+    WriteLog("GetBulletSetting_end");
+}
+
+void GetBulletSetting(RecoilTable& table) {
+    GetBulletSetting(table, LoadIniDocument(BulletSettingsPath()).document);
+}
+
+std::u16string ReadRecoilProfile(RecoilTable& table, int position, const fs::path& path) {
+    if (position < 0 || position >= kMaxRecoilProfiles) {
+        return {};
+    }
+    const bool fromStore = path.empty();
+    const IniDocument doc = LoadIniDocument(fromStore ? BulletSettingsPath() : path).document;
+    const std::u16string section =
+        fromStore ? RecoilSectionName(table.ids[position]) : std::u16string(kRecoilFileSection);
+    table.steps[position] = RecoilSteps{};
+    doc.GetStruct(section, u"Macro", &table.steps[position], sizeof(RecoilSteps));
+    return doc.GetString(section, u"Name", u"");
+}
+
+namespace {
+
+void WriteRecoilSection(IniDocument& doc, std::u16string_view section, const RecoilTable& table, int m) {
+    doc.WriteString(section, u"Name", table.names[m]);
+    doc.WriteStruct(section, u"Macro", &table.steps[m], sizeof(RecoilSteps));
+    doc.WriteInt(section, u"BulletNum", -1);
+}
+
+}  // namespace
+
+IniDocument RecoilStoreDocument(const RecoilTable& table) {
+    IniDocument doc;
+    const int count = std::min(table.Count(), kMaxRecoilProfiles);
+    doc.WriteInt(kSetting, u"Total", count);
+    for (int i = 0; i < count; ++i) {
+        doc.WriteInt(kSetting, Number(i), table.ids[i]);
+    }
+    for (int m = 0; m < count; ++m) {
+        WriteRecoilSection(doc, RecoilSectionName(table.ids[m]), table, m);
+    }
+    return doc;
+}
+
+bool WriteRecoilStore(const RecoilTable& table, int position, const fs::path& path, std::string* error) {
+    if (path.empty()) {
+        // One replace of the whole file: the old store stays until the new one
+        // is complete.
+        return SaveIniDocument(BulletSettingsPath(), RecoilStoreDocument(table), error);
+    }
+    if (position < 0 || position >= table.Count()) {
+        return Fail(error, "no recoil sequence at that position");
+    }
+    IniLoadResult loaded = LoadIniDocument(path);
+    if (loaded.status == IniReadStatus::Unreadable) {
+        return Fail(error, loaded.error);
+    }
+    WriteRecoilSection(loaded.document, kRecoilFileSection, table, position);
+    return SaveIniDocument(path, loaded.document, error);
+}
+
+RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path, std::u16string_view prefix) {
+    const int count = table.Count();
+    if (count + 1 > kMaxRecoilProfiles) {
+        return RecoilImportResult::StoreFull;
+    }
+    if (!path.empty()) {
+        const IniReadStatus status = LoadIniDocument(path).status;
+        if (status == IniReadStatus::Missing) {
+            return RecoilImportResult::FileMissing;
+        }
+        if (status == IniReadStatus::Unreadable) {
+            return RecoilImportResult::FileUnreadable;
+        }
+    }
+    table.ids[count] = FreeRecoilId(table);
+    table.steps[count] = RecoilSteps{};
+    std::u16string name = DefaultRecoilName(table, prefix);
+    if (!path.empty()) {
+        name = ReadRecoilProfile(table, count, path);
+        for (const std::u16string& existing : table.names) {
+            if (existing == name) {
+                name += u"-1";
+            }
+        }
+    }
+    table.names.push_back(std::move(name));
+    return WriteRecoilStore(table, -1, {}) ? RecoilImportResult::Imported : RecoilImportResult::StoreNotWritten;
+}
+
+bool ExportRecoilProfile(const RecoilTable& table, int position, const fs::path& path, std::string* error) {
+    return WriteRecoilStore(table, position, path, error);
+}
+
+RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool usedByButton, std::string* error) {
+    const int count = table.Count();
+    if (position < 0 || position >= count) {
+        return RecoilDeleteResult::NoSuchPosition;
+    }
+    if (position < kPresetCount) {
+        return RecoilDeleteResult::Preset;
+    }
+    if (usedByButton) {
+        return RecoilDeleteResult::InUse;
+    }
+    for (int i = position; i + 1 < count; ++i) {
+        table.ids[i] = table.ids[i + 1];
+        table.steps[i] = table.steps[i + 1];
+    }
+    table.ids[count - 1] = -1;
+    table.steps[count - 1] = RecoilSteps{};
+    table.names.erase(table.names.begin() + position);
+    table.selection = -1;
+    return WriteRecoilStore(table, -1, {}, error) ? RecoilDeleteResult::Deleted
+                                                   : RecoilDeleteResult::StoreNotWritten;
+}
+
+int FreeRecoilId(const RecoilTable& table) {
+    for (int candidate = 0; candidate < kMaxRecoilProfiles; ++candidate) {
+        if (table.PositionOfId(candidate) < 0) {
+            return candidate;
+        }
+    }
+    return kMaxRecoilProfiles;
+}
+
+std::u16string DefaultRecoilName(const RecoilTable& table, std::u16string_view prefix) {
+    for (int n = 1; n <= kMaxRecoilProfiles; ++n) {
+        std::u16string candidate = std::u16string(prefix) + u" " + Number(n);
+        if (std::find(table.names.begin(), table.names.end(), candidate) == table.names.end()) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+int RecoilIdAt(int position) {
+    if (position == -1) {
+        return -1;
+    }
+    return IniFile(BulletSettingsPath()).GetInt(kSetting, Number(position), -1);
+}
+
+std::u16string RecoilDisplayName(int id, std::u16string_view prefix) {
+    if (id == -1) {
+        return std::u16string(prefix);
+    }
+    std::u16string name = IniFile(BulletSettingsPath()).GetString(RecoilSectionName(id), u"Name", u"");
+    if (name.empty()) {
+        name = std::u16string(prefix) + u" " + Number(id + 1);
+    }
+    return name;
+}
+
+RecoilProfile ReadRecoilRecord(int id) {
+    const IniDocument doc = LoadIniDocument(BulletSettingsPath()).document;
+    const std::u16string section = RecoilSectionName(id);
+    RecoilProfile p;
+    p.id = id;
+    p.name = doc.GetString(section, u"Name", u"");
+    p.shotCount = doc.GetInt(section, u"BulletNum", 1);
+    p.repeatTimes = doc.GetInt(section, u"ReaptTimes", 0);
+    p.repeatType = doc.GetInt(section, u"ReaptType", 0);
+    doc.GetStruct(section, u"Macro", &p.steps, sizeof p.steps);
+    return p;
+}
+
+bool SaveEditedRecoil(const RecoilProfile& profile, bool& appendToIndex, std::string* error) {
+    const fs::path& path = BulletSettingsPath();
+    IniLoadResult loaded = LoadIniDocument(path);
+    if (loaded.status == IniReadStatus::Unreadable) {
+        return Fail(error, loaded.error);
+    }
+    IniDocument& doc = loaded.document;
+    if (appendToIndex) {
+        const int total = doc.GetInt(kSetting, u"Total", 0);
+        doc.WriteInt(kSetting, Number(total), profile.id);
+        doc.WriteInt(kSetting, u"Total", total + 1);
+    }
+    const std::u16string section = RecoilSectionName(profile.id);
+    doc.WriteString(section, u"Name", profile.name);
+    doc.WriteInt(section, u"ReaptTimes", 0);
+    doc.WriteInt(section, u"ReaptType", profile.repeatType);
+    doc.WriteInt(section, u"BulletNum", profile.shotCount);
+    doc.WriteStruct(section, u"Macro", &profile.steps, sizeof profile.steps);
+    if (!SaveIniDocument(path, doc, error)) {
+        return false;
+    }
+    appendToIndex = false;
+    return true;
+}
+
+bool SaveSelectedRecoil(int id, int shotCount, const RecoilSteps& steps, std::string* error) {
+    const fs::path& path = BulletSettingsPath();
+    IniLoadResult loaded = LoadIniDocument(path);
+    if (loaded.status == IniReadStatus::Unreadable) {
+        return Fail(error, loaded.error);
+    }
+    const std::u16string section = RecoilSectionName(id);
+    loaded.document.WriteInt(section, u"BulletNum", shotCount);
+    loaded.document.WriteStruct(section, u"Macro", &steps, sizeof steps);
+    return SaveIniDocument(path, loaded.document, error);
+}
+
+int LoadRecoilIntoButton(ButtonAssignment& entry, const IniDocument& store) {
+    if (entry.sourceIndex == -1) {
+        return entry.stepCount;
+    }
+    std::memset(entry.steps, 0, sizeof entry.steps);
+    entry.stepCount = 0;
+    store.GetStruct(RecoilSectionName(entry.sourceIndex), u"Macro", entry.steps, sizeof entry.steps);
+    entry.stepCount = static_cast<uint8_t>(CountEvents(entry.steps));
+    return entry.stepCount;
+}
+
+int LoadRecoilIntoButton(ButtonAssignment& entry) {
+    return LoadRecoilIntoButton(entry, LoadIniDocument(BulletSettingsPath()).document);
+}
+
+}  // namespace zv

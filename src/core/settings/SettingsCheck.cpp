@@ -1,0 +1,81 @@
+#include "core/settings/SettingsCheck.h"
+
+#include <memory>
+
+#include "core/common/Text.h"
+#include "core/settings/ProfileConfigFile.h"
+#include "core/settings/SettingsFields.h"
+
+namespace zv {
+
+namespace {
+
+std::string FieldLabel(const FieldInfo& f, int index) {
+    return f.isArray() ? std::string(f.name) + "[" + std::to_string(index) + "]" : std::string(f.name);
+}
+
+// Reports integer fields whose loaded value validation replaced.
+void CompareInts(std::span<const FieldInfo> table, const void* raw, const void* valid, const std::string& where,
+                 std::vector<std::string>& out) {
+    for (const FieldInfo& f : table) {
+        if (f.kind != FieldKind::Int) {
+            continue;
+        }
+        for (int i = 0; i < f.count; ++i) {
+            const int32_t before = *IntAt(raw, f, i);
+            const int32_t after = *IntAt(valid, f, i);
+            if (before != after) {
+                out.push_back(where + ": " + FieldLabel(f, i) + " " + std::to_string(before) +
+                              " is out of range; using " + std::to_string(after));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckSettingsDocument(const IniDocument& doc) {
+    std::vector<std::string> out;
+    auto raw = std::make_unique<MouseSettings>();
+    ResetSettings(*raw);
+    LoadSettings(*raw, doc);
+    auto valid = std::make_unique<MouseSettings>(*raw);
+    ValidateSettings(*valid);
+
+    if (!doc.HasSection(u"Setting")) {
+        out.push_back("Setting: section missing; the header takes its defaults");
+    }
+    CompareInts(HeaderFields(), raw.get(), valid.get(), "Setting", out);
+    const int profiles = raw->Totle < 0 ? 0 : (raw->Totle > kProfileCount ? kProfileCount : raw->Totle);
+    for (int slot = 0; slot < profiles; ++slot) {
+        const std::u16string section = ProfileSectionName(raw->ProfileSection[slot], false);
+        const std::string where = Utf16ToUtf8(section);
+        if (!doc.HasSection(section)) {
+            out.push_back(where + ": section missing; profile " + std::to_string(slot + 1) +
+                          " takes its defaults");
+            continue;
+        }
+        if (slot >= valid->Totle) {
+            continue;  // not validated, so nothing was replaced
+        }
+        CompareInts(ProfileFields(), &raw->Profiles[slot], &valid->Profiles[slot], where, out);
+        for (int j = 0; j < kButtonCount - 1; ++j) {
+            const std::u16string key = u"ButtonAssigned" + AsciiToUtf16(std::to_string(j));
+            ButtonAssignment probe{};
+            if (!doc.Find(section, key)) {
+                out.push_back(where + ": " + Utf16ToUtf8(key) + " missing; button " + std::to_string(j + 1) +
+                              " takes its default function");
+            } else if (!doc.GetStruct(section, key, &probe, sizeof probe)) {
+                out.push_back(where + ": " + Utf16ToUtf8(key) + " is damaged (length or checksum); button " +
+                              std::to_string(j + 1) + " takes its default function");
+            } else if (!IsValidFunctionCode(probe.functionType)) {
+                out.push_back(where + ": " + Utf16ToUtf8(key) + " holds invalid function code " +
+                              std::to_string(probe.functionType) + "; button " + std::to_string(j + 1) +
+                              " takes its default function");
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace zv

@@ -1,0 +1,17 @@
+#pragma once
+// Explains what a settings file could not provide: missing sections, damaged
+// button entries, values that validation had to replace. Used by the command
+// line and the helper stand-in; the app itself stays silent about these.
+
+#include <string>
+#include <vector>
+
+#include "core/settings/IniFile.h"
+
+namespace zv {
+
+// One line per problem, e.g. "Profile1Setting: ButtonAssigned3 is damaged;
+// button 4 takes its default function". Empty when the file is sound.
+std::vector<std::string> CheckSettingsDocument(const IniDocument& doc);
+
+}  // namespace zv

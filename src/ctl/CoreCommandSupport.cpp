@@ -1,0 +1,107 @@
+#include "ctl/CoreCommandSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/buttons/FuncStrings.h"
+#include "core/common/Text.h"
+#include "core/settings/DataPaths.h"
+
+namespace zv::ctl {
+
+bool PrepareCoreCommand() {
+    if (ProgramFolder().empty()) {
+        SetProgramFolder(ExecutableFolder());
+    }
+    SetSettingsPaths(DefaultSettingsPaths());
+    EnsureDataFolder();
+    if (MouseSettingsPath().empty()) {
+        Fail(kFileError, "no config folder: set HOME or XDG_CONFIG_HOME");
+        return false;
+    }
+    return true;
+}
+
+bool LoadAppState(AppState& state) {
+    const AppLoadReport report = GetAllSetting(state, {});
+    if (report.settings.status == IniReadStatus::Unreadable) {
+        Fail(kFileError, "cannot read " + MouseSettingsPath().string() + ": " + report.settings.readError);
+        return false;
+    }
+    if (report.settings.writeFailed) {
+        std::fprintf(stderr, "zuridevizav-ctl: note: could not write the default settings file: %s\n",
+                     report.settings.writeError.c_str());
+    }
+    if (report.seedFailed) {
+        std::fprintf(stderr, "zuridevizav-ctl: note: could not create the recoil store: %s\n",
+                     report.seedError.c_str());
+    }
+    return true;
+}
+
+int RefuseWithWarning(const MouseSettings& settings, int warning) {
+    const std::u16string text = WarningText(IniFile(LanguageFilePath(settings.lan_id)), warning);
+    std::string message = "warning " + std::to_string(warning);
+    if (!text.empty()) {
+        message += ": " + ToUtf8(text);
+    }
+    return Fail(kRefused, message);
+}
+
+bool ParsePosition(const std::string& text, int count, const char* what, int& position) {
+    if (!ParseInt(text, position) || position < 0 || position >= count) {
+        Fail(kBadUsage, std::string("no ") + what + " at position '" + text + "' (there are " +
+                            std::to_string(count) + ")");
+        return false;
+    }
+    return true;
+}
+
+bool ParseSlot(const std::string& text, const MouseSettings& settings, int& slot) {
+    if (!ParseInt(text, slot) || slot < 0 || slot >= settings.Totle) {
+        Fail(kBadUsage, "profile slot must be 0.." + std::to_string(settings.Totle - 1) + ", not '" + text + "'");
+        return false;
+    }
+    return true;
+}
+
+bool ArgToText(const std::string& arg, std::u16string& text) {
+    if (!IsValidUtf8(arg)) {
+        Fail(kBadUsage, "argument is not valid UTF-8");
+        return false;
+    }
+    text = Utf8ToUtf16(arg);
+    return true;
+}
+
+std::string ToUtf8(std::u16string_view text) { return Utf16ToUtf8(text); }
+
+std::string JsonString(std::u16string_view text) {
+    const std::string utf8 = Utf16ToUtf8(text);
+    std::string out = "\"";
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+bool TakeFlag(Args& args, std::string_view flag) {
+    const auto it = std::find(args.begin(), args.end(), flag);
+    if (it == args.end()) {
+        return false;
+    }
+    args.erase(it);
+    return true;
+}
+
+}  // namespace zv::ctl

@@ -1,0 +1,38 @@
+#pragma once
+// Shared steps of the command groups that work on the full application state:
+// settings paths, the full load, warning refusals, positions, names and JSON.
+
+#include <string>
+#include <string_view>
+
+#include "core/appstate/AppState.h"
+#include "core/settings/DataPaths.h"
+#include "ctl/Command.h"
+
+namespace zv::ctl {
+
+// Sets the settings and program paths and creates the data folder. Returns
+// false (after printing why) when there is no config folder.
+bool PrepareCoreCommand();
+
+// The full load as the main window runs it; false (after printing why) when the
+// settings file exists but cannot be read, so nothing would be written over it.
+bool LoadAppState(AppState& state);
+
+// Prints "warning N: <text of the language file>" and returns kRefused.
+int RefuseWithWarning(const MouseSettings& settings, int warning);
+
+// A 0-based list position below count; prints the error itself.
+bool ParsePosition(const std::string& text, int count, const char* what, int& position);
+// A profile slot 0..Totle-1.
+bool ParseSlot(const std::string& text, const MouseSettings& settings, int& slot);
+
+// Command-line words are UTF-8; invalid bytes are refused.
+bool ArgToText(const std::string& arg, std::u16string& text);
+std::string ToUtf8(std::u16string_view text);
+std::string JsonString(std::u16string_view text);
+
+// Separates "--json" (anywhere) from the other words.
+bool TakeFlag(Args& args, std::string_view flag);
+
+}  // namespace zv::ctl

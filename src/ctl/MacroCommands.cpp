@@ -1,0 +1,255 @@
+// zuridevizav-ctl macro: the macro store as the main window's macro list and
+// the macro editor change it.
+
+#include <cstdio>
+#include <string>
+
+#include "core/buttons/DeviceKeyTable.h"
+#include "core/buttons/FuncStrings.h"
+#include "core/common/Text.h"
+#include "ctl/CoreCommandSupport.h"
+
+namespace zv::ctl {
+
+namespace {
+
+const char* EventKind(const MacroEvent& e) {
+    if (e.code == kDelayCode) {
+        return "d";
+    }
+    return (e.value & 1) ? "p" : "r";
+}
+
+// "p:CODE", "r:CODE" or "d:MS". A code is a mouse button (1, 2, 4, 8, 16) or a
+// device key code with a name; a delay is 1..12750 ms.
+bool ParseEvent(const std::string& word, MacroEvent& event) {
+    const auto fail = [&](const std::string& why) {
+        Fail(kBadUsage, "bad event '" + word + "': " + why);
+        return false;
+    };
+    if (word.size() < 3 || word[1] != ':' || (word[0] != 'p' && word[0] != 'r' && word[0] != 'd')) {
+        return fail("expected p:CODE, r:CODE or d:MS");
+    }
+    int n = 0;
+    if (!ParseInt(word.substr(2), n)) {
+        return fail("not a number");
+    }
+    if (word[0] == 'd') {
+        if (n < 1 || n > kMaxDelayMs) {
+            return fail("a delay is 1..12750 ms");
+        }
+        event = {kDelayCode, 0, static_cast<uint16_t>(n)};
+        return true;
+    }
+    const bool known = IsMouseButtonCode(n) || (n > 0 && n < kLeftButtonName && !ShortKeyName(n).empty());
+    if (!known) {
+        return fail("not a mouse button code (1, 2, 4, 8, 16) or a named device key code");
+    }
+    event = {static_cast<uint8_t>(n), 0, static_cast<uint16_t>(word[0] == 'p' ? 1 : 0)};
+    return true;
+}
+
+void PrintMacroListJson(const MacroStore& store) {
+    std::printf("[");
+    for (int i = 0; i < store.Count(); ++i) {
+        std::printf("%s{\"position\":%d,\"name\":%s,\"sectionNumber\":%d,\"events\":%d,\"repeatType\":%d,"
+                    "\"repeatTimes\":%d}",
+                    i ? "," : "", i, JsonString(store.names[i]).c_str(), store.sectionNumbers[i],
+                    CountEvents(store.events[i]), store.repeats[i].type, store.repeats[i].times);
+    }
+    std::printf("]\n");
+}
+
+int List(const AppState& state, bool json) {
+    const MacroStore& store = state.macros;
+    if (json) {
+        PrintMacroListJson(store);
+        return kDone;
+    }
+    for (int i = 0; i < store.Count(); ++i) {
+        std::printf("%d\t%s\tsection %d\t%d events\trepeat %d/%d\n", i, ToUtf8(store.names[i]).c_str(),
+                    store.sectionNumbers[i], CountEvents(store.events[i]), store.repeats[i].type,
+                    store.repeats[i].times);
+    }
+    return kDone;
+}
+
+int Show(const AppState& state, const Args& args, bool json) {
+    int pos = 0;
+    if (args.size() != 1) {
+        return Fail(kBadUsage, "usage: macro show POS [--json]");
+    }
+    if (!ParsePosition(args[0], state.macros.Count(), "macro", pos)) {
+        return kBadUsage;
+    }
+    const MacroStore& store = state.macros;
+    const EventBlock& block = store.events[pos];
+    const int count = CountEvents(block);
+    if (json) {
+        std::printf("{\"name\":%s,\"sectionNumber\":%d,\"repeatType\":%d,\"repeatTimes\":%d,\"events\":[",
+                    JsonString(store.names[pos]).c_str(), store.sectionNumbers[pos], store.repeats[pos].type,
+                    store.repeats[pos].times);
+        for (int i = 0; i < count; ++i) {
+            std::printf("%s[%d,%d]", i ? "," : "", block.events[i].code, block.events[i].value);
+        }
+        std::printf("]}\n");
+        return kDone;
+    }
+    std::printf("name: %s\nsection: %d\nrepeat: %d/%d\n", ToUtf8(store.names[pos]).c_str(),
+                store.sectionNumbers[pos], store.repeats[pos].type, store.repeats[pos].times);
+    for (int i = 0; i < count; ++i) {
+        const MacroEvent& e = block.events[i];
+        if (e.code == kDelayCode) {
+            std::printf("d:%d\n", e.value);
+        } else {
+            std::printf("%s:%d\t%s\n", EventKind(e), e.code, std::string(EventCodeName(e.code)).c_str());
+        }
+    }
+    return kDone;
+}
+
+int New(AppState& state, const Args& args) {
+    if (args.size() < 2) {
+        return Fail(kBadUsage, "usage: macro new NAME EVENT...");
+    }
+    MacroRecord macro;
+    if (!ArgToText(args[0], macro.name)) {
+        return kBadUsage;
+    }
+    if (macro.name.empty()) {
+        return Fail(kBadUsage, "a macro needs a name");
+    }
+    const int eventCount = static_cast<int>(args.size()) - 1;
+    // Parse everything before applying the limits, so a typo is reported as such.
+    std::vector<MacroEvent> events;
+    for (size_t i = 1; i < args.size(); ++i) {
+        MacroEvent e{};
+        if (!ParseEvent(args[i], e)) {
+            return kBadUsage;
+        }
+        events.push_back(e);
+    }
+    if (eventCount < 2) {
+        return Fail(kBadUsage, "a macro needs at least two events");
+    }
+    if (state.macros.Count() >= kMaxMacros) {
+        return RefuseWithWarning(state.copies.working, 13);
+    }
+    if (eventCount > kMaxSteps) {
+        return RefuseWithWarning(state.copies.working, 14);
+    }
+    for (int i = 0; i < eventCount; ++i) {
+        macro.events.events[i] = events[i];
+    }
+    macro.sectionNumber = FreeSectionNumber(state.macros);
+    bool registerInIndex = true;
+    std::string error;
+    if (!SaveEditedMacro(macro, registerInIndex, &error)) {
+        return Fail(kFileError, "cannot write the macro store: " + error);
+    }
+    std::printf("%d\n", state.macros.Count());
+    return kDone;
+}
+
+int Export(AppState& state, const Args& args) {
+    int pos = 0;
+    if (args.size() != 2) {
+        return Fail(kBadUsage, "usage: macro export POS FILE");
+    }
+    if (!ParsePosition(args[0], state.macros.Count(), "macro", pos)) {
+        return kBadUsage;
+    }
+    std::string error;
+    if (!ExportMacro(state.macros, pos, args[1], &error)) {
+        return Fail(kFileError, "cannot write " + args[1] + ": " + error);
+    }
+    return kDone;
+}
+
+int Import(AppState& state, const Args& args) {
+    if (args.size() != 1) {
+        return Fail(kBadUsage, "usage: macro import FILE");
+    }
+    const std::u16string prefix =
+        GetFuncString(IniFile(LanguageFilePath(state.copies.working.lan_id)), kMacroDefaultNameCode);
+    switch (ImportMacro(state.macros, args[0], prefix)) {
+    case MacroImportResult::Imported:
+        std::printf("%d\n", state.macros.Count() - 1);
+        return kDone;
+    case MacroImportResult::StoreFull: return RefuseWithWarning(state.copies.working, 13);
+    case MacroImportResult::FileMissing: return Fail(kFileError, "no such file: " + args[0]);
+    case MacroImportResult::FileUnreadable: return Fail(kFileError, "cannot read " + args[0]);
+    case MacroImportResult::StoreNotWritten: return Fail(kFileError, "cannot write the macro store");
+    }
+    return kFileError;
+}
+
+int Delete(AppState& state, const Args& args) {
+    int pos = 0;
+    if (args.size() != 1) {
+        return Fail(kBadUsage, "usage: macro delete POS");
+    }
+    if (!ParsePosition(args[0], state.macros.Count(), "macro", pos)) {
+        return kBadUsage;
+    }
+    if (ButtonUsingSource(state.CurrentProfile(), kFuncMacro, state.macros.sectionNumbers[pos]) != 0) {
+        return RefuseWithWarning(state.copies.working, 18);
+    }
+    std::string error;
+    if (!DeleteMacro(state.macros, pos, &error)) {
+        return Fail(kFileError, "cannot write the macro store: " + error);
+    }
+    return kDone;
+}
+
+int RunMacro(const Args& input) {
+    Args args = input;
+    const bool json = TakeFlag(args, "--json");
+    if (args.empty()) {
+        return Fail(kBadUsage, "usage: macro list|show|new|export|import|delete ...");
+    }
+    const std::string sub = args.front();
+    args.erase(args.begin());
+    if (sub != "list" && sub != "show" && sub != "new" && sub != "export" && sub != "import" && sub != "delete") {
+        return Fail(kBadUsage, "unknown macro command '" + sub + "'");
+    }
+    if (json && sub != "list" && sub != "show") {
+        return Fail(kBadUsage, "--json applies to list and show only");
+    }
+    if (!PrepareCoreCommand()) {
+        return kFileError;
+    }
+    static AppState state;  // large: kept off the stack
+    if (!LoadAppState(state)) {
+        return kFileError;
+    }
+    if (sub == "list") {
+        return args.empty() ? List(state, json) : Fail(kBadUsage, "usage: macro list [--json]");
+    }
+    if (sub == "show") {
+        return Show(state, args, json);
+    }
+    if (sub == "new") {
+        return New(state, args);
+    }
+    if (sub == "export") {
+        return Export(state, args);
+    }
+    if (sub == "import") {
+        return Import(state, args);
+    }
+    return Delete(state, args);
+}
+
+const CommandRegistration kMacroCommands{{"macro",
+                                          "  macro list [--json]\n"
+                                          "  macro show POS [--json]\n"
+                                          "  macro new NAME EVENT...   (EVENT: p:CODE, r:CODE or d:MS)\n"
+                                          "  macro export POS FILE\n"
+                                          "  macro import FILE\n"
+                                          "  macro delete POS",
+                                          &RunMacro}};
+
+}  // namespace
+
+}  // namespace zv::ctl

@@ -1,0 +1,261 @@
+// zuridevizav-ctl recoil: the recoil store as the main window's recoil list and
+// the recoil editor change it.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/buttons/FuncStrings.h"
+#include "ctl/CoreCommandSupport.h"
+
+namespace zv::ctl {
+
+namespace {
+
+// "DELAY:H:V" in the editor's ranges: 0..999, -50..50, -50..0.
+bool ParseShot(const std::string& word, RecoilShot& shot) {
+    const size_t a = word.find(':');
+    const size_t b = a == std::string::npos ? a : word.find(':', a + 1);
+    int d = 0, h = 0, v = 0;
+    if (b == std::string::npos || !ParseInt(word.substr(0, a), d) || !ParseInt(word.substr(a + 1, b - a - 1), h) ||
+        !ParseInt(word.substr(b + 1), v)) {
+        Fail(kBadUsage, "bad shot '" + word + "': expected DELAY:H:V");
+        return false;
+    }
+    if (d < kMinShotDelay || d > kMaxShotDelay || h < kMinHorizontal || h > kMaxHorizontal || v < kMinVertical ||
+        v > kMaxVertical) {
+        Fail(kBadUsage, "bad shot '" + word + "': delay 0..999, horizontal -50..50, vertical -50..0");
+        return false;
+    }
+    shot = {d, h, v};
+    return true;
+}
+
+bool ParseShots(const Args& args, size_t first, std::vector<RecoilShot>& shots) {
+    const size_t n = args.size() - first;
+    if (n < 1 || n > static_cast<size_t>(kMaxShots)) {
+        Fail(kBadUsage, "a recoil sequence has 1..8 shots");
+        return false;
+    }
+    for (size_t i = first; i < args.size(); ++i) {
+        RecoilShot shot;
+        if (!ParseShot(args[i], shot)) {
+            return false;
+        }
+        shots.push_back(shot);
+    }
+    return true;
+}
+
+int List(const AppState& state, bool json) {
+    const RecoilTable& t = state.recoil;
+    if (json) {
+        std::printf("[");
+        for (int i = 0; i < t.Count(); ++i) {
+            std::printf("%s{\"position\":%d,\"name\":%s,\"id\":%d}", i ? "," : "", i, JsonString(t.names[i]).c_str(),
+                        t.ids[i]);
+        }
+        std::printf("]\n");
+        return kDone;
+    }
+    for (int i = 0; i < t.Count(); ++i) {
+        std::printf("%d\t%s\tid %d\n", i, ToUtf8(t.names[i]).c_str(), t.ids[i]);
+    }
+    return kDone;
+}
+
+int Show(const AppState& state, const Args& args, bool json) {
+    int pos = 0;
+    if (args.size() != 1) {
+        return Fail(kBadUsage, "usage: recoil show POS [--json]");
+    }
+    if (!ParsePosition(args[0], state.recoil.Count(), "recoil sequence", pos)) {
+        return kBadUsage;
+    }
+    const int id = state.recoil.ids[pos];
+    const RecoilProfile stored = ReadRecoilRecord(id);
+    // The shots as the editor shows them: the table's steps, the stored count
+    // (derived for -1) limited to 1..8.
+    const RecoilSteps& steps = state.recoil.steps[pos];
+    const int shotCount = UsableShotCount(stored.shotCount, steps);
+    const std::vector<RecoilShot> shots = DecodeRecoilSteps(steps, shotCount);
+    if (json) {
+        std::printf("{\"name\":%s,\"id\":%d,\"shotCount\":%d,\"shots\":[", JsonString(state.recoil.names[pos]).c_str(),
+                    id, shotCount);
+        for (size_t i = 0; i < shots.size(); ++i) {
+            std::printf("%s[%d,%d,%d]", i ? "," : "", shots[i].delay, shots[i].horizontal, shots[i].vertical);
+        }
+        std::printf("]}\n");
+        return kDone;
+    }
+    std::printf("name: %s\nid: %d\nshots: %d\n", ToUtf8(state.recoil.names[pos]).c_str(), id, shotCount);
+    for (const RecoilShot& s : shots) {
+        std::printf("%d:%d:%d\n", s.delay, s.horizontal, s.vertical);
+    }
+    return kDone;
+}
+
+int Save(RecoilProfile& profile, bool append, const std::vector<RecoilShot>& shots) {
+    profile.shotCount = static_cast<int>(shots.size());
+    profile.steps = EncodeRecoilSteps(profile.id, shots);
+    std::string error;
+    if (!SaveEditedRecoil(profile, append, &error)) {
+        return Fail(kFileError, "cannot write the recoil store: " + error);
+    }
+    return kDone;
+}
+
+int New(AppState& state, const Args& args) {
+    if (args.size() < 2) {
+        return Fail(kBadUsage, "usage: recoil new NAME SHOT...");
+    }
+    RecoilProfile profile;
+    if (!ArgToText(args[0], profile.name)) {
+        return kBadUsage;
+    }
+    std::vector<RecoilShot> shots;
+    if (!ParseShots(args, 1, shots)) {
+        return kBadUsage;
+    }
+    if (state.recoil.Count() >= kMaxRecoilProfiles) {
+        return RefuseWithWarning(state.copies.working, 13);
+    }
+    profile.id = FreeRecoilId(state.recoil);
+    const int rc = Save(profile, true, shots);
+    if (rc == kDone) {
+        std::printf("%d\n", state.recoil.Count());
+    }
+    return rc;
+}
+
+int Edit(AppState& state, const Args& args) {
+    int pos = 0;
+    if (args.size() < 2) {
+        return Fail(kBadUsage, "usage: recoil edit POS SHOT...");
+    }
+    if (!ParsePosition(args[0], state.recoil.Count(), "recoil sequence", pos)) {
+        return kBadUsage;
+    }
+    std::vector<RecoilShot> shots;
+    if (!ParseShots(args, 1, shots)) {
+        return kBadUsage;
+    }
+    const int id = RecoilIdAt(pos);
+    if (id < 0) {
+        return Fail(kFileError, "the recoil store lists no id for position " + args[0]);
+    }
+    RecoilProfile profile = ReadRecoilRecord(id);
+    profile.name = state.recoil.names[pos];  // the editor keeps the name unless the user changes it
+    return Save(profile, false, shots);
+}
+
+int Export(AppState& state, const Args& args) {
+    int pos = 0;
+    if (args.size() != 2) {
+        return Fail(kBadUsage, "usage: recoil export POS FILE");
+    }
+    if (!ParsePosition(args[0], state.recoil.Count(), "recoil sequence", pos)) {
+        return kBadUsage;
+    }
+    std::string error;
+    if (!ExportRecoilProfile(state.recoil, pos, args[1], &error)) {
+        return Fail(kFileError, "cannot write " + args[1] + ": " + error);
+    }
+    return kDone;
+}
+
+int Import(AppState& state, const Args& args) {
+    if (args.size() != 1 || args[0].empty()) {
+        return Fail(kBadUsage, "usage: recoil import FILE");
+    }
+    const std::u16string prefix =
+        GetFuncString(IniFile(LanguageFilePath(state.copies.working.lan_id)), kRecoilDefaultNameCode);
+    switch (ImportRecoilProfile(state.recoil, args[0], prefix)) {
+    case RecoilImportResult::Imported:
+        std::printf("%d\n", state.recoil.Count() - 1);
+        return kDone;
+    case RecoilImportResult::StoreFull: return RefuseWithWarning(state.copies.working, 13);
+    case RecoilImportResult::FileMissing: return Fail(kFileError, "no such file: " + args[0]);
+    case RecoilImportResult::FileUnreadable: return Fail(kFileError, "cannot read " + args[0]);
+    case RecoilImportResult::StoreNotWritten: return Fail(kFileError, "cannot write the recoil store");
+    }
+    return kFileError;
+}
+
+int Delete(AppState& state, const Args& args) {
+    int pos = 0;
+    if (args.size() != 1) {
+        return Fail(kBadUsage, "usage: recoil delete POS");
+    }
+    if (!ParsePosition(args[0], state.recoil.Count(), "recoil sequence", pos)) {
+        return kBadUsage;
+    }
+    const bool used = ButtonUsingSource(state.CurrentProfile(), kFuncRecoil, state.recoil.ids[pos]) != 0;
+    std::string error;
+    switch (DeleteRecoilProfile(state.recoil, pos, used, &error)) {
+    case RecoilDeleteResult::Deleted: return kDone;
+    case RecoilDeleteResult::Preset: return Fail(kRefused, "the built-in presets (positions 0..7) cannot be deleted");
+    case RecoilDeleteResult::InUse: return RefuseWithWarning(state.copies.working, 18);
+    case RecoilDeleteResult::NoSuchPosition: return Fail(kBadUsage, "no recoil sequence at position " + args[0]);
+    case RecoilDeleteResult::StoreNotWritten: return Fail(kFileError, "cannot write the recoil store: " + error);
+    }
+    return kFileError;
+}
+
+int RunRecoil(const Args& input) {
+    Args args = input;
+    const bool json = TakeFlag(args, "--json");
+    if (args.empty()) {
+        return Fail(kBadUsage, "usage: recoil list|show|new|edit|export|import|delete ...");
+    }
+    const std::string sub = args.front();
+    args.erase(args.begin());
+    static const char* const kSubs[] = {"list", "show", "new", "edit", "export", "import", "delete"};
+    if (std::find(std::begin(kSubs), std::end(kSubs), sub) == std::end(kSubs)) {
+        return Fail(kBadUsage, "unknown recoil command '" + sub + "'");
+    }
+    if (json && sub != "list" && sub != "show") {
+        return Fail(kBadUsage, "--json applies to list and show only");
+    }
+    if (!PrepareCoreCommand()) {
+        return kFileError;
+    }
+    static AppState state;
+    if (!LoadAppState(state)) {
+        return kFileError;
+    }
+    if (sub == "list") {
+        return args.empty() ? List(state, json) : Fail(kBadUsage, "usage: recoil list [--json]");
+    }
+    if (sub == "show") {
+        return Show(state, args, json);
+    }
+    if (sub == "new") {
+        return New(state, args);
+    }
+    if (sub == "edit") {
+        return Edit(state, args);
+    }
+    if (sub == "export") {
+        return Export(state, args);
+    }
+    if (sub == "import") {
+        return Import(state, args);
+    }
+    return Delete(state, args);
+}
+
+const CommandRegistration kRecoilCommands{{"recoil",
+                                           "  recoil list [--json]\n"
+                                           "  recoil show POS [--json]\n"
+                                           "  recoil new NAME SHOT...   (SHOT: DELAY:H:V, 1..8 shots)\n"
+                                           "  recoil edit POS SHOT...\n"
+                                           "  recoil export POS FILE\n"
+                                           "  recoil import FILE\n"
+                                           "  recoil delete POS",
+                                           &RunRecoil}};
+
+}  // namespace
+
+}  // namespace zv::ctl

@@ -1,0 +1,257 @@
+// zuridevizav-ctl load | set: the settings record without a window.
+
+#include <cstdio>
+#include <string>
+
+#include "core/common/Text.h"
+#include "core/settings/DataPaths.h"
+#include "core/settings/SettingsCheck.h"
+#include "core/settings/SettingsFields.h"
+#include "ctl/Command.h"
+#include "ctl/Json.h"
+#include "ctl/SettingsSession.h"
+
+namespace zv::ctl {
+
+LoadedSettings LoadSettingsForCommand() {
+    SetSettingsPaths(DefaultSettingsPaths());
+    EnsureDataFolder();
+    LoadedSettings loaded;
+    loaded.report = GetAllSetting(*loaded.copies, MouseSettingsPath());
+    const std::string path = MouseSettingsPath().string();
+    if (loaded.report.status == IniReadStatus::Unreadable) {
+        loaded.readable = false;
+        Fail(kFileError, "cannot read " + loaded.report.readError + "; using defaults");
+    } else if (loaded.report.status == IniReadStatus::Ok) {
+        for (const std::string& problem : CheckSettingsDocument(LoadIniDocument(MouseSettingsPath()).document)) {
+            Fail(kDone, path + ": " + problem);
+        }
+    }
+    if (loaded.report.writeFailed) {
+        Fail(kFileError, "cannot write " + loaded.report.writeError);
+    }
+    return loaded;
+}
+
+namespace {
+
+std::string HexBytes(const uint8_t* bytes, size_t size) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out(size * 2, '0');
+    for (size_t i = 0; i < size; ++i) {
+        out[2 * i] = kHex[bytes[i] >> 4];
+        out[2 * i + 1] = kHex[bytes[i] & 15];
+    }
+    return out;
+}
+
+void WriteFields(JsonWriter& json, std::span<const FieldInfo> table, const void* record) {
+    for (const FieldInfo& f : table) {
+        switch (f.kind) {
+            case FieldKind::Int:
+                if (!f.isArray()) {
+                    json.Int(f.name, *IntAt(record, f, 0));
+                    break;
+                }
+                json.BeginArray(f.name);
+                for (int i = 0; i < f.count; ++i) {
+                    json.Int(*IntAt(record, f, i));
+                }
+                json.EndArray();
+                break;
+            case FieldKind::Text: {
+                auto text = [&](int i) {
+                    const char16_t* p = TextAt(record, f, i);
+                    size_t n = 0;
+                    while (n < static_cast<size_t>(f.chars) && p[n]) {
+                        ++n;
+                    }
+                    return std::u16string_view(p, n);
+                };
+                if (!f.isArray()) {
+                    json.String(f.name, text(0));
+                    break;
+                }
+                json.BeginArray(f.name);
+                for (int i = 0; i < f.count; ++i) {
+                    json.String(text(i));
+                }
+                json.EndArray();
+                break;
+            }
+            case FieldKind::Buttons: {
+                const auto* entries =
+                    reinterpret_cast<const ButtonAssignment*>(static_cast<const char*>(record) + f.offset);
+                json.BeginArray(f.name);
+                for (int i = 0; i < f.count; ++i) {
+                    const ButtonAssignment& b = entries[i];
+                    json.BeginObject();
+                    json.Int("buttonNumber", b.buttonNumber);
+                    json.Int("functionType", b.functionType);
+                    json.Int("stepCount", b.stepCount);
+                    json.String("steps", HexBytes(b.steps, sizeof b.steps));
+                    json.Int("repeatType", b.repeatType);
+                    json.Int("repeatTimes", b.repeatTimes);
+                    json.Int("sourceIndex", b.sourceIndex);
+                    json.EndObject();
+                }
+                json.EndArray();
+                break;
+            }
+        }
+    }
+}
+
+int RunLoad(const Args& args) {
+    if (!args.empty()) {
+        return Fail(kBadUsage, "load takes no arguments");
+    }
+    const LoadedSettings loaded = LoadSettingsForCommand();
+    JsonWriter json;
+    json.BeginObject();
+    WriteFields(json, HeaderFields(), &loaded.copies->working);
+    json.BeginArray("Profiles");
+    for (const ProfileSettings& p : loaded.copies->working.Profiles) {
+        json.BeginObject();
+        WriteFields(json, ProfileFields(), &p);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    std::fputs(json.Text().c_str(), stdout);
+    return loaded.readable && !loaded.report.writeFailed ? kDone : kFileError;
+}
+
+// "name" or "name[i]".
+bool SplitField(const std::string& text, std::string& name, int& index) {
+    const size_t open = text.find('[');
+    if (open == std::string::npos) {
+        name = text;
+        index = -1;
+        return true;
+    }
+    if (text.back() != ']' || open + 2 > text.size() - 1) {
+        return false;
+    }
+    name = text.substr(0, open);
+    return ParseInt(text.substr(open + 1, text.size() - open - 2), index) && index >= 0;
+}
+
+bool ParseHexBytes(const std::string& text, uint8_t* out, size_t size) {
+    if (text.size() != size * 2) {
+        return false;
+    }
+    for (size_t i = 0; i < size; ++i) {
+        int v = 0;
+        if (!ParseInt("0x" + text.substr(2 * i, 2), v)) {
+            return false;
+        }
+        out[i] = static_cast<uint8_t>(v);
+    }
+    return true;
+}
+
+int RunSet(const Args& args) {
+    if (args.size() != 3) {
+        return Fail(kBadUsage, "usage: set SLOT FIELD VALUE");
+    }
+    const bool header = args[0] == "-";
+    int slot = -1;
+    if (!header && (!ParseInt(args[0], slot) || slot < 0 || slot >= kProfileCount)) {
+        return Fail(kBadUsage, "slot '" + args[0] + "' must be 0..5, or - for the header");
+    }
+    std::string name;
+    int index = -1;
+    if (!SplitField(args[1], name, index)) {
+        return Fail(kBadUsage, "field '" + args[1] + "' is not NAME or NAME[i]");
+    }
+    const FieldInfo* field = FindField(header ? HeaderFields() : ProfileFields(), name);
+    if (!field) {
+        return Fail(kBadUsage, std::string("no field '") + name + "' in the " + (header ? "header" : "profile"));
+    }
+    if (field->isArray() != (index >= 0) || index >= field->count) {
+        return Fail(kBadUsage, field->isArray() ? name + " needs an index 0.." + std::to_string(field->count - 1)
+                                                : name + " takes no index");
+    }
+    const int entry = index < 0 ? 0 : index;
+    const std::string& value = args[2];
+
+    // Parse before loading, so a bad value never touches the file.
+    int number = 0;
+    ButtonAssignment button{};
+    switch (field->kind) {
+        case FieldKind::Int:
+            if (!ParseInt(value, number)) {
+                return Fail(kBadUsage, args[1] + ": '" + value + "' is not an integer");
+            }
+            if (!field->anyValue && (number < field->lo || number > field->hi)) {
+                return Fail(kBadUsage, args[1] + ": " + value + " is outside " + std::to_string(field->lo) +
+                                           ".." + std::to_string(field->hi));
+            }
+            break;
+        case FieldKind::Text:
+            if (!IsValidUtf8(value)) {
+                return Fail(kBadUsage, args[1] + ": the value is not valid UTF-8");
+            }
+            break;
+        case FieldKind::Buttons:
+            if (!ParseHexBytes(value, reinterpret_cast<uint8_t*>(&button), sizeof button)) {
+                return Fail(kBadUsage, args[1] + ": expects the entry's 380 bytes as 760 hex digits");
+            }
+            if (!IsValidFunctionCode(button.functionType)) {
+                return Fail(kBadUsage, args[1] + ": function code " + std::to_string(button.functionType) +
+                                           " is not valid");
+            }
+            if (button.buttonNumber != entry + 1) {
+                return Fail(kBadUsage, args[1] + ": button number must be " + std::to_string(entry + 1));
+            }
+            break;
+    }
+
+    LoadedSettings loaded = LoadSettingsForCommand();
+    if (!loaded.readable) {
+        return Fail(kFileError, "nothing written");
+    }
+    MouseSettings& s = loaded.copies->working;
+    void* record = header ? static_cast<void*>(&s) : static_cast<void*>(&s.Profiles[slot]);
+    if (header && (name == "Current" || name == "Active") && number >= s.Totle) {
+        return Fail(kBadUsage, name + ": " + value + " is outside 0.." + std::to_string(s.Totle - 1) +
+                                   " (Totle is " + std::to_string(s.Totle) + ")");
+    }
+    if (header && name == "Totle" && (s.Current >= number || s.Active >= number)) {
+        return Fail(kRefused, "Totle " + value + " would leave the current or active profile (" +
+                                  std::to_string(s.Current) + ", " + std::to_string(s.Active) +
+                                  ") outside the profiles in use");
+    }
+    if (header && name == "ProfileSection") {
+        for (int i = 0; i < s.Totle; ++i) {
+            if (i != entry && s.ProfileSection[i] == number) {
+                return Fail(kRefused, "section number " + value + " is already used by slot " + std::to_string(i));
+            }
+        }
+    }
+    switch (field->kind) {
+        case FieldKind::Int:
+            *IntAt(record, *field, entry) = number;
+            break;
+        case FieldKind::Text:
+            CopyToField(TextAt(record, *field, entry), field->chars, field->maxChars, Utf8ToUtf16(value));
+            break;
+        case FieldKind::Buttons:
+            reinterpret_cast<ButtonAssignment*>(static_cast<char*>(record) + field->offset)[entry] = button;
+            break;
+    }
+    std::string error;
+    if (!SaveSettings(s, MouseSettingsPath(), &error)) {
+        return Fail(kFileError, "cannot write " + error);
+    }
+    return kDone;
+}
+
+const CommandRegistration kLoad{{"load", "  zuridevizav-ctl load", &RunLoad}};
+const CommandRegistration kSet{
+    {"set", "  zuridevizav-ctl set SLOT FIELD VALUE    (SLOT 0..5 or - for the header; FIELD or FIELD[i])", &RunSet}};
+
+}  // namespace
+
+}  // namespace zv::ctl

@@ -1,0 +1,51 @@
+#pragma once
+// A fresh temporary folder holding the three settings paths, for tests that
+// read and write the stores through the process-wide paths.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/settings/DataPaths.h"
+
+namespace zv::test {
+
+class TempSettingsDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zv-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        SetSettingsPaths({dir / "ZurideVizav", dir / "MacroSetting", dir / "BulletSetting"});
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    static std::string ReadBytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    static void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Lines joined with CRLF, the last one too.
+    static std::string Crlf(std::initializer_list<std::string> lines) {
+        std::string s;
+        for (const std::string& line : lines) {
+            s += line + "\r\n";
+        }
+        return s;
+    }
+
+    std::filesystem::path dir;
+};
+
+}  // namespace zv::test
