@@ -32,7 +32,7 @@ constexpr const char* kClosedOnDeviceChange[] = {kWarningWindowTitle, kPreferenc
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QDialog(parent), copies_(std::make_unique<SettingsCopies>()) {
+MainWindow::MainWindow(QWidget* parent) : QDialog(parent), state_(std::make_unique<AppState>()) {
     // The windows it closes and posts to are found among this process's widgets.
     InstallWidgetWindows();
 }
@@ -50,8 +50,7 @@ bool MainWindow::Create() {
         std::error_code ec;
         std::filesystem::current_path(ProgramFolder(), ec);
     }
-    // The built-in one-key macros are filled here once the button functions
-    // provide their table.
+    // The built-in one-key macros were filled with the state it owns.
     WriteLog("OnCreate_end");
     return true;
 }
@@ -77,7 +76,7 @@ bool MainWindow::InitDialog() {
     }
 
     WriteLog("OnInitDialog_3");
-    GetAllSetting(*copies_, {});
+    GetAllSetting(*state_, {});
 
     WriteLog("OnInitDialog_4");
     BuildControls();
@@ -153,7 +152,7 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::RefreshAll() {
-    const MouseSettings& s = copies_->working;
+    const MouseSettings& s = state_->copies.working;
     const int current = std::clamp(s.Current, 0, kProfileCount - 1);
     selectedDpiLevel_ = std::clamp(s.Profiles[current].DPI_Cur, 0, kLevelCount - 1);
     if (!profileButtons_) {
@@ -178,7 +177,7 @@ void MainWindow::RefreshLevelDisplay() {
     if (!levelLabel_) {
         return;
     }
-    const MouseSettings& s = copies_->working;
+    const MouseSettings& s = state_->copies.working;
     const int current = std::clamp(s.Current, 0, kProfileCount - 1);
     const int level = std::clamp(selectedDpiLevel_, 0, kLevelCount - 1);
     levelLabel_->setText(
@@ -192,8 +191,8 @@ void MainWindow::RefreshLevelDisplay() {
 }
 
 void MainWindow::SelectProfile(int slot) {
-    if (slot != copies_->working.Current) {
-        copies_->working.Current = slot;
+    if (slot != state_->copies.working.Current) {
+        state_->copies.working.Current = slot;
         RefreshAll();
     }
 }
@@ -202,20 +201,17 @@ void MainWindow::OnLevelSliderMoved(int value) {
     if (refreshing_) {
         return;
     }
-    MouseSettings& s = copies_->working;
+    MouseSettings& s = state_->copies.working;
     s.Profiles[std::clamp(s.Current, 0, kProfileCount - 1)].DPI_Cur = value;
     selectedDpiLevel_ = value;
     RefreshLevelDisplay();
 }
 
 void MainWindow::Apply() {
-    MouseSettings& s = copies_->working;
-    s.Active = s.Current;
-    std::string error;
-    if (!SaveSettings(s, MouseSettingsPath(), &error)) {
-        WriteLog("Apply: settings not written: " + error);
+    const ApplyReport report = zv::Apply(*state_);
+    if (!report.Ok()) {
+        WriteLog("Apply: " + report.error);
     }
-    copies_->applied = s;
     NotifyHelper(kWmHidApply);
 }
 
@@ -239,7 +235,7 @@ int64_t MainWindow::OnWindowMessage(const Message& m) {
 
 int64_t MainWindow::OnSettingsReload() {
     // Replaces the working copy entirely: unapplied edits are dropped.
-    GetAllSetting(*copies_, {});
+    GetAllSetting(*state_, {});
     RefreshAll();
     return 0;
 }
@@ -250,7 +246,7 @@ int64_t MainWindow::OnDpiLevel(int64_t slot, int64_t level) {
     if (slot < 0 || slot >= kProfileCount || level < 0 || level >= kLevelCount) {
         return 0;
     }
-    copies_->working.Profiles[slot].DPI_Cur = static_cast<int32_t>(level);
+    state_->copies.working.Profiles[slot].DPI_Cur = static_cast<int32_t>(level);
     selectedDpiLevel_ = static_cast<int>(level);
     if (levelSlider_) {
         refreshing_ = true;
@@ -267,8 +263,8 @@ int64_t MainWindow::OnAppQuit() {
 }
 
 int64_t MainWindow::OnOsdSwitch(int64_t wParam, int64_t lParam) {
-    copies_->working.Show_OSD = static_cast<int32_t>(wParam);
-    copies_->applied.Show_OSD = static_cast<int32_t>(wParam);
+    state_->copies.working.Show_OSD = static_cast<int32_t>(wParam);
+    state_->copies.applied.Show_OSD = static_cast<int32_t>(wParam);
     WindowDirectory::Post(kPreferenceWindowTitle, Message{kWmOsdSwitch, wParam, lParam});
     RefreshLevelDisplay();
     return 1;

@@ -1,7 +1,8 @@
 #pragma once
-// The application's one top-level window. It owns the working copy every
-// control edits and the applied copy last loaded from or written to the
-// settings file, and reacts to the device helper's messages. Creation and
+// The application's one top-level window. It owns the application state: the
+// working copy every control edits, the applied copy last loaded from or
+// written to the settings file, the macro list, the recoil table and the
+// built-in one-key macros; and it reacts to the device helper's messages. Creation and
 // initialisation run in a fixed order with their log points (Create, then
 // InitDialog); the window is then run modally and its end ends the app.
 //
@@ -11,7 +12,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "core/settings/ProfileConfigFile.h"
+#include "core/appstate/AppState.h"
 #include "platform/WindowDirectory.h"
 
 class QLabel;
@@ -46,13 +47,14 @@ class MainWindow : public QDialog, public MessageTarget {
 
     int64_t OnWindowMessage(const Message& message) override;
 
-    // Apply: Active = Current, write the settings file, copy the working copy
-    // over the applied one, then tell the helper (1279) — always in that order,
-    // so the helper never reads a half-written file.
+    // Apply: macro store, Active = Current, button steps, the settings file,
+    // working copy over applied — then tell the helper (1279), always in that
+    // order, so the helper never reads a half-written file.
     void Apply();
 
-    const SettingsCopies& Copies() const { return *copies_; }
-    SettingsCopies& Copies() { return *copies_; }
+    const SettingsCopies& Copies() const { return state_->copies; }
+    SettingsCopies& Copies() { return state_->copies; }
+    AppState& State() { return *state_; }
     int Page() const { return page_; }
     int SelectedDpiLevel() const { return selectedDpiLevel_; }
     bool PublishedOnBus() const;
@@ -72,7 +74,7 @@ class MainWindow : public QDialog, public MessageTarget {
     void SelectProfile(int slot);
     void OnLevelSliderMoved(int value);
 
-    std::unique_ptr<SettingsCopies> copies_;
+    std::unique_ptr<AppState> state_;  // large: kept off the stack
     std::unique_ptr<BusWindow> busWindow_;
     int page_ = kPageButtons;
     int selectedDpiLevel_ = 0;
