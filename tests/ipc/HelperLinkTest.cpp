@@ -89,7 +89,7 @@ TEST_F(HelperLinkTest, NoticesReachARunningHelperAndAreSkippedWithoutOne) {
 }
 
 // The command line's apply writes the file complete, then tells the helper;
-// with no helper it says so and still succeeds.
+// with no helper it says so and still succeeds. A profile reset sends 1281.
 TEST_F(HelperLinkTest, CtlApplyNotifiesTheHelperAfterWritingTheFile) {
     const test::RunResult usage = test::Run(test::AppProgram("zuridevizav-ctl"), {"--help"});
     if (usage.out.find("apply") == std::string::npos) {
@@ -104,10 +104,14 @@ TEST_F(HelperLinkTest, CtlApplyNotifiesTheHelperAfterWritingTheFile) {
     ASSERT_TRUE(test::StartHelper(log));
     const test::RunResult told = test::Run(test::AppProgram("zuridevizav-ctl"), {"apply"});
     EXPECT_EQ(told.exitCode, 0) << told.err;
+    EXPECT_TRUE(told.err.empty()) << told.err;
+    const test::RunResult reset = test::Run(test::AppProgram("zuridevizav-ctl"), {"profile", "reset", "1"});
+    EXPECT_EQ(reset.exitCode, 0) << reset.err;
     const std::vector<std::string> lines = test::ReadLines(log);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[1].find("message 1279"), std::string::npos);
     EXPECT_NE(lines[1].find(": valid"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("message 1281"), std::string::npos) << lines[2];
 }
 
 }  // namespace

@@ -125,8 +125,12 @@ void StopBusHelper() {
 }
 
 bool StartHelper(const fs::path& logFile, const QStringList& extra) {
-    if (!QProcess::startDetached(AppProgram("hid"),
-                                 QStringList{"--log", QString::fromStdString(logFile.string())} + extra)) {
+    // Its log file is what the tests read; its stdout would only repeat it.
+    QProcess helper;
+    helper.setProgram(AppProgram("hid"));
+    helper.setArguments(QStringList{"--log", QString::fromStdString(logFile.string())} + extra);
+    helper.setStandardOutputFile(QProcess::nullDevice());
+    if (!helper.startDetached()) {
         return false;
     }
     return WaitFor(HelperOnBus, 10000);
