@@ -59,19 +59,18 @@ std::vector<std::string> CheckSettingsDocument(const IniDocument& doc) {
             continue;  // not validated, so nothing was replaced
         }
         CompareInts(ProfileFields(), &raw->Profiles[slot], &valid->Profiles[slot], where, out);
-        for (int j = 0; j < kButtonCount - 1; ++j) {
+        for (int j = 0; j < kButtonCount; ++j) {
             const std::u16string key = u"ButtonAssigned" + AsciiToUtf16(std::to_string(j));
+            const std::string button = "; button " + std::to_string(j + 1) + " takes its default function";
             ButtonAssignment probe{};
             if (!doc.Find(section, key)) {
-                out.push_back(where + ": " + Utf16ToUtf8(key) + " missing; button " + std::to_string(j + 1) +
-                              " takes its default function");
+                out.push_back(where + ": " + Utf16ToUtf8(key) + " missing" + button);
             } else if (!doc.GetStruct(section, key, &probe, sizeof probe)) {
-                out.push_back(where + ": " + Utf16ToUtf8(key) + " is damaged (length or checksum); button " +
-                              std::to_string(j + 1) + " takes its default function");
-            } else if (!IsValidFunctionCode(probe.functionType)) {
+                out.push_back(where + ": " + Utf16ToUtf8(key) + " is damaged (length or checksum)" + button);
+            } else if (j < kShownButtonCount && !IsValidFunctionCode(probe.functionType)) {
+                // The eighth entry holds the invalid code 0 by design.
                 out.push_back(where + ": " + Utf16ToUtf8(key) + " holds invalid function code " +
-                              std::to_string(probe.functionType) + "; button " + std::to_string(j + 1) +
-                              " takes its default function");
+                              std::to_string(probe.functionType) + button);
             }
         }
     }
