@@ -28,6 +28,14 @@ bool LoadAppState(AppState& state) {
         Fail(kFileError, "cannot read " + MouseSettingsPath().string() + ": " + report.settings.readError);
         return false;
     }
+    if (report.macroStatus == IniReadStatus::Unreadable) {
+        Fail(kFileError, "cannot read the macro store " + MacroSettingsPath().string());
+        return false;
+    }
+    if (report.recoilStatus == IniReadStatus::Unreadable) {
+        Fail(kFileError, "cannot read the recoil store " + BulletSettingsPath().string());
+        return false;
+    }
     if (report.settings.writeFailed) {
         std::fprintf(stderr, "zuridevizav-ctl: note: could not write the default settings file: %s\n",
                      report.settings.writeError.c_str());

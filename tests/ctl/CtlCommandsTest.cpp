@@ -232,6 +232,11 @@ TEST_F(CtlTest, BadArgumentsExitWithOneAndWriteNothingBadly) {
     }
     EXPECT_EQ(Ok({"macro", "list", "--json"}).out, "[]\n");
     EXPECT_EQ(Run({"macro", "import", (dir / "missing.mac").string()}).rc, 2);
+    fs::remove(data / "MacroSetting");
+    fs::create_directory(data / "MacroSetting");  // unreadable store: nothing is rewritten over it
+    EXPECT_EQ(Run({"macro", "new", "X", "p:20", "r:20"}).rc, 2);
+    EXPECT_EQ(Run({"apply"}).rc, 2);
+    EXPECT_TRUE(fs::is_directory(data / "MacroSetting"));
     EXPECT_EQ(Run({"profile", "import", "0", (dir / "missing.ini").string()}).rc, 2);
 }
 

@@ -68,7 +68,11 @@ void LoadAllMacros(MacroStore& store, const IniDocument& doc) {
     }
 }
 
-void LoadAllMacros(MacroStore& store) { LoadAllMacros(store, LoadStore()); }
+IniReadStatus LoadAllMacros(MacroStore& store) {
+    const IniLoadResult loaded = LoadIniDocument(MacroSettingsPath());
+    LoadAllMacros(store, loaded.document);
+    return loaded.status;
+}
 
 std::u16string LoadMacro(MacroStore& store, int position, const fs::path& file) {
     if (position < 0 || position >= kMaxMacros) {

@@ -86,8 +86,10 @@ void GetBulletSetting(RecoilTable& table, const IniDocument& doc) {
     WriteLog("GetBulletSetting_end");
 }
 
-void GetBulletSetting(RecoilTable& table) {
-    GetBulletSetting(table, LoadIniDocument(BulletSettingsPath()).document);
+IniReadStatus GetBulletSetting(RecoilTable& table) {
+    const IniLoadResult loaded = LoadIniDocument(BulletSettingsPath());
+    GetBulletSetting(table, loaded.document);
+    return loaded.status;
 }
 
 std::u16string ReadRecoilProfile(RecoilTable& table, int position, const fs::path& path) {

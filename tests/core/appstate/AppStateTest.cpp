@@ -70,6 +70,18 @@ TEST_F(AppStateTest, ApplyWritesTheStoresAndFillsTheCurrentProfileOnly) {
     EXPECT_EQ(reread.macros.sectionNumbers[0], 7);
 }
 
+TEST_F(AppStateTest, ApplyLeavesAMacroStoreAloneThatCouldNotBeRead) {
+    std::filesystem::create_directory(MacroSettingsPath());  // exists, but is no file
+    AppState& state = FreshState();
+    const AppLoadReport load = GetAllSetting(state, {});
+    EXPECT_EQ(load.macroStatus, IniReadStatus::Unreadable);
+    const ApplyReport report = Apply(state);
+    EXPECT_FALSE(report.macroStoreWritten);
+    EXPECT_TRUE(report.settingsWritten);
+    EXPECT_FALSE(report.Ok());
+    EXPECT_TRUE(std::filesystem::is_directory(MacroSettingsPath()));
+}
+
 TEST_F(AppStateTest, SelectionWindowsArePresetWithTheListPositionOfTheSection) {
     MacroStore macros;
     macros.names = {u"a", u"b", u"c"};
