@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <filesystem>
+#include <string>
 
 #include "core/appstate/AppState.h"
 #include "core/common/Text.h"
@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Number(int n) { return AsciiToUtf16(std::to_string(n)); }
+std::u16string Number(int n) {
+    return AsciiToUtf16(std::to_string(n));
+}
 
 // A data folder with 100 macros, 100 recoil sequences and a settings file.
 struct Fixture {

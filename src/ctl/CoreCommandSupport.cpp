@@ -67,7 +67,8 @@ bool ParsePosition(const std::string& text, int count, const char* what, int& po
 
 bool ParseSlot(const std::string& text, const MouseSettings& settings, int& slot) {
     if (!ParseInt(text, slot) || slot < 0 || slot >= settings.Totle) {
-        Fail(kBadUsage, "profile slot must be 0.." + std::to_string(settings.Totle - 1) + ", not '" + text + "'");
+        Fail(kBadUsage,
+             "profile slot must be 0.." + std::to_string(settings.Totle - 1) + ", not '" + text + "'");
         return false;
     }
     return true;
@@ -82,7 +83,9 @@ bool ArgToText(const std::string& arg, std::u16string& text) {
     return true;
 }
 
-std::string ToUtf8(std::u16string_view text) { return Utf16ToUtf8(text); }
+std::string ToUtf8(std::u16string_view text) {
+    return Utf16ToUtf8(text);
+}
 
 std::string JsonString(std::u16string_view text) {
     const std::string utf8 = Utf16ToUtf8(text);

@@ -40,7 +40,7 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 class CtlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/zv-ctl-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -201,7 +201,8 @@ TEST_F(CtlTest, BadArgumentsExitWithOneAndWriteNothingBadly) {
         {"recoil", "new", "N", "10:51:0"},
         {"recoil", "new", "N", "10:0:1"},
         {"recoil", "new", "N", "10:0"},
-        {"recoil", "new", "N", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0"},
+        {"recoil", "new", "N", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0",
+         "1:0:0"},
         {"recoil", "edit", "42", "1:0:0"},
         {"recoil", "show", "-1"},
         {"button", "0", "8", "161"},

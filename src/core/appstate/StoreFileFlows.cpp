@@ -19,9 +19,12 @@ FlowResult ImportMacroWithDialog(AppState& state, FileDialogs& dialogs, std::u16
         return FlowResult::Cancelled;
     }
     switch (ImportMacro(state.macros, *file, defaultPrefix)) {
-    case MacroImportResult::Imported: return FlowResult::Done;
-    case MacroImportResult::StoreFull: return FlowResult::Warning13;
-    default: return FlowResult::FileError;
+        case MacroImportResult::Imported:
+            return FlowResult::Done;
+        case MacroImportResult::StoreFull:
+            return FlowResult::Warning13;
+        default:
+            return FlowResult::FileError;
     }
 }
 
@@ -52,9 +55,12 @@ FlowResult ImportRecoilWithDialog(AppState& state, FileDialogs& dialogs, std::u1
         return FlowResult::Cancelled;
     }
     switch (ImportRecoilProfile(state.recoil, *file, defaultPrefix)) {
-    case RecoilImportResult::Imported: return FlowResult::Done;
-    case RecoilImportResult::StoreFull: return FlowResult::Warning13;
-    default: return FlowResult::FileError;
+        case RecoilImportResult::Imported:
+            return FlowResult::Done;
+        case RecoilImportResult::StoreFull:
+            return FlowResult::Warning13;
+        default:
+            return FlowResult::FileError;
     }
 }
 
@@ -64,13 +70,19 @@ FlowResult DeleteRecoilAt(AppState& state, int position) {
     }
     const bool used = ButtonUsingSource(state.CurrentProfile(), kFuncRecoil, state.recoil.ids[position]) != 0;
     switch (DeleteRecoilProfile(state.recoil, position, used)) {
-    case RecoilDeleteResult::Deleted: return FlowResult::Done;
-    case RecoilDeleteResult::InUse: return FlowResult::Warning18;
-    case RecoilDeleteResult::StoreNotWritten: return FlowResult::FileError;
-    default: return FlowResult::NotAllowed;
+        case RecoilDeleteResult::Deleted:
+            return FlowResult::Done;
+        case RecoilDeleteResult::InUse:
+            return FlowResult::Warning18;
+        case RecoilDeleteResult::StoreNotWritten:
+            return FlowResult::FileError;
+        default:
+            return FlowResult::NotAllowed;
     }
 }
 
-bool CanAddRecoil(const AppState& state) { return state.recoil.Count() < kMaxRecoilProfiles; }
+bool CanAddRecoil(const AppState& state) {
+    return state.recoil.Count() < kMaxRecoilProfiles;
+}
 
 }  // namespace zv

@@ -13,9 +13,9 @@ namespace zv {
 enum class FlowResult {
     Cancelled,
     Done,
-    Warning13,  // the store already holds 100 entries
-    Warning18,  // the entry is used by a button of the current profile
-    NotAllowed, // a preset, or no such position
+    Warning13,   // the store already holds 100 entries
+    Warning18,   // the entry is used by a button of the current profile
+    NotAllowed,  // a preset, or no such position
     FileError,
 };
 

@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::u16string_view kSetting = u"Setting";
 
-std::u16string Number(int n) { return AsciiToUtf16(std::to_string(n)); }
+std::u16string Number(int n) {
+    return AsciiToUtf16(std::to_string(n));
+}
 
 bool Fail(std::string* error, const std::string& why) {
     if (error) {
@@ -42,7 +44,9 @@ int RecoilTable::PositionOfId(int id) const {
     return -1;
 }
 
-std::u16string RecoilSectionName(int id) { return u"BulletProfile" + Number(id); }
+std::u16string RecoilSectionName(int id) {
+    return u"BulletProfile" + Number(id);
+}
 
 bool CreateRecoilPresets(std::string* error) {
     const fs::path& path = BulletSettingsPath();
@@ -171,14 +175,16 @@ RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path,
         }
     }
     table.names.push_back(std::move(name));
-    return WriteRecoilStore(table, -1, {}) ? RecoilImportResult::Imported : RecoilImportResult::StoreNotWritten;
+    return WriteRecoilStore(table, -1, {}) ? RecoilImportResult::Imported
+                                           : RecoilImportResult::StoreNotWritten;
 }
 
 bool ExportRecoilProfile(const RecoilTable& table, int position, const fs::path& path, std::string* error) {
     return WriteRecoilStore(table, position, path, error);
 }
 
-RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool usedByButton, std::string* error) {
+RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool usedByButton,
+                                       std::string* error) {
     const int count = table.Count();
     if (position < 0 || position >= count) {
         return RecoilDeleteResult::NoSuchPosition;
@@ -198,7 +204,7 @@ RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool us
     table.names.erase(table.names.begin() + position);
     table.selection = -1;
     return WriteRecoilStore(table, -1, {}, error) ? RecoilDeleteResult::Deleted
-                                                   : RecoilDeleteResult::StoreNotWritten;
+                                                  : RecoilDeleteResult::StoreNotWritten;
 }
 
 int FreeRecoilId(const RecoilTable& table) {

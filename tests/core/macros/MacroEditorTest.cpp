@@ -54,12 +54,12 @@ TEST(MacroEditor, MovesWholeActionsPastNeighboursOfAnySize) {
     SetEvents(editor, kMixed);
     editor.List().selectedRow = 9;  // the short last action moves up past a four-event one
     ASSERT_TRUE(editor.MoveUp());
-    EXPECT_EQ(Events(editor), (Ev{{20, 1}, {D, 10}, {20, 0}, {D, 11}, {22, 1}, {22, 0}, {21, 1}, {D, 12},
-                                  {21, 0}, {D, 13}}));
+    EXPECT_EQ(Events(editor),
+              (Ev{{20, 1}, {D, 10}, {20, 0}, {D, 11}, {22, 1}, {22, 0}, {21, 1}, {D, 12}, {21, 0}, {D, 13}}));
     EXPECT_EQ(editor.List().selectedRow, 4);
     ASSERT_TRUE(editor.MoveUp());
-    EXPECT_EQ(Events(editor), (Ev{{22, 1}, {22, 0}, {20, 1}, {D, 10}, {20, 0}, {D, 11}, {21, 1}, {D, 12},
-                                  {21, 0}, {D, 13}}));
+    EXPECT_EQ(Events(editor),
+              (Ev{{22, 1}, {22, 0}, {20, 1}, {D, 10}, {20, 0}, {D, 11}, {21, 1}, {D, 12}, {21, 0}, {D, 13}}));
     EXPECT_EQ(editor.List().selectedRow, 0);
     EXPECT_FALSE(editor.MoveUp());
     ASSERT_TRUE(editor.MoveDown());
@@ -127,7 +127,8 @@ TEST(MacroEditor, ModifyEditsDelaysAndReplacesKeys) {
     editor.List().selectedRow = 2;
     EXPECT_EQ(editor.Modify().kind, MacroEditor::ModifyKind::RecordKey);
     EXPECT_TRUE(editor.Recorder().Recording());
-    EXPECT_EQ(editor.Recorder().OnHookEvent(kHookKeyMessage, 0x5C, 0, 10), HookResult::Taken);  // unnamed: no change
+    EXPECT_EQ(editor.Recorder().OnHookEvent(kHookKeyMessage, 0x5C, 0, 10),
+              HookResult::Taken);  // unnamed: no change
     EXPECT_EQ(Events(editor), (Ev{{20, 1}, {D, 1}, {20, 0}}));
     editor.Recorder().OnHookEvent(kHookKeyMessage, 0x42, 0, 20);
     EXPECT_EQ(Events(editor), (Ev{{47, 1}, {D, 1}, {47, 0}}));

@@ -54,7 +54,7 @@ TEST(MacroRecorder, RecordsOneKeyAtATime) {
     r.Key(0x41, 0x80);  // A up
     r.Key(0x42, 0x80);  // B up: its press was never taken
     EXPECT_EQ(r.Events(), (Ev{{20, 1}, {20, 0}}));
-    r.Key(0x42, 0);     // after a release another key may start
+    r.Key(0x42, 0);  // after a release another key may start
     EXPECT_EQ(r.list.count, 3);
 }
 
@@ -78,7 +78,7 @@ TEST(MacroRecorder, IgnoresTheStopClickClicksOnTheListAndUnnamedKeys) {
     EXPECT_EQ(r.Key(0x5C, 0), HookResult::Ignored);  // right Windows key: no name
     EXPECT_EQ(r.Key(0xAD, 0), HookResult::Ignored);  // unknown key
     EXPECT_EQ(r.list.count, 0);
-    EXPECT_EQ(r.Key(0xC0, 0), HookResult::Taken);    // "~" is stored as 16
+    EXPECT_EQ(r.Key(0xC0, 0), HookResult::Taken);  // "~" is stored as 16
     EXPECT_EQ(r.list.events.events[0].code, 16);
 }
 
@@ -90,9 +90,8 @@ TEST(MacroRecorder, DelaysFollowTheDelayMode) {
         int delay;  // -1: no delay event
     };
     const Case cases[] = {
-        {0, u"50", 250, 250}, {0, u"50", 20000, 12750}, {0, u"50", 0, 1},
-        {1, u"75.9", 250, 75}, {1, u"0", 250, 1},       {1, u"99999", 250, 12750},
-        {2, u"50", 250, -1},
+        {0, u"50", 250, 250}, {0, u"50", 20000, 12750},  {0, u"50", 0, 1},    {1, u"75.9", 250, 75},
+        {1, u"0", 250, 1},    {1, u"99999", 250, 12750}, {2, u"50", 250, -1},
     };
     for (const Case& c : cases) {
         Recording r(c.mode);

@@ -8,14 +8,16 @@ namespace {
 
 using MacroStoreTest = test::TempSettingsDir;
 
-std::string ZeroStruct() { return std::string(738, '0'); }
+std::string ZeroStruct() {
+    return std::string(738, '0');
+}
 
 TEST_F(MacroStoreTest, LoadsListOrderFromTheIndexAndRewritesItUnchanged) {
-    const std::string file = Crlf({"[Setting]", "Total=3", "0=5", "2=3", "[MacroProfile5]", "Name=Five",
-                                   "Macro=" + ZeroStruct(), "ReaptTimes=2", "ReaptType=1", "[MacroProfile1]",
-                                   "Name=One", "Macro=" + ZeroStruct(), "ReaptTimes=0", "ReaptType=0",
-                                   "[MacroProfile3]", "Name=Three", "Macro=" + ZeroStruct(), "ReaptTimes=0",
-                                   "ReaptType=0"});
+    const std::string file =
+        Crlf({"[Setting]", "Total=3", "0=5", "2=3", "[MacroProfile5]", "Name=Five", "Macro=" + ZeroStruct(),
+              "ReaptTimes=2", "ReaptType=1", "[MacroProfile1]", "Name=One", "Macro=" + ZeroStruct(),
+              "ReaptTimes=0", "ReaptType=0", "[MacroProfile3]", "Name=Three", "Macro=" + ZeroStruct(),
+              "ReaptTimes=0", "ReaptType=0"});
     WriteBytes(MacroSettingsPath(), file);
     MacroStore store;
     LoadAllMacros(store);
@@ -27,11 +29,26 @@ TEST_F(MacroStoreTest, LoadsListOrderFromTheIndexAndRewritesItUnchanged) {
     EXPECT_EQ(store.repeats[0].type, 1);
     EXPECT_EQ(store.repeats[0].times, 2);
     ASSERT_TRUE(SaveMacros(store, -1, {}));
-    EXPECT_EQ(ReadBytes(MacroSettingsPath()),
-              Crlf({"[Setting]", "Total=3", "0=5", "1=1", "2=3", "[MacroProfile5]", "Name=Five",
-                    "Macro=" + ZeroStruct(), "ReaptTimes=2", "ReaptType=1", "[MacroProfile1]", "Name=One",
-                    "Macro=" + ZeroStruct(), "ReaptTimes=0", "ReaptType=0", "[MacroProfile3]", "Name=Three",
-                    "Macro=" + ZeroStruct(), "ReaptTimes=0", "ReaptType=0"}));
+    EXPECT_EQ(ReadBytes(MacroSettingsPath()), Crlf({"[Setting]",
+                                                    "Total=3",
+                                                    "0=5",
+                                                    "1=1",
+                                                    "2=3",
+                                                    "[MacroProfile5]",
+                                                    "Name=Five",
+                                                    "Macro=" + ZeroStruct(),
+                                                    "ReaptTimes=2",
+                                                    "ReaptType=1",
+                                                    "[MacroProfile1]",
+                                                    "Name=One",
+                                                    "Macro=" + ZeroStruct(),
+                                                    "ReaptTimes=0",
+                                                    "ReaptType=0",
+                                                    "[MacroProfile3]",
+                                                    "Name=Three",
+                                                    "Macro=" + ZeroStruct(),
+                                                    "ReaptTimes=0",
+                                                    "ReaptType=0"}));
 }
 
 TEST_F(MacroStoreTest, DamagedStoresLoadWithoutOverrunning) {
@@ -61,8 +78,8 @@ TEST_F(MacroStoreTest, DamagedStoresLoadWithoutOverrunning) {
 TEST_F(MacroStoreTest, ABadEventValueGivesAnEmptyMacro) {
     std::string bad = ZeroStruct();
     bad[0] = '1';  // checksum no longer matches
-    WriteBytes(MacroSettingsPath(),
-               Crlf({"[Setting]", "Total=2", "[MacroProfile0]", "Macro=" + bad, "[MacroProfile1]", "Macro=1100"}));
+    WriteBytes(MacroSettingsPath(), Crlf({"[Setting]", "Total=2", "[MacroProfile0]", "Macro=" + bad,
+                                          "[MacroProfile1]", "Macro=1100"}));
     MacroStore store;
     store.events[0].events[0] = {9, 0, 1};
     LoadAllMacros(store);
@@ -162,8 +179,9 @@ TEST_F(MacroStoreTest, EditorSaveRegistersANewMacroOnce) {
     ASSERT_TRUE(SaveEditedMacro(macro, registerInIndex));
     EXPECT_FALSE(registerInIndex);
     ASSERT_TRUE(SaveEditedMacro(macro, registerInIndex));
-    EXPECT_EQ(ReadBytes(MacroSettingsPath()).substr(0, 60),
-              Crlf({"[Setting]", "0=4", "Total=1", "[MacroProfile4]", "Name=New", "ReaptTimes=0"}).substr(0, 60));
+    EXPECT_EQ(
+        ReadBytes(MacroSettingsPath()).substr(0, 60),
+        Crlf({"[Setting]", "0=4", "Total=1", "[MacroProfile4]", "Name=New", "ReaptTimes=0"}).substr(0, 60));
     EXPECT_EQ(SectionNumberAt(0), 4);
     EXPECT_EQ(SectionNumberAt(1), -1);
     EXPECT_EQ(MacroName(4), u"New");

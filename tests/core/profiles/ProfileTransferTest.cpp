@@ -16,8 +16,12 @@ AppState& FreshState() {
     return state;
 }
 
-void Name(MouseSettings& s, int slot, std::u16string_view name) { SetFieldText(s.Profiles[slot].Profil_Name, name); }
-std::u16string NameOf(const MouseSettings& s, int slot) { return std::u16string(FieldText(s.Profiles[slot].Profil_Name)); }
+void Name(MouseSettings& s, int slot, std::u16string_view name) {
+    SetFieldText(s.Profiles[slot].Profil_Name, name);
+}
+std::u16string NameOf(const MouseSettings& s, int slot) {
+    return std::u16string(FieldText(s.Profiles[slot].Profil_Name));
+}
 
 TEST(ProfileNames, ComeFromTheFileNameWithoutItsLastFourCharacters) {
     EXPECT_EQ(ImportedProfileName("/x/y/Fast.ini"), u"Fast");

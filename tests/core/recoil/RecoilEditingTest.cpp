@@ -15,7 +15,7 @@ TEST(RecoilFieldRules, CleansSignedTextAsTyped) {
         bool changed;
     };
     const Case cases[] = {
-        {u"-0", u"0", true},  {u"-05", u"-5", true}, {u"5-", u"5", true},  {u"007", u"7", true},
+        {u"-0", u"0", true},   {u"-05", u"-5", true},   {u"5-", u"5", true}, {u"007", u"7", true},
         {u"100", u"10", true}, {u"-12", u"-12", false}, {u"0", u"0", false}, {u"", u"", false},
     };
     for (const Case& c : cases) {
@@ -32,12 +32,12 @@ TEST(RecoilFieldRules, ChecksAFieldAfterAKey) {
         const char16_t* out;  // nullptr: left as it is
     };
     const Case cases[] = {
-        {ShotField::Horizontal, u"70", u"50"},   {ShotField::Horizontal, u"-0", u"0"},
-        {ShotField::Horizontal, u"-05", u"-5"},  {ShotField::Horizontal, u"-80", u"-50"},
-        {ShotField::Horizontal, u"-", nullptr},  {ShotField::Vertical, u"5", u"0"},
-        {ShotField::Vertical, u"-51", u"-50"},   {ShotField::Vertical, u"-20", nullptr},
-        {ShotField::Delay, u"1000", u"999"},     {ShotField::Delay, u"999.5", u"999"},
-        {ShotField::Delay, u"999", nullptr},     {ShotField::Delay, u"", nullptr},
+        {ShotField::Horizontal, u"70", u"50"},  {ShotField::Horizontal, u"-0", u"0"},
+        {ShotField::Horizontal, u"-05", u"-5"}, {ShotField::Horizontal, u"-80", u"-50"},
+        {ShotField::Horizontal, u"-", nullptr}, {ShotField::Vertical, u"5", u"0"},
+        {ShotField::Vertical, u"-51", u"-50"},  {ShotField::Vertical, u"-20", nullptr},
+        {ShotField::Delay, u"1000", u"999"},    {ShotField::Delay, u"999.5", u"999"},
+        {ShotField::Delay, u"999", nullptr},    {ShotField::Delay, u"", nullptr},
     };
     for (const Case& c : cases) {
         const auto result = CheckShotField(c.field, c.in);

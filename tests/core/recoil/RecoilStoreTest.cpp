@@ -37,9 +37,11 @@ TEST_F(RecoilStoreTest, ANewStoreHoldsTheEightPresetsByteForByte) {
         expected += std::to_string(i) + "=" + std::to_string(i) + "\r\n";
     }
     for (int i = 0; i < 8; ++i) {
-        expected += "[BulletProfile" + std::to_string(i) + "]\r\nName=" + names[i] + "\r\nBulletNum=1\r\nMacro=" +
-                    StructText({2 + i, 0, 1, 0, 255, 0, 1, 0, 2 + i, 0, 0, 0, 255, 0, 40, 0, 12, 0, vertical[i], 50}) +
-                    "\r\n";
+        expected +=
+            "[BulletProfile" + std::to_string(i) + "]\r\nName=" + names[i] +
+            "\r\nBulletNum=1\r\nMacro=" + StructText({2 + i, 0, 1,   0, 255, 0, 1,  0, 2 + i,       0,
+                                                      0,     0, 255, 0, 40,  0, 12, 0, vertical[i], 50}) +
+            "\r\n";
     }
     EXPECT_EQ(ReadBytes(BulletSettingsPath()), expected);
 
@@ -79,8 +81,8 @@ TEST(RecoilSteps, ShotCountsOutsideOneToEightAreLimited) {
         int usable;
     };
     const RecoilSteps empty{};
-    const Case cases[] = {{-1, &empty, 1}, {0, &empty, 1}, {-5, &empty, 1}, {-1, &many, 8}, {12, &empty, 8},
-                          {3, &empty, 3}};
+    const Case cases[] = {{-1, &empty, 1}, {0, &empty, 1},  {-5, &empty, 1},
+                          {-1, &many, 8},  {12, &empty, 8}, {3, &empty, 3}};
     for (const Case& c : cases) {
         EXPECT_EQ(UsableShotCount(c.stored, *c.steps), c.usable) << c.stored;
     }
