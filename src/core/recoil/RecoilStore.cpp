@@ -154,8 +154,11 @@ RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path,
     if (count + 1 > kMaxRecoilProfiles) {
         return RecoilImportResult::StoreFull;
     }
+    bool hasSection = false;
     if (!path.empty()) {
-        const IniReadStatus status = LoadIniDocument(path).status;
+        const IniLoadResult loaded = LoadIniDocument(path);
+        const IniReadStatus status = loaded.status;
+        hasSection = loaded.document.HasSection(kRecoilFileSection);
         if (status == IniReadStatus::Missing) {
             return RecoilImportResult::FileMissing;
         }
@@ -167,7 +170,12 @@ RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path,
     table.steps[count] = RecoilSteps{};
     std::u16string name = DefaultRecoilName(table, prefix);
     if (!path.empty()) {
-        name = ReadRecoilProfile(table, count, path);
+        // A file without the section keeps the default name; a stored empty
+        // name stays empty.
+        std::u16string read = ReadRecoilProfile(table, count, path);
+        if (hasSection) {
+            name = std::move(read);
+        }
         for (const std::u16string& existing : table.names) {
             if (existing == name) {
                 name += u"-1";

@@ -139,7 +139,7 @@ TEST_F(RecoilStoreTest, ExportAndImportRoundTripWithASuffixedName) {
 
     WriteBytes(dir / "empty.mmac", "[Other]\r\n");
     ASSERT_EQ(ImportRecoilProfile(table, dir / "empty.mmac", u"Recoil"), RecoilImportResult::Imported);
-    EXPECT_EQ(table.names[13], u"");  // the name read (empty) replaces the default
+    EXPECT_EQ(table.names[13], u"Recoil 1");  // no section: the default name
     EXPECT_EQ(CountEvents(table.steps[13]), 0);
     EXPECT_EQ(ImportRecoilProfile(table, dir / "missing.mmac", u"Recoil"), RecoilImportResult::FileMissing);
 }
