@@ -31,7 +31,8 @@ void MacroEditor::OpenExisting(int position) {
     const MacroRecord record = ReadMacroRecord(sectionNumber);
     name = record.name;
     repeatType = record.repeat.type;
-    countField = IntText(record.repeat.times);
+    // The count field shows the stored count only in repeat mode 1.
+    countField = repeatType == 1 ? IntText(record.repeat.times) : u"1";
     list_ = MacroEventList{};
     list_.events = record.events;
     list_.count = CountEvents(record.events);
