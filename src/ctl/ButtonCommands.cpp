@@ -81,16 +81,24 @@ int RunButton(const Args& input) {
     }
     ProfileSettings& profile = s.Profiles[slot];
     if (code >= kFuncGameKeyFirst && code <= kFuncGameKeyLast && profile.GamingMode != 1) {
-        return Fail(kRefused, "the game keys 172..178 are offered only while the profile's gaming mode is on");
+        return Fail(kRefused,
+                    "the game keys 172..178 are offered only while the profile's gaming mode is on");
     }
     const FunctionChoice choice = ChooseFunction(profile, button - 1, code, sub);
     switch (choice.outcome) {
-    case ChoiceOutcome::Warning11:
-    case ChoiceOutcome::Warning17: return RefuseWithWarning(s, choice.Warning());
-    case ChoiceOutcome::NoButton: return Fail(kBadUsage, kUsage);
-    case ChoiceOutcome::OpenMacroSelection: CompleteMacroChoice(profile, button - 1, position); break;
-    case ChoiceOutcome::OpenRecoilSelection: CompleteRecoilChoice(profile, button - 1, position); break;
-    case ChoiceOutcome::Done: break;
+        case ChoiceOutcome::Warning11:
+        case ChoiceOutcome::Warning17:
+            return RefuseWithWarning(s, choice.Warning());
+        case ChoiceOutcome::NoButton:
+            return Fail(kBadUsage, kUsage);
+        case ChoiceOutcome::OpenMacroSelection:
+            CompleteMacroChoice(profile, button - 1, position);
+            break;
+        case ChoiceOutcome::OpenRecoilSelection:
+            CompleteRecoilChoice(profile, button - 1, position);
+            break;
+        case ChoiceOutcome::Done:
+            break;
     }
     std::string error;
     if (!SaveSettings(s, MouseSettingsPath(), &error)) {

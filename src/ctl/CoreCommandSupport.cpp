@@ -1,4 +1,5 @@
 #include "ctl/CoreCommandSupport.h"
+#include "ctl/Json.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,14 @@ bool LoadAppState(AppState& state) {
     const AppLoadReport report = GetAllSetting(state, {});
     if (report.settings.status == IniReadStatus::Unreadable) {
         Fail(kFileError, "cannot read " + MouseSettingsPath().string() + ": " + report.settings.readError);
+        return false;
+    }
+    if (report.macroStatus == IniReadStatus::Unreadable) {
+        Fail(kFileError, "cannot read the macro store " + MacroSettingsPath().string());
+        return false;
+    }
+    if (report.recoilStatus == IniReadStatus::Unreadable) {
+        Fail(kFileError, "cannot read the recoil store " + BulletSettingsPath().string());
         return false;
     }
     if (report.settings.writeFailed) {
@@ -59,7 +68,8 @@ bool ParsePosition(const std::string& text, int count, const char* what, int& po
 
 bool ParseSlot(const std::string& text, const MouseSettings& settings, int& slot) {
     if (!ParseInt(text, slot) || slot < 0 || slot >= settings.Totle) {
-        Fail(kBadUsage, "profile slot must be 0.." + std::to_string(settings.Totle - 1) + ", not '" + text + "'");
+        Fail(kBadUsage,
+             "profile slot must be 0.." + std::to_string(settings.Totle - 1) + ", not '" + text + "'");
         return false;
     }
     return true;
@@ -74,26 +84,11 @@ bool ArgToText(const std::string& arg, std::u16string& text) {
     return true;
 }
 
-std::string ToUtf8(std::u16string_view text) { return Utf16ToUtf8(text); }
-
-std::string JsonString(std::u16string_view text) {
-    const std::string utf8 = Utf16ToUtf8(text);
-    std::string out = "\"";
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+std::string ToUtf8(std::u16string_view text) {
+    return Utf16ToUtf8(text);
 }
+
+std::string JsonString(std::u16string_view text) { return JsonQuote(Utf16ToUtf8(text)); }
 
 bool TakeFlag(Args& args, std::string_view flag) {
     const auto it = std::find(args.begin(), args.end(), flag);

@@ -52,10 +52,11 @@ bool ParseEvent(const std::string& word, MacroEvent& event) {
 void PrintMacroListJson(const MacroStore& store) {
     std::printf("[");
     for (int i = 0; i < store.Count(); ++i) {
-        std::printf("%s{\"position\":%d,\"name\":%s,\"sectionNumber\":%d,\"events\":%d,\"repeatType\":%d,"
-                    "\"repeatTimes\":%d}",
-                    i ? "," : "", i, JsonString(store.names[i]).c_str(), store.sectionNumbers[i],
-                    CountEvents(store.events[i]), store.repeats[i].type, store.repeats[i].times);
+        std::printf(
+            "%s{\"position\":%d,\"name\":%s,\"sectionNumber\":%d,\"events\":%d,\"repeatType\":%d,"
+            "\"repeatTimes\":%d}",
+            i ? "," : "", i, JsonString(store.names[i]).c_str(), store.sectionNumbers[i],
+            CountEvents(store.events[i]), store.repeats[i].type, store.repeats[i].times);
     }
     std::printf("]\n");
 }
@@ -173,13 +174,17 @@ int Import(AppState& state, const Args& args) {
     const std::u16string prefix =
         GetFuncString(IniFile(LanguageFilePath(state.copies.working.lan_id)), kMacroDefaultNameCode);
     switch (ImportMacro(state.macros, args[0], prefix)) {
-    case MacroImportResult::Imported:
-        std::printf("%d\n", state.macros.Count() - 1);
-        return kDone;
-    case MacroImportResult::StoreFull: return RefuseWithWarning(state.copies.working, 13);
-    case MacroImportResult::FileMissing: return Fail(kFileError, "no such file: " + args[0]);
-    case MacroImportResult::FileUnreadable: return Fail(kFileError, "cannot read " + args[0]);
-    case MacroImportResult::StoreNotWritten: return Fail(kFileError, "cannot write the macro store");
+        case MacroImportResult::Imported:
+            std::printf("%d\n", state.macros.Count() - 1);
+            return kDone;
+        case MacroImportResult::StoreFull:
+            return RefuseWithWarning(state.copies.working, 13);
+        case MacroImportResult::FileMissing:
+            return Fail(kFileError, "no such file: " + args[0]);
+        case MacroImportResult::FileUnreadable:
+            return Fail(kFileError, "cannot read " + args[0]);
+        case MacroImportResult::StoreNotWritten:
+            return Fail(kFileError, "cannot write the macro store");
     }
     return kFileError;
 }
@@ -210,7 +215,8 @@ int RunMacro(const Args& input) {
     }
     const std::string sub = args.front();
     args.erase(args.begin());
-    if (sub != "list" && sub != "show" && sub != "new" && sub != "export" && sub != "import" && sub != "delete") {
+    if (sub != "list" && sub != "show" && sub != "new" && sub != "export" && sub != "import" &&
+        sub != "delete") {
         return Fail(kBadUsage, "unknown macro command '" + sub + "'");
     }
     if (json && sub != "list" && sub != "show") {

@@ -39,11 +39,14 @@ int Import(AppState& state, const Args& args) {
     s.Current = slot;
     std::string error;
     switch (ImportProfile(state, args[1], &error)) {
-    case ProfileImportResult::Imported: break;
-    case ProfileImportResult::FileMissing: return Fail(kFileError, "no such file: " + args[1]);
-    case ProfileImportResult::FileUnreadable: return Fail(kFileError, "cannot read " + args[1] + ": " + error);
-    case ProfileImportResult::SettingsNotWritten:
-        return Fail(kFileError, "cannot write the settings file: " + error);
+        case ProfileImportResult::Imported:
+            break;
+        case ProfileImportResult::FileMissing:
+            return Fail(kFileError, "no such file: " + args[1]);
+        case ProfileImportResult::FileUnreadable:
+            return Fail(kFileError, "cannot read " + args[1] + ": " + error);
+        case ProfileImportResult::SettingsNotWritten:
+            return Fail(kFileError, "cannot write the settings file: " + error);
     }
     // The reload validated the imported values; store them as validated.
     if (!SaveSettings(state.copies.working, MouseSettingsPath(), &error)) {
@@ -78,7 +81,8 @@ int RunProfile(const Args& args) {
     const bool known = !args.empty() && (args[0] == "export" || args[0] == "import" || args[0] == "reset");
     const size_t wanted = known && args[0] == "reset" ? 2 : 3;
     if (!known || args.size() != wanted) {
-        return Fail(kBadUsage, "usage: profile export SLOT FILE | profile import SLOT FILE | profile reset SLOT");
+        return Fail(kBadUsage,
+                    "usage: profile export SLOT FILE | profile import SLOT FILE | profile reset SLOT");
     }
     if (!PrepareCoreCommand()) {
         return kFileError;
@@ -97,11 +101,12 @@ int RunProfile(const Args& args) {
     return Reset(state, rest);
 }
 
-const CommandRegistration kProfileCommands{{"profile",
-                                            "  profile export SLOT FILE\n"
-                                            "  profile import SLOT FILE   (SLOT becomes the current profile)\n"
-                                            "  profile reset SLOT   (SLOT becomes the current profile)",
-                                            &RunProfile}};
+const CommandRegistration kProfileCommands{
+    {"profile",
+     "  profile export SLOT FILE\n"
+     "  profile import SLOT FILE   (SLOT becomes the current profile)\n"
+     "  profile reset SLOT   (SLOT becomes the current profile)",
+     &RunProfile}};
 
 }  // namespace
 

@@ -18,13 +18,13 @@ bool ParseShot(const std::string& word, RecoilShot& shot) {
     const size_t a = word.find(':');
     const size_t b = a == std::string::npos ? a : word.find(':', a + 1);
     int d = 0, h = 0, v = 0;
-    if (b == std::string::npos || !ParseInt(word.substr(0, a), d) || !ParseInt(word.substr(a + 1, b - a - 1), h) ||
-        !ParseInt(word.substr(b + 1), v)) {
+    if (b == std::string::npos || !ParseInt(word.substr(0, a), d) ||
+        !ParseInt(word.substr(a + 1, b - a - 1), h) || !ParseInt(word.substr(b + 1), v)) {
         Fail(kBadUsage, "bad shot '" + word + "': expected DELAY:H:V");
         return false;
     }
-    if (d < kMinShotDelay || d > kMaxShotDelay || h < kMinHorizontal || h > kMaxHorizontal || v < kMinVertical ||
-        v > kMaxVertical) {
+    if (d < kMinShotDelay || d > kMaxShotDelay || h < kMinHorizontal || h > kMaxHorizontal ||
+        v < kMinVertical || v > kMaxVertical) {
         Fail(kBadUsage, "bad shot '" + word + "': delay 0..999, horizontal -50..50, vertical -50..0");
         return false;
     }
@@ -53,8 +53,8 @@ int List(const AppState& state, bool json) {
     if (json) {
         std::printf("[");
         for (int i = 0; i < t.Count(); ++i) {
-            std::printf("%s{\"position\":%d,\"name\":%s,\"id\":%d}", i ? "," : "", i, JsonString(t.names[i]).c_str(),
-                        t.ids[i]);
+            std::printf("%s{\"position\":%d,\"name\":%s,\"id\":%d}", i ? "," : "", i,
+                        JsonString(t.names[i]).c_str(), t.ids[i]);
         }
         std::printf("]\n");
         return kDone;
@@ -81,8 +81,8 @@ int Show(const AppState& state, const Args& args, bool json) {
     const int shotCount = UsableShotCount(stored.shotCount, steps);
     const std::vector<RecoilShot> shots = DecodeRecoilSteps(steps, shotCount);
     if (json) {
-        std::printf("{\"name\":%s,\"id\":%d,\"shotCount\":%d,\"shots\":[", JsonString(state.recoil.names[pos]).c_str(),
-                    id, shotCount);
+        std::printf("{\"name\":%s,\"id\":%d,\"shotCount\":%d,\"shots\":[",
+                    JsonString(state.recoil.names[pos]).c_str(), id, shotCount);
         for (size_t i = 0; i < shots.size(); ++i) {
             std::printf("%s[%d,%d,%d]", i ? "," : "", shots[i].delay, shots[i].horizontal, shots[i].vertical);
         }
@@ -172,13 +172,17 @@ int Import(AppState& state, const Args& args) {
     const std::u16string prefix =
         GetFuncString(IniFile(LanguageFilePath(state.copies.working.lan_id)), kRecoilDefaultNameCode);
     switch (ImportRecoilProfile(state.recoil, args[0], prefix)) {
-    case RecoilImportResult::Imported:
-        std::printf("%d\n", state.recoil.Count() - 1);
-        return kDone;
-    case RecoilImportResult::StoreFull: return RefuseWithWarning(state.copies.working, 13);
-    case RecoilImportResult::FileMissing: return Fail(kFileError, "no such file: " + args[0]);
-    case RecoilImportResult::FileUnreadable: return Fail(kFileError, "cannot read " + args[0]);
-    case RecoilImportResult::StoreNotWritten: return Fail(kFileError, "cannot write the recoil store");
+        case RecoilImportResult::Imported:
+            std::printf("%d\n", state.recoil.Count() - 1);
+            return kDone;
+        case RecoilImportResult::StoreFull:
+            return RefuseWithWarning(state.copies.working, 13);
+        case RecoilImportResult::FileMissing:
+            return Fail(kFileError, "no such file: " + args[0]);
+        case RecoilImportResult::FileUnreadable:
+            return Fail(kFileError, "cannot read " + args[0]);
+        case RecoilImportResult::StoreNotWritten:
+            return Fail(kFileError, "cannot write the recoil store");
     }
     return kFileError;
 }
@@ -194,11 +198,16 @@ int Delete(AppState& state, const Args& args) {
     const bool used = ButtonUsingSource(state.CurrentProfile(), kFuncRecoil, state.recoil.ids[pos]) != 0;
     std::string error;
     switch (DeleteRecoilProfile(state.recoil, pos, used, &error)) {
-    case RecoilDeleteResult::Deleted: return kDone;
-    case RecoilDeleteResult::Preset: return Fail(kRefused, "the built-in presets (positions 0..7) cannot be deleted");
-    case RecoilDeleteResult::InUse: return RefuseWithWarning(state.copies.working, 18);
-    case RecoilDeleteResult::NoSuchPosition: return Fail(kBadUsage, "no recoil sequence at position " + args[0]);
-    case RecoilDeleteResult::StoreNotWritten: return Fail(kFileError, "cannot write the recoil store: " + error);
+        case RecoilDeleteResult::Deleted:
+            return kDone;
+        case RecoilDeleteResult::Preset:
+            return Fail(kRefused, "the built-in presets (positions 0..7) cannot be deleted");
+        case RecoilDeleteResult::InUse:
+            return RefuseWithWarning(state.copies.working, 18);
+        case RecoilDeleteResult::NoSuchPosition:
+            return Fail(kBadUsage, "no recoil sequence at position " + args[0]);
+        case RecoilDeleteResult::StoreNotWritten:
+            return Fail(kFileError, "cannot write the recoil store: " + error);
     }
     return kFileError;
 }

@@ -8,27 +8,36 @@
 #include "core/settings/SettingsCheck.h"
 #include "core/settings/SettingsFields.h"
 #include "ctl/Command.h"
+#include "ctl/CoreCommandSupport.h"
 #include "ctl/Json.h"
 #include "ctl/SettingsSession.h"
 
 namespace zv::ctl {
 
 LoadedSettings LoadSettingsForCommand() {
-    SetSettingsPaths(DefaultSettingsPaths());
-    EnsureDataFolder();
     LoadedSettings loaded;
-    loaded.report = GetAllSetting(*loaded.copies, MouseSettingsPath());
-    const std::string path = MouseSettingsPath().string();
-    if (loaded.report.status == IniReadStatus::Unreadable) {
+    if (!PrepareCoreCommand()) {
         loaded.readable = false;
-        Fail(kFileError, "cannot read " + loaded.report.readError + "; using defaults");
-    } else if (loaded.report.status == IniReadStatus::Ok) {
+        return loaded;
+    }
+    loaded.report = GetAllSetting(*loaded.state, {});
+    const FullLoadReport& settings = loaded.report.settings;
+    const std::string path = MouseSettingsPath().string();
+    if (settings.status == IniReadStatus::Unreadable) {
+        loaded.readable = false;
+        Fail(kFileError, "cannot read " + settings.readError + "; using defaults");
+    } else if (settings.status == IniReadStatus::Ok) {
         for (const std::string& problem : CheckSettingsDocument(LoadIniDocument(MouseSettingsPath()).document)) {
             Fail(kDone, path + ": " + problem);
         }
     }
-    if (loaded.report.writeFailed) {
-        Fail(kFileError, "cannot write " + loaded.report.writeError);
+    if (settings.writeFailed) {
+        loaded.wrote = false;
+        Fail(kFileError, "cannot write " + settings.writeError);
+    }
+    if (loaded.report.seedFailed) {
+        loaded.wrote = false;
+        Fail(kFileError, "cannot write the recoil store: " + loaded.report.seedError);
     }
     return loaded;
 }
@@ -109,9 +118,9 @@ int RunLoad(const Args& args) {
     const LoadedSettings loaded = LoadSettingsForCommand();
     JsonWriter json;
     json.BeginObject();
-    WriteFields(json, HeaderFields(), &loaded.copies->working);
+    WriteFields(json, HeaderFields(), &loaded.state->Working());
     json.BeginArray("Profiles");
-    for (const ProfileSettings& p : loaded.copies->working.Profiles) {
+    for (const ProfileSettings& p : loaded.state->Working().Profiles) {
         json.BeginObject();
         WriteFields(json, ProfileFields(), &p);
         json.EndObject();
@@ -119,7 +128,7 @@ int RunLoad(const Args& args) {
     json.EndArray();
     json.EndObject();
     std::fputs(json.Text().c_str(), stdout);
-    return loaded.readable && !loaded.report.writeFailed ? kDone : kFileError;
+    return loaded.readable && loaded.wrote ? kDone : kFileError;
 }
 
 // "name" or "name[i]".
@@ -212,7 +221,7 @@ int RunSet(const Args& args) {
     if (!loaded.readable) {
         return Fail(kFileError, "nothing written");
     }
-    MouseSettings& s = loaded.copies->working;
+    MouseSettings& s = loaded.state->Working();
     void* record = header ? static_cast<void*>(&s) : static_cast<void*>(&s.Profiles[slot]);
     if (header && (name == "Current" || name == "Active") && number >= s.Totle) {
         return Fail(kBadUsage, name + ": " + value + " is outside 0.." + std::to_string(s.Totle - 1) +

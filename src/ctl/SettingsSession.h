@@ -3,18 +3,21 @@
 
 #include <memory>
 
-#include "core/settings/ProfileConfigFile.h"
+#include "core/appstate/AppState.h"
 
 namespace zv::ctl {
 
 struct LoadedSettings {
-    std::unique_ptr<SettingsCopies> copies = std::make_unique<SettingsCopies>();
-    FullLoadReport report;
-    bool readable = true;  // false: the file exists but could not be read
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    AppLoadReport report;
+    bool readable = true;  // false: the settings file exists but could not be read
+    bool wrote = true;     // false: a file that had to be written could not be
 };
 
-// Sets the settings paths, makes sure the data folder exists and runs the full
-// load (which writes a missing file out complete). Problems are said on stderr.
+// Runs the full load as the app does at start-up (a missing settings file is
+// written out complete, a missing recoil store seeded) and says on stderr what
+// could not be read or had to be replaced. Unlike the store commands it goes on
+// with defaults over an unreadable settings file, so `load` can still show them.
 LoadedSettings LoadSettingsForCommand();
 
 }  // namespace zv::ctl

@@ -15,7 +15,7 @@
 namespace zv::test {
 
 class TempSettingsDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/zv-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs zuridevizav-ctl in a private config folder and captures what it says.
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

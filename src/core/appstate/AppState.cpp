@@ -16,9 +16,10 @@ AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path) 
     WriteLog("GetAllSetting_4");
     state.copies.applied = state.copies.working;
     WriteLog("GetAllSetting_5");
-    LoadAllMacros(state.macros);
+    report.macroStatus = LoadAllMacros(state.macros);
+    state.macroStoreUnreadable = report.macroStatus == IniReadStatus::Unreadable;
     WriteLog("GetAllSetting_6");
-    GetBulletSetting(state.recoil);
+    report.recoilStatus = GetBulletSetting(state.recoil);
     WriteLog("GetAllSetting_end");
     return report;
 }
@@ -26,9 +27,13 @@ AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path) 
 ApplyReport Apply(AppState& state) {
     ApplyReport report;
     std::string error;
-    report.macroStoreWritten = SaveMacros(state.macros, -1, {}, &error);
-    if (!report.macroStoreWritten) {
-        report.error = "macro store: " + error;
+    if (state.macroStoreUnreadable) {
+        report.error = "macro store: unreadable at load, left as it is";
+    } else {
+        report.macroStoreWritten = SaveMacros(state.macros, -1, {}, &error);
+        if (!report.macroStoreWritten) {
+            report.error = "macro store: " + error;
+        }
     }
     MouseSettings& s = state.copies.working;
     s.Active = s.Current;

@@ -18,6 +18,9 @@ struct AppState {
     MacroStore macros;
     RecoilTable recoil;
     GameKeyMacros gameKeys = BuildGameKeyMacros();
+    // A macro store that existed but could not be read loads as an empty list;
+    // Apply then leaves the file alone instead of rewriting it from nothing.
+    bool macroStoreUnreadable = false;
 
     MouseSettings& Working() { return copies.working; }
     ProfileSettings& CurrentProfile() { return copies.working.Profiles[copies.working.Current]; }
@@ -28,6 +31,8 @@ struct AppLoadReport {
     bool seededRecoil = false;  // the recoil store was missing and got the presets
     bool seedFailed = false;
     std::string seedError;
+    IniReadStatus macroStatus = IniReadStatus::Missing;
+    IniReadStatus recoilStatus = IniReadStatus::Missing;
 };
 
 // The full load: settings (read, validated, written out when missing), the

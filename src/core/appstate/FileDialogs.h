@@ -11,35 +11,35 @@ namespace zv {
 enum class DialogFolder { Desktop, Pictures };
 
 struct FileDialogSpec {
-    bool save = false;               // save form (else open)
-    const char* defaultExtension;    // ".ini"
-    const char* initialName;         // "*.ini"
-    const char* filterName;          // "Configure File(*.ini)"
-    const char* filterPattern;       // "*.ini"
+    bool save = false;             // save form (else open)
+    const char* defaultExtension;  // ".ini"
+    const char* initialName;       // "*.ini"
+    const char* filterName;        // "Configure File(*.ini)"
+    const char* filterPattern;     // "*.ini"
     bool mustExist = false;
     bool askOverwrite = false;
     bool hideReadOnly = false;
     DialogFolder folder = DialogFolder::Desktop;
 };
 
-inline constexpr FileDialogSpec kExportProfileDialog{true, ".ini", "*.ini", "Configure File(*.ini)", "*.ini",
-                                                     false, true, true, DialogFolder::Desktop};
+inline constexpr FileDialogSpec kExportProfileDialog{true,  ".ini", "*.ini", "Configure File(*.ini)", "*.ini",
+                                                     false, true,   true,    DialogFolder::Desktop};
 inline constexpr FileDialogSpec kImportProfileDialog{false, ".ini", "*.ini", "Configure File(*.ini)", "*.ini",
-                                                     true, false, false, DialogFolder::Desktop};
-inline constexpr FileDialogSpec kChoosePictureDialog{false, ".jpg", "*.jpg", "JPG File(*.jpg)", "*.jpg",
-                                                     false, true, true, DialogFolder::Pictures};
-inline constexpr FileDialogSpec kExportMacroDialog{true, ".mac", "*.mac", "Macro File(*.mac)", "*.mac",
-                                                   false, true, true, DialogFolder::Desktop};
-inline constexpr FileDialogSpec kImportMacroDialog{false, ".mac", "*.mac", "Macro File(*.mac)", "*.mac",
-                                                   true, false, false, DialogFolder::Desktop};
+                                                     true,  false,  false,   DialogFolder::Desktop};
+inline constexpr FileDialogSpec kChoosePictureDialog{false, ".jpg", "*.jpg", "JPG File(*.jpg)",     "*.jpg",
+                                                     false, true,   true,    DialogFolder::Pictures};
+inline constexpr FileDialogSpec kExportMacroDialog{true,  ".mac", "*.mac", "Macro File(*.mac)",  "*.mac",
+                                                   false, true,   true,    DialogFolder::Desktop};
+inline constexpr FileDialogSpec kImportMacroDialog{false, ".mac", "*.mac", "Macro File(*.mac)",  "*.mac",
+                                                   true,  false,  false,   DialogFolder::Desktop};
 // Both recoil dialogs are the save form; import requires an existing file.
-inline constexpr FileDialogSpec kExportRecoilDialog{true, ".mmac", "*.mmac", "M-Macro File(*.mmac)", "*.mmac",
-                                                    false, true, true, DialogFolder::Desktop};
+inline constexpr FileDialogSpec kExportRecoilDialog{
+    true, ".mmac", "*.mmac", "M-Macro File(*.mmac)", "*.mmac", false, true, true, DialogFolder::Desktop};
 inline constexpr FileDialogSpec kImportRecoilDialog{true, ".mmac", "*.mmac", "M-Macro File(*.mmac)", "*.mmac",
-                                                    true, false, false, DialogFolder::Desktop};
+                                                    true, false,   false,    DialogFolder::Desktop};
 
 class FileDialogs {
-public:
+  public:
     virtual ~FileDialogs() = default;
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> Ask(const FileDialogSpec& spec) = 0;

@@ -23,4 +23,13 @@ SelectionPreset RecoilSelectionPreset(const RecoilTable& recoil, const FunctionC
     return preset;
 }
 
+void FinishMacroSelection(AppState& state, int button, int position) {
+    CompleteMacroChoice(state.CurrentProfile(), button, position);
+}
+
+void FinishRecoilSelection(AppState& state, int button, int position) {
+    CompleteRecoilChoice(state.CurrentProfile(), button, position);
+    GetBulletSetting(state.recoil);
+}
+
 }  // namespace zv

@@ -19,4 +19,11 @@ struct SelectionPreset {
 SelectionPreset MacroSelectionPreset(const MacroStore& macros, const FunctionChoice& choice);
 SelectionPreset RecoilSelectionPreset(const RecoilTable& recoil, const FunctionChoice& choice);
 
+// After a selection window closed with OK on list position: the button of the
+// current profile takes the macro (with its stored repeat values) or the
+// sequence; the recoil table is reloaded, since the window may have rewritten
+// the chosen sequence.
+void FinishMacroSelection(AppState& state, int button, int position);
+void FinishRecoilSelection(AppState& state, int button, int position);
+
 }  // namespace zv

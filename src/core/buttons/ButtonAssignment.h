@@ -39,10 +39,6 @@ constexpr bool IsValidFunctionCode(int code) {
 // Default function codes of buttons 1..8; the eighth (0) is deliberately invalid.
 inline constexpr uint8_t kDefaultFunctionCodes[kButtonCount] = {0xA0, 0xA1, 0xA2, 0xD0, 0xA4, 0xA3, 0xD1, 0x00};
 
-}  // namespace zv
-
-namespace zv {
-
 // Function type codes with a role in the application; every other valid code
 // is an opaque number passed on to the device helper.
 inline constexpr int kFuncPrimary = 160;  // at least one button must keep it

@@ -72,7 +72,8 @@ FunctionChoice ChooseFunction(ProfileSettings& profile, int button, int code, in
         if (entry.sourceIndex < 0 || entry.sourceIndex > 99) {
             entry.sourceIndex = 0;
         }
-        result.outcome = code == kFuncMacro ? ChoiceOutcome::OpenMacroSelection : ChoiceOutcome::OpenRecoilSelection;
+        result.outcome =
+            code == kFuncMacro ? ChoiceOutcome::OpenMacroSelection : ChoiceOutcome::OpenRecoilSelection;
         if (entry.functionType == code) {
             result.preset = true;
             result.presetSection = entry.sourceIndex;
@@ -120,8 +121,8 @@ void CompleteRecoilChoice(ProfileSettings& profile, int button, int position) {
     entry.sourceIndex = RecoilIdAt(position);
 }
 
-void FillAssignmentSteps(ProfileSettings& profile, const GameKeyMacros& gameKeys, const IniDocument& macroStore,
-                         const IniDocument& recoilStore) {
+void FillAssignmentSteps(ProfileSettings& profile, const GameKeyMacros& gameKeys,
+                         const IniDocument& macroStore, const IniDocument& recoilStore) {
     for (ButtonAssignment& entry : profile.ButtonAssigned) {
         const int t = entry.functionType;
         if (t == kFuncMacro || t == kFuncRecoil) {
@@ -132,7 +133,8 @@ void FillAssignmentSteps(ProfileSettings& profile, const GameKeyMacros& gameKeys
             entry.stepCount = 0;
             const std::u16string section =
                 t == kFuncMacro ? MacroSectionName(entry.sourceIndex) : RecoilSectionName(entry.sourceIndex);
-            (t == kFuncMacro ? macroStore : recoilStore).GetStruct(section, u"Macro", entry.steps, sizeof entry.steps);
+            (t == kFuncMacro ? macroStore : recoilStore)
+                .GetStruct(section, u"Macro", entry.steps, sizeof entry.steps);
         } else if (t >= kFuncGameKeyFirst && t <= kFuncGameKeyLast) {
             std::memcpy(entry.steps, &gameKeys.blocks[t - kFuncGameKeyFirst], sizeof entry.steps);
         } else {

@@ -63,8 +63,8 @@ void CompleteRecoilChoice(ProfileSettings& profile, int button, int position);
 // Fills steps and stepCount of the current profile's entries of codes 166, 167
 // and 172..178 from the macro store, the recoil store and the game keys.
 void FillAssignmentSteps(MouseSettings& settings, const GameKeyMacros& gameKeys);
-void FillAssignmentSteps(ProfileSettings& profile, const GameKeyMacros& gameKeys, const IniDocument& macroStore,
-                         const IniDocument& recoilStore);
+void FillAssignmentSteps(ProfileSettings& profile, const GameKeyMacros& gameKeys,
+                         const IniDocument& macroStore, const IniDocument& recoilStore);
 
 // Text shown for a button on the main window.
 std::u16string AssignmentLabel(const ButtonAssignment& entry, int gamingMode, const IniFile& language);

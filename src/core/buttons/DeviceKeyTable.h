@@ -10,8 +10,8 @@ namespace zv {
 
 struct DeviceKey {
     uint8_t code;
-    uint16_t vk;             // 0: no virtual key; such keys can be shown but never recorded
-    std::string_view name;   // may be empty
+    uint16_t vk;            // 0: no virtual key; such keys can be shown but never recorded
+    std::string_view name;  // may be empty
 };
 
 std::span<const DeviceKey> DeviceKeyTable();

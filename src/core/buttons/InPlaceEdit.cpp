@@ -13,6 +13,8 @@ std::u16string InPlaceEditLimit(std::u16string_view text) {
     return std::u16string(text.substr(0, CutLength(text, kInPlaceEditMaxChars)));
 }
 
-int InPlaceEditResult(std::u16string_view text) { return ReadLeadingInt(text); }
+int InPlaceEditResult(std::u16string_view text) {
+    return ReadLeadingInt(text);
+}
 
 }  // namespace zv

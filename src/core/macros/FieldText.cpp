@@ -63,6 +63,8 @@ double ReadLeadingReal(std::u16string_view text) {
     return negative ? -n : n;
 }
 
-std::u16string IntText(int value) { return AsciiToUtf16(std::to_string(value)); }
+std::u16string IntText(int value) {
+    return AsciiToUtf16(std::to_string(value));
+}
 
 }  // namespace zv

@@ -31,7 +31,8 @@ void MacroEditor::OpenExisting(int position) {
     const MacroRecord record = ReadMacroRecord(sectionNumber);
     name = record.name;
     repeatType = record.repeat.type;
-    countField = IntText(record.repeat.times);
+    // The count field shows the stored count only in repeat mode 1.
+    countField = repeatType == 1 ? IntText(record.repeat.times) : u"1";
     list_ = MacroEventList{};
     list_.events = record.events;
     list_.count = CountEvents(record.events);
@@ -57,7 +58,9 @@ std::vector<EventRow> MacroEditor::Rows() const {
     return rows;
 }
 
-ActionGroup MacroEditor::ActionAt(int row) const { return FindAction(list_, row); }
+ActionGroup MacroEditor::ActionAt(int row) const {
+    return FindAction(list_, row);
+}
 
 MacroEditor::ModifyRequest MacroEditor::Modify() {
     ModifyRequest request;
@@ -170,7 +173,9 @@ std::u16string MacroEditor::LimitCountField(std::u16string_view text) {
     return ReadLeadingInt(text) > kMaxRepeatTimes ? IntText(kMaxRepeatTimes) : std::u16string(text);
 }
 
-bool MacroEditor::CanSave() const { return !recorder_.Recording() && list_.count > 1 && !name.empty(); }
+bool MacroEditor::CanSave() const {
+    return !recorder_.Recording() && list_.count > 1 && !name.empty();
+}
 
 bool MacroEditor::Save(std::string* error) {
     recorder_.SetRecording(false);
@@ -180,7 +185,8 @@ bool MacroEditor::Save(std::string* error) {
     record.events = list_.events;
     record.repeat.type = static_cast<uint8_t>(repeatType);
     record.repeat.times =
-        repeatType == 1 ? static_cast<uint8_t>(std::clamp(ReadLeadingInt(countField), 0, kMaxRepeatTimes)) : 0;
+        repeatType == 1 ? static_cast<uint8_t>(std::clamp(ReadLeadingInt(countField), 0, kMaxRepeatTimes))
+                        : 0;
     if (!SaveEditedMacro(record, registerOnSave, error)) {
         return false;
     }

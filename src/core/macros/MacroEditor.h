@@ -23,7 +23,7 @@ struct EventRow {
 };
 
 class MacroEditor {
-public:
+  public:
     MacroEditor(std::u16string delayPrefix, std::u16string delaySuffix);
 
     // Opening. New: free section number and default name. Existing: the section
@@ -73,7 +73,7 @@ public:
     bool registerOnSave = false;
     bool saved = false;
 
-private:
+  private:
     bool InsertDelay(int at, int ms);
     void Rotate(int first, int middle, int last);
 

@@ -9,11 +9,19 @@ namespace zv {
 
 namespace {
 
-bool IsDelay(const MacroEvent& e) { return e.code == kDelayCode; }
-bool IsPress(const MacroEvent& e) { return e.code != 0 && !IsDelay(e) && (e.value & 1); }
+bool IsDelay(const MacroEvent& e) {
+    return e.code == kDelayCode;
+}
+bool IsPress(const MacroEvent& e) {
+    return e.code != 0 && !IsDelay(e) && (e.value & 1);
+}
 
-bool IsMousePress(int64_t m) { return m == 0x201 || m == 0x204 || m == 0x207 || m == 0x20B; }
-bool IsMouseRelease(int64_t m) { return m == 0x202 || m == 0x205 || m == 0x208 || m == 0x20C; }
+bool IsMousePress(int64_t m) {
+    return m == 0x201 || m == 0x204 || m == 0x207 || m == 0x20B;
+}
+bool IsMouseRelease(int64_t m) {
+    return m == 0x202 || m == 0x205 || m == 0x208 || m == 0x20C;
+}
 
 }  // namespace
 
@@ -91,7 +99,8 @@ void MacroRecorder::ReplaceSelectedAction(uint8_t code) {
     list_.selectedRow = r;
 }
 
-HookResult MacroRecorder::OnHookEvent(uint32_t message, int64_t wParam, int64_t lParam, uint32_t now, HookHit hit) {
+HookResult MacroRecorder::OnHookEvent(uint32_t message, int64_t wParam, int64_t lParam, uint32_t now,
+                                      HookHit hit) {
     if (!recording_) {
         return HookResult::Ignored;
     }
@@ -122,10 +131,18 @@ HookResult MacroRecorder::OnHookEvent(uint32_t message, int64_t wParam, int64_t 
             return HookResult::Ignored;
         }
         switch (release ? wParam - 1 : wParam) {
-        case 0x201: code = 1; break;
-        case 0x204: code = 2; break;
-        case 0x207: code = 4; break;
-        default: code = lParam == 1 ? 8 : 16; break;
+            case 0x201:
+                code = 1;
+                break;
+            case 0x204:
+                code = 2;
+                break;
+            case 0x207:
+                code = 4;
+                break;
+            default:
+                code = lParam == 1 ? 8 : 16;
+                break;
         }
         flags = release ? 0x81 : 1;
     } else {
@@ -174,7 +191,8 @@ HookResult MacroRecorder::OnHookEvent(uint32_t message, int64_t wParam, int64_t 
         delay = std::clamp<long long>(delay, 1, kMaxDelayMs);
         list_.events.events[list_.count++] = {kDelayCode, 0, static_cast<uint16_t>(delay)};
     }
-    list_.events.events[list_.count++] = {static_cast<uint8_t>(code), 0, static_cast<uint16_t>(release ? 0 : 1)};
+    list_.events.events[list_.count++] = {static_cast<uint8_t>(code), 0,
+                                          static_cast<uint16_t>(release ? 0 : 1)};
     lastTick_ = now;
     lastFlags_ = flags;
     lastMessage_ = wParam;

@@ -44,13 +44,13 @@ struct HookHit {
 };
 
 enum class HookResult {
-    Ignored,    // 0 to the caller
-    Taken,      // 1: appended or replaced
+    Ignored,       // 0 to the caller
+    Taken,         // 1: appended or replaced
     LimitReached,  // recording stopped: show warning 14
 };
 
 class MacroRecorder {
-public:
+  public:
     explicit MacroRecorder(MacroEventList& list) : list_(list) {}
 
     bool Recording() const { return recording_; }
@@ -66,9 +66,10 @@ public:
     // Modify mode: the next accepted key or button replaces the selected action.
     void StartModify();
 
-    HookResult OnHookEvent(uint32_t message, int64_t wParam, int64_t lParam, uint32_t nowMs, HookHit hit = {});
+    HookResult OnHookEvent(uint32_t message, int64_t wParam, int64_t lParam, uint32_t nowMs,
+                           HookHit hit = {});
 
-private:
+  private:
     void ReplaceSelectedAction(uint8_t code);
 
     MacroEventList& list_;

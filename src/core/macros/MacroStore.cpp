@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::u16string_view kSetting = u"Setting";
 
-std::u16string Number(int n) { return AsciiToUtf16(std::to_string(n)); }
+std::u16string Number(int n) {
+    return AsciiToUtf16(std::to_string(n));
+}
 
 void ReadMacroSection(const IniDocument& doc, std::u16string_view section, std::u16string& name,
                       EventBlock& block, RepeatPair& repeat) {
@@ -33,7 +35,9 @@ void WriteMacroSection(IniDocument& doc, std::u16string_view section, std::u16st
     doc.WriteInt(section, u"ReaptType", repeat.type);
 }
 
-IniDocument LoadStore() { return LoadIniDocument(MacroSettingsPath()).document; }
+IniDocument LoadStore() {
+    return LoadIniDocument(MacroSettingsPath()).document;
+}
 
 }  // namespace
 
@@ -53,7 +57,9 @@ int MacroStore::PositionOfSection(int sectionNumber) const {
     return -1;
 }
 
-std::u16string MacroSectionName(int sectionNumber) { return u"MacroProfile" + Number(sectionNumber); }
+std::u16string MacroSectionName(int sectionNumber) {
+    return u"MacroProfile" + Number(sectionNumber);
+}
 
 void LoadAllMacros(MacroStore& store, const IniDocument& doc) {
     store.names.clear();
@@ -63,12 +69,17 @@ void LoadAllMacros(MacroStore& store, const IniDocument& doc) {
     }
     for (int k = 0; k < total; ++k) {
         std::u16string name;
-        ReadMacroSection(doc, MacroSectionName(store.sectionNumbers[k]), name, store.events[k], store.repeats[k]);
+        ReadMacroSection(doc, MacroSectionName(store.sectionNumbers[k]), name, store.events[k],
+                         store.repeats[k]);
         store.names.push_back(std::move(name));
     }
 }
 
-void LoadAllMacros(MacroStore& store) { LoadAllMacros(store, LoadStore()); }
+IniReadStatus LoadAllMacros(MacroStore& store) {
+    const IniLoadResult loaded = LoadIniDocument(MacroSettingsPath());
+    LoadAllMacros(store, loaded.document);
+    return loaded.status;
+}
 
 std::u16string LoadMacro(MacroStore& store, int position, const fs::path& file) {
     if (position < 0 || position >= kMaxMacros) {
@@ -163,7 +174,8 @@ std::u16string MacroDisplayName(int sectionNumber, std::u16string_view prefix) {
 }
 
 bool ReadMacroEvents(int sectionNumber, EventBlock& block) {
-    return IniFile(MacroSettingsPath()).GetStruct(MacroSectionName(sectionNumber), u"Macro", &block, sizeof block);
+    return IniFile(MacroSettingsPath())
+        .GetStruct(MacroSectionName(sectionNumber), u"Macro", &block, sizeof block);
 }
 
 MacroRecord ReadMacroRecord(int sectionNumber) {

@@ -53,7 +53,9 @@ inline constexpr std::u16string_view kMacroFileSection = u"MacroProfile";
 
 // Fills the store from the macro store file. A "Total" beyond 100 (a
 // hand-edited file) loads the first 100 macros; a negative one loads none.
-void LoadAllMacros(MacroStore& store);
+// Returns how the file read; an unreadable store loads as empty and must not
+// be rewritten from that empty list.
+IniReadStatus LoadAllMacros(MacroStore& store);
 void LoadAllMacros(MacroStore& store, const IniDocument& doc);
 
 // Reads one macro into slot position: file empty = the store file and the

@@ -25,7 +25,8 @@ void ShotFields::Fill(const std::vector<RecoilShot>& shots) {
 std::vector<RecoilShot> ShotFields::Read(int count) const {
     std::vector<RecoilShot> shots;
     for (int c = 0; c < std::clamp(count, 1, kMaxShots); ++c) {
-        shots.push_back({ReadLeadingInt(At(c, ShotField::Delay)), ReadLeadingInt(At(c, ShotField::Horizontal)),
+        shots.push_back({ReadLeadingInt(At(c, ShotField::Delay)),
+                         ReadLeadingInt(At(c, ShotField::Horizontal)),
                          ReadLeadingInt(At(c, ShotField::Vertical))});
     }
     return shots;
@@ -56,7 +57,9 @@ void RecoilEditorModel::SetupExisting(int position) {
     fields.Fill(DecodeRecoilSteps(stored.steps, shotCount));
 }
 
-void RecoilEditorModel::ChooseShotCount(int index) { shotCount = std::clamp(index + 1, 1, kMaxShots); }
+void RecoilEditorModel::ChooseShotCount(int index) {
+    shotCount = std::clamp(index + 1, 1, kMaxShots);
+}
 
 bool RecoilEditorModel::Save(std::string* error) {
     RecoilProfile profile;

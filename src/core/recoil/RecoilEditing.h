@@ -16,14 +16,16 @@ struct ShotFields {
     std::array<std::array<std::u16string, 3>, kMaxShots> text;  // delay, vertical, horizontal
     ShotFields();
     std::u16string& At(int column, ShotField field) { return text[column][static_cast<int>(field)]; }
-    const std::u16string& At(int column, ShotField field) const { return text[column][static_cast<int>(field)]; }
+    const std::u16string& At(int column, ShotField field) const {
+        return text[column][static_cast<int>(field)];
+    }
     void Fill(const std::vector<RecoilShot>& shots);
     // Columns 0..count-1 read as integers (and limited by the encoding).
     std::vector<RecoilShot> Read(int count) const;
 };
 
 class RecoilEditorModel {
-public:
+  public:
     // New (position -1): a free id and the default name. Existing: the id stored
     // for position; presets (positions 0..7) keep their names.
     void SetupNew(const RecoilTable& table, std::u16string_view defaultPrefix);
@@ -48,7 +50,7 @@ public:
 };
 
 class RecoilSelectionModel {
-public:
+  public:
     // The window opens on preset (a list position, -1 for none, which becomes 0)
     // with the steps of that position from the store.
     void Open(int presetPosition, int presetLoopMode, int presetRepeatCount);
@@ -71,7 +73,7 @@ public:
     RecoilSteps steps{};
     ShotFields fields;
 
-private:
+  private:
     void Load();
 };
 

@@ -10,9 +10,12 @@ namespace zv {
 
 FieldRange RangeOf(ShotField field) {
     switch (field) {
-    case ShotField::Delay: return {kMinShotDelay, kMaxShotDelay};
-    case ShotField::Vertical: return {kMinVertical, kMaxVertical};
-    case ShotField::Horizontal: return {kMinHorizontal, kMaxHorizontal};
+        case ShotField::Delay:
+            return {kMinShotDelay, kMaxShotDelay};
+        case ShotField::Vertical:
+            return {kMinVertical, kMaxVertical};
+        case ShotField::Horizontal:
+            return {kMinHorizontal, kMaxHorizontal};
     }
     return {0, 0};
 }
@@ -58,6 +61,8 @@ std::optional<std::u16string> CheckShotField(ShotField field, std::u16string_vie
     return IntText(static_cast<int>(std::trunc(limited)));
 }
 
-int ColumnStep(int stripWidth, int shotCount) { return stripWidth / std::clamp(shotCount, 1, kMaxShots); }
+int ColumnStep(int stripWidth, int shotCount) {
+    return stripWidth / std::clamp(shotCount, 1, kMaxShots);
+}
 
 }  // namespace zv

@@ -4,7 +4,9 @@
 
 namespace zv {
 
-int RecoilPressCode(int id) { return id >= 0 && id <= 7 ? id + 2 : 1; }
+int RecoilPressCode(int id) {
+    return id >= 0 && id <= 7 ? id + 2 : 1;
+}
 
 RecoilSteps EncodeRecoilSteps(int id, const std::vector<RecoilShot>& shots) {
     RecoilSteps steps{};
@@ -54,7 +56,8 @@ RecoilSteps PresetSteps(int id) {
     steps.events[1] = {kDelayCode, 0, 1};
     steps.events[2] = {p, 0, 0};
     steps.events[3] = {kDelayCode, 0, kPresetShotDelay};
-    steps.events[4] = {kRecoilMoveCode, 0, static_cast<uint16_t>(50 * 256 + kRecoilPresets[id].verticalMagnitude)};
+    steps.events[4] = {kRecoilMoveCode, 0,
+                       static_cast<uint16_t>(50 * 256 + kRecoilPresets[id].verticalMagnitude)};
     return steps;
 }
 

@@ -47,8 +47,14 @@ struct RecoilPreset {
     uint8_t verticalMagnitude;
 };
 inline constexpr std::array<RecoilPreset, 8> kRecoilPresets = {{
-    {"VECTOR", 27}, {"UZI", 18}, {"TOMPSON", 30}, {"UNP9", 28},
-    {"AKR", 30}, {"M16", 28}, {"SCAR-L", 22}, {"M4", 30},
+    {"VECTOR", 27},
+    {"UZI", 18},
+    {"TOMPSON", 30},
+    {"UNP9", 28},
+    {"AKR", 30},
+    {"M16", 28},
+    {"SCAR-L", 22},
+    {"M4", 30},
 }};
 inline constexpr int kPresetShotDelay = 40;
 

@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::u16string_view kSetting = u"Setting";
 
-std::u16string Number(int n) { return AsciiToUtf16(std::to_string(n)); }
+std::u16string Number(int n) {
+    return AsciiToUtf16(std::to_string(n));
+}
 
 bool Fail(std::string* error, const std::string& why) {
     if (error) {
@@ -42,7 +44,9 @@ int RecoilTable::PositionOfId(int id) const {
     return -1;
 }
 
-std::u16string RecoilSectionName(int id) { return u"BulletProfile" + Number(id); }
+std::u16string RecoilSectionName(int id) {
+    return u"BulletProfile" + Number(id);
+}
 
 bool CreateRecoilPresets(std::string* error) {
     const fs::path& path = BulletSettingsPath();
@@ -86,8 +90,10 @@ void GetBulletSetting(RecoilTable& table, const IniDocument& doc) {
     WriteLog("GetBulletSetting_end");
 }
 
-void GetBulletSetting(RecoilTable& table) {
-    GetBulletSetting(table, LoadIniDocument(BulletSettingsPath()).document);
+IniReadStatus GetBulletSetting(RecoilTable& table) {
+    const IniLoadResult loaded = LoadIniDocument(BulletSettingsPath());
+    GetBulletSetting(table, loaded.document);
+    return loaded.status;
 }
 
 std::u16string ReadRecoilProfile(RecoilTable& table, int position, const fs::path& path) {
@@ -148,8 +154,11 @@ RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path,
     if (count + 1 > kMaxRecoilProfiles) {
         return RecoilImportResult::StoreFull;
     }
+    bool hasSection = false;
     if (!path.empty()) {
-        const IniReadStatus status = LoadIniDocument(path).status;
+        const IniLoadResult loaded = LoadIniDocument(path);
+        const IniReadStatus status = loaded.status;
+        hasSection = loaded.document.HasSection(kRecoilFileSection);
         if (status == IniReadStatus::Missing) {
             return RecoilImportResult::FileMissing;
         }
@@ -161,7 +170,12 @@ RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path,
     table.steps[count] = RecoilSteps{};
     std::u16string name = DefaultRecoilName(table, prefix);
     if (!path.empty()) {
-        name = ReadRecoilProfile(table, count, path);
+        // A file without the section keeps the default name; a stored empty
+        // name stays empty.
+        std::u16string read = ReadRecoilProfile(table, count, path);
+        if (hasSection) {
+            name = std::move(read);
+        }
         for (const std::u16string& existing : table.names) {
             if (existing == name) {
                 name += u"-1";
@@ -169,14 +183,16 @@ RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path,
         }
     }
     table.names.push_back(std::move(name));
-    return WriteRecoilStore(table, -1, {}) ? RecoilImportResult::Imported : RecoilImportResult::StoreNotWritten;
+    return WriteRecoilStore(table, -1, {}) ? RecoilImportResult::Imported
+                                           : RecoilImportResult::StoreNotWritten;
 }
 
 bool ExportRecoilProfile(const RecoilTable& table, int position, const fs::path& path, std::string* error) {
     return WriteRecoilStore(table, position, path, error);
 }
 
-RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool usedByButton, std::string* error) {
+RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool usedByButton,
+                                       std::string* error) {
     const int count = table.Count();
     if (position < 0 || position >= count) {
         return RecoilDeleteResult::NoSuchPosition;
@@ -196,7 +212,7 @@ RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool us
     table.names.erase(table.names.begin() + position);
     table.selection = -1;
     return WriteRecoilStore(table, -1, {}, error) ? RecoilDeleteResult::Deleted
-                                                   : RecoilDeleteResult::StoreNotWritten;
+                                                  : RecoilDeleteResult::StoreNotWritten;
 }
 
 int FreeRecoilId(const RecoilTable& table) {

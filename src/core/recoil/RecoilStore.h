@@ -53,7 +53,8 @@ bool CreateRecoilPresets(std::string* error = nullptr);
 
 // Reloads the whole table from the store. A "Total" beyond 100 loads the first
 // 100 sequences; a negative one loads none.
-void GetBulletSetting(RecoilTable& table);
+// Returns how the file read (see LoadAllMacros).
+IniReadStatus GetBulletSetting(RecoilTable& table);
 void GetBulletSetting(RecoilTable& table, const IniDocument& doc);
 
 // Reads a sequence's name and steps into slot position: path empty = the store

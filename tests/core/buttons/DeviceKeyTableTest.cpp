@@ -14,7 +14,7 @@ TEST(DeviceKeyTable, LooksUpVirtualKeysIncludingTheIrregularRows) {
         const char* name;
     };
     const Case cases[] = {
-        {0x5C, 160, ""},           // right Windows key: a code without a name
+        {0x5C, 160, ""},  // right Windows key: a code without a name
         {0xFB, 159, "DPad NW"},
         {0x5B, 156, "Win"},
         {0x5D, 154, "App"},
@@ -22,7 +22,7 @@ TEST(DeviceKeyTable, LooksUpVirtualKeysIncludingTheIrregularRows) {
         {0x41, 20, "A"},
         {0x68, 90, "(8)"},
         {0xDC, 84, "\\"},
-        {0xAD, 0, ""},             // not in the table
+        {0xAD, 0, ""},  // not in the table
         {0, 0, ""},
     };
     for (const Case& c : cases) {
@@ -35,7 +35,7 @@ TEST(DeviceKeyTable, NamesCodesWithoutVirtualKeysAndNothingElse) {
     EXPECT_EQ(ShortKeyName(23), "(MuHenkan)");
     EXPECT_EQ(ShortKeyName(63), "`(Dos/v)");
     EXPECT_EQ(ShortKeyName(246), "Forward");
-    EXPECT_EQ(ShortKeyName(144), "");   // gap in the table
+    EXPECT_EQ(ShortKeyName(144), "");  // gap in the table
     EXPECT_EQ(ShortKeyName(243), "");
     EXPECT_EQ(ShortKeyName(-1), "");
     EXPECT_EQ(ShortKeyName(1000), "");

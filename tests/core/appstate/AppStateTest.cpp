@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "../TempSettingsDir.h"
+#include "core/appstate/AppState.h"
+#include "core/appstate/SelectionPreset.h"
+
+namespace zv {
+namespace {
+
+using AppStateTest = test::TempSettingsDir;
+
+AppState& FreshState() {
+    static AppState state;
+    state = AppState{};
+    return state;
+}
+
+TEST_F(AppStateTest, AFirstLoadWritesDefaultsAndSeedsTheRecoilStoreOnly) {
+    AppState& state = FreshState();
+    const AppLoadReport report = GetAllSetting(state, {});
+    EXPECT_TRUE(report.settings.wroteDefaults);
+    EXPECT_TRUE(report.seededRecoil);
+    EXPECT_TRUE(FileExists(MouseSettingsPath()));
+    EXPECT_FALSE(FileExists(MacroSettingsPath()));
+    EXPECT_EQ(state.recoil.Count(), 8);
+    EXPECT_EQ(state.macros.Count(), 0);
+    EXPECT_EQ(std::memcmp(&state.copies.applied, &state.copies.working, sizeof(MouseSettings)), 0);
+
+    // A second load leaves an existing recoil store as it is.
+    WriteBytes(BulletSettingsPath(), "[Setting]\r\nTotal=1\r\n0=40\r\n[BulletProfile40]\r\nName=Only\r\n");
+    const AppLoadReport again = GetAllSetting(state, {});
+    EXPECT_FALSE(again.seededRecoil);
+    ASSERT_EQ(state.recoil.Count(), 1);
+    EXPECT_EQ(state.recoil.names[0], u"Only");
+}
+
+TEST_F(AppStateTest, ApplyWritesTheStoresAndFillsTheCurrentProfileOnly) {
+    AppState& state = FreshState();
+    GetAllSetting(state, {});
+    state.macros.names = {u"m"};
+    state.macros.sectionNumbers[0] = 7;
+    state.macros.events[0].events[0] = {20, 0, 1};
+    state.macros.events[0].events[1] = {20, 0, 0};
+    MouseSettings& s = state.copies.working;
+    s.Current = 2;
+    s.Profiles[2].ButtonAssigned[2].functionType = 0xAC;
+    s.Profiles[2].ButtonAssigned[3] = {4, kFuncMacro, 0, 0, {}, 0, 0, {}, 7};
+    s.Profiles[1].ButtonAssigned[2].functionType = 0xAC;
+
+    const ApplyReport report = Apply(state);
+    EXPECT_TRUE(report.Ok());
+    EXPECT_EQ(s.Active, 2);
+    EXPECT_EQ(s.Profiles[2].ButtonAssigned[2].stepCount, 3);
+    EXPECT_EQ(s.Profiles[2].ButtonAssigned[3].stepCount, 2);
+    EXPECT_EQ(s.Profiles[1].ButtonAssigned[2].stepCount, 0);
+    EXPECT_EQ(std::memcmp(&state.copies.applied, &s, sizeof s), 0);
+
+    // The file holds what was applied: entry 2 of profile 2 carries 0x36 pressed,
+    // 30 ms and 0x36 released.
+    AppState& reread = FreshState();
+    GetAllSetting(reread, {});
+    const ButtonAssignment& e = reread.copies.working.Profiles[2].ButtonAssigned[2];
+    EXPECT_EQ(e.stepCount, 3);
+    const uint8_t steps[12] = {0x36, 0, 1, 0, 0xFF, 0, 30, 0, 0x36, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(e.steps, steps, sizeof steps), 0);
+    EXPECT_EQ(reread.copies.working.Active, 2);
+    ASSERT_EQ(reread.macros.Count(), 1);
+    EXPECT_EQ(reread.macros.sectionNumbers[0], 7);
+}
+
+TEST_F(AppStateTest, ApplyLeavesAMacroStoreAloneThatCouldNotBeRead) {
+    std::filesystem::create_directory(MacroSettingsPath());  // exists, but is no file
+    AppState& state = FreshState();
+    const AppLoadReport load = GetAllSetting(state, {});
+    EXPECT_EQ(load.macroStatus, IniReadStatus::Unreadable);
+    const ApplyReport report = Apply(state);
+    EXPECT_FALSE(report.macroStoreWritten);
+    EXPECT_TRUE(report.settingsWritten);
+    EXPECT_FALSE(report.Ok());
+    EXPECT_TRUE(std::filesystem::is_directory(MacroSettingsPath()));
+}
+
+TEST_F(AppStateTest, SelectionWindowsArePresetWithTheListPositionOfTheSection) {
+    MacroStore macros;
+    macros.names = {u"a", u"b", u"c"};
+    macros.sectionNumbers[0] = 4;
+    macros.sectionNumbers[1] = 0;
+    macros.sectionNumbers[2] = 9;
+    FunctionChoice choice;
+    choice.outcome = ChoiceOutcome::OpenMacroSelection;
+    choice.preset = true;
+    choice.presetSection = 9;
+    choice.presetRepeatType = 1;
+    choice.presetRepeatTimes = 3;
+    const SelectionPreset macro = MacroSelectionPreset(macros, choice);
+    EXPECT_EQ(macro.position, 2);
+    EXPECT_EQ(macro.repeatMode, 1);
+    EXPECT_EQ(macro.repeatCount, 3);
+    choice.presetSection = 5;  // no longer listed
+    EXPECT_EQ(MacroSelectionPreset(macros, choice).position, 0);
+    choice.preset = false;
+    EXPECT_EQ(MacroSelectionPreset(macros, choice).repeatCount, 1);
+
+    RecoilTable recoil;
+    recoil.names = {u"x", u"y"};
+    recoil.ids[0] = 12;
+    recoil.ids[1] = 3;
+    choice.preset = true;
+    choice.presetSection = 3;
+    EXPECT_EQ(RecoilSelectionPreset(recoil, choice).position, 1);
+    choice.presetSection = 0;
+    EXPECT_EQ(RecoilSelectionPreset(recoil, choice).position, -1);
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "../TempSettingsDir.h"
+#include "core/appstate/StoreFileFlows.h"
+
+namespace zv {
+namespace {
+
+using StoreFileFlowsTest = test::TempSettingsDir;
+
+struct ScriptedDialogs : FileDialogs {
+    std::optional<std::filesystem::path> answer;
+    std::optional<std::filesystem::path> Ask(const FileDialogSpec&) override { return answer; }
+};
+
+TEST_F(StoreFileFlowsTest, DialogsAndRulesDecideWhatChanges) {
+    static AppState state;
+    state = AppState{};
+    GetAllSetting(state, {});
+    state.macros.names = {u"m"};
+    state.macros.sectionNumbers[0] = 3;
+    ASSERT_TRUE(SaveMacros(state.macros, -1, {}));
+    ScriptedDialogs dialogs;
+
+    EXPECT_EQ(ExportMacroWithDialog(state, 0, dialogs), FlowResult::Cancelled);
+    EXPECT_EQ(ImportMacroWithDialog(state, dialogs, u"Macro"), FlowResult::Cancelled);
+    EXPECT_EQ(state.macros.Count(), 1);
+    dialogs.answer = dir / "m.mac";
+    EXPECT_EQ(ExportMacroWithDialog(state, 0, dialogs), FlowResult::Done);
+    EXPECT_EQ(ImportMacroWithDialog(state, dialogs, u"Macro"), FlowResult::Done);
+    EXPECT_EQ(state.macros.names[1], u"m-1");
+
+    state.CurrentProfile().ButtonAssigned[2] = {3, kFuncMacro, 0, 0, {}, 0, 0, {}, 3};
+    EXPECT_EQ(DeleteMacroAt(state, 0), FlowResult::Warning18);
+    EXPECT_EQ(DeleteMacroAt(state, 1), FlowResult::Done);
+    EXPECT_EQ(DeleteMacroAt(state, 5), FlowResult::NotAllowed);
+
+    EXPECT_EQ(DeleteRecoilAt(state, 0), FlowResult::NotAllowed);  // a preset
+    dialogs.answer = dir / "r.mmac";
+    EXPECT_EQ(ExportRecoilWithDialog(state, 1, dialogs), FlowResult::Done);
+    EXPECT_EQ(ImportRecoilWithDialog(state, dialogs, u"Recoil"), FlowResult::Done);
+    EXPECT_EQ(state.recoil.names[8], u"UZI-1");
+    state.CurrentProfile().ButtonAssigned[4] = {5, kFuncRecoil, 0, 0, {}, 0, 0, {}, state.recoil.ids[8]};
+    EXPECT_EQ(DeleteRecoilAt(state, 8), FlowResult::Warning18);
+    EXPECT_TRUE(CanAddRecoil(state));
+}
+
+}  // namespace
+}  // namespace zv

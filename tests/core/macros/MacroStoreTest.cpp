@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "../TempSettingsDir.h"
+#include "core/macros/MacroStore.h"
+
+namespace zv {
+namespace {
+
+using MacroStoreTest = test::TempSettingsDir;
+
+std::string ZeroStruct() {
+    return std::string(738, '0');
+}
+
+TEST_F(MacroStoreTest, LoadsListOrderFromTheIndexAndRewritesItUnchanged) {
+    const std::string file =
+        Crlf({"[Setting]", "Total=3", "0=5", "2=3", "[MacroProfile5]", "Name=Five", "Macro=" + ZeroStruct(),
+              "ReaptTimes=2", "ReaptType=1", "[MacroProfile1]", "Name=One", "Macro=" + ZeroStruct(),
+              "ReaptTimes=0", "ReaptType=0", "[MacroProfile3]", "Name=Three", "Macro=" + ZeroStruct(),
+              "ReaptTimes=0", "ReaptType=0"});
+    WriteBytes(MacroSettingsPath(), file);
+    MacroStore store;
+    LoadAllMacros(store);
+    ASSERT_EQ(store.Count(), 3);
+    EXPECT_EQ(store.names[0], u"Five");
+    EXPECT_EQ(store.names[1], u"One");  // missing key "1": section number 1
+    EXPECT_EQ(store.sectionNumbers[1], 1);
+    EXPECT_EQ(store.names[2], u"Three");
+    EXPECT_EQ(store.repeats[0].type, 1);
+    EXPECT_EQ(store.repeats[0].times, 2);
+    ASSERT_TRUE(SaveMacros(store, -1, {}));
+    EXPECT_EQ(ReadBytes(MacroSettingsPath()), Crlf({"[Setting]",
+                                                    "Total=3",
+                                                    "0=5",
+                                                    "1=1",
+                                                    "2=3",
+                                                    "[MacroProfile5]",
+                                                    "Name=Five",
+                                                    "Macro=" + ZeroStruct(),
+                                                    "ReaptTimes=2",
+                                                    "ReaptType=1",
+                                                    "[MacroProfile1]",
+                                                    "Name=One",
+                                                    "Macro=" + ZeroStruct(),
+                                                    "ReaptTimes=0",
+                                                    "ReaptType=0",
+                                                    "[MacroProfile3]",
+                                                    "Name=Three",
+                                                    "Macro=" + ZeroStruct(),
+                                                    "ReaptTimes=0",
+                                                    "ReaptType=0"}));
+}
+
+TEST_F(MacroStoreTest, DamagedStoresLoadWithoutOverrunning) {
+    struct Case {
+        const char* what;
+        std::string file;
+        int count;
+    };
+    const Case cases[] = {
+        {"no file", "", 0},
+        {"no Setting section", Crlf({"[MacroProfile0]", "Name=x"}), 0},
+        {"absurd total", Crlf({"[Setting]", "Total=100000"}), kMaxMacros},
+        {"negative total", Crlf({"[Setting]", "Total=-4"}), 0},
+        {"text total", Crlf({"[Setting]", "Total=many"}), 0},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(MacroSettingsPath());
+        if (!c.file.empty()) {
+            WriteBytes(MacroSettingsPath(), c.file);
+        }
+        MacroStore store;
+        LoadAllMacros(store);
+        EXPECT_EQ(store.Count(), c.count) << c.what;
+    }
+}
+
+TEST_F(MacroStoreTest, ABadEventValueGivesAnEmptyMacro) {
+    std::string bad = ZeroStruct();
+    bad[0] = '1';  // checksum no longer matches
+    WriteBytes(MacroSettingsPath(), Crlf({"[Setting]", "Total=2", "[MacroProfile0]", "Macro=" + bad,
+                                          "[MacroProfile1]", "Macro=1100"}));
+    MacroStore store;
+    store.events[0].events[0] = {9, 0, 1};
+    LoadAllMacros(store);
+    EXPECT_EQ(CountEvents(store.events[0]), 0);
+    EXPECT_EQ(CountEvents(store.events[1]), 0);
+    EXPECT_EQ(store.names[0], u"");
+}
+
+TEST_F(MacroStoreTest, DeletingTheFirstOfThreeDropsItsSection) {
+    MacroStore store;
+    store.names = {u"a", u"b", u"c"};
+    for (int i = 0; i < 3; ++i) {
+        store.sectionNumbers[i] = i;
+        store.events[i].events[0] = {static_cast<uint8_t>(20 + i), 0, 1};
+    }
+    ASSERT_TRUE(SaveMacros(store, -1, {}));
+    ASSERT_TRUE(DeleteMacro(store, 0));
+    EXPECT_EQ(store.sectionNumbers[2], -1);
+    EXPECT_EQ(store.events[2].events[0].code, 0);
+    MacroStore reread;
+    LoadAllMacros(reread);
+    ASSERT_EQ(reread.Count(), 2);
+    EXPECT_EQ(reread.names[0], u"b");
+    EXPECT_EQ(reread.sectionNumbers[0], 1);
+    EXPECT_EQ(reread.events[1].events[0].code, 22);
+    const IniDocument doc = LoadIniDocument(MacroSettingsPath()).document;
+    EXPECT_FALSE(doc.HasSection(u"MacroProfile0"));
+    EXPECT_EQ(doc.GetInt(u"Setting", u"Total", -1), 2);
+}
+
+TEST_F(MacroStoreTest, DefaultNamesAndSectionNumbersTakeTheFirstFreeOne) {
+    MacroStore store;
+    store.names = {u"Macro 1", u"Macro 3"};
+    store.sectionNumbers[0] = 0;
+    store.sectionNumbers[1] = 2;
+    EXPECT_EQ(DefaultMacroName(store, u"Macro"), u"Macro 2");
+    EXPECT_EQ(FreeSectionNumber(store), 1);
+    store.names.clear();
+    for (int k = 1; k <= 100; ++k) {
+        std::string n = "M " + std::to_string(k);
+        store.names.emplace_back(n.begin(), n.end());
+        store.sectionNumbers[k - 1] = k - 1;
+    }
+    EXPECT_EQ(DefaultMacroName(store, u"M"), u"");
+    EXPECT_EQ(FreeSectionNumber(store), -1);
+}
+
+TEST_F(MacroStoreTest, ExportThenImportAppendsACopyWithSuffixedName) {
+    MacroStore store;
+    store.names = {u"A", u"A-1"};
+    store.sectionNumbers[0] = 0;
+    store.sectionNumbers[1] = 1;
+    store.events[0].events[0] = {17, 0, 1};
+    store.events[0].events[1] = {kDelayCode, 0, 30};
+    store.events[0].events[2] = {17, 0, 0};
+    store.repeats[0] = {1, 5};
+    const auto file = dir / "a.mac";
+    WriteBytes(file, Crlf({"; mine", "[Other]", "k=v", "[MacroProfile]", "Name=old"}));
+    ASSERT_TRUE(ExportMacro(store, 0, file));
+    const IniDocument exported = LoadIniDocument(file).document;
+    EXPECT_EQ(exported.GetString(u"Other", u"k", u""), u"v");
+    EXPECT_EQ(exported.GetString(u"MacroProfile", u"Name", u""), u"A");
+
+    ASSERT_EQ(ImportMacro(store, file, u"Macro"), MacroImportResult::Imported);
+    ASSERT_EQ(store.Count(), 3);
+    EXPECT_EQ(store.names[2], u"A-1-1");
+    EXPECT_EQ(store.sectionNumbers[2], 2);
+    EXPECT_EQ(CountEvents(store.events[2]), 3);
+    EXPECT_EQ(store.repeats[2].type, 1);
+    EXPECT_EQ(store.repeats[2].times, 5);
+    MacroStore reread;
+    LoadAllMacros(reread);
+    EXPECT_EQ(reread.names, store.names);
+}
+
+TEST_F(MacroStoreTest, ImportRefusesAFullStoreAndReadsAnEmptyFileAsAnEmptyMacro) {
+    MacroStore store;
+    for (int i = 0; i < kMaxMacros; ++i) {
+        store.names.push_back(u"x");
+        store.sectionNumbers[i] = i;
+    }
+    EXPECT_EQ(ImportMacro(store, dir / "none.mac", u"M"), MacroImportResult::StoreFull);
+    store.Clear();
+    EXPECT_EQ(ImportMacro(store, dir / "none.mac", u"M"), MacroImportResult::FileMissing);
+    WriteBytes(dir / "empty.mac", Crlf({"[Something]"}));
+    ASSERT_EQ(ImportMacro(store, dir / "empty.mac", u"M"), MacroImportResult::Imported);
+    EXPECT_EQ(store.names[0], u"");
+    EXPECT_EQ(CountEvents(store.events[0]), 0);
+}
+
+TEST_F(MacroStoreTest, EditorSaveRegistersANewMacroOnce) {
+    MacroRecord macro;
+    macro.name = u"New";
+    macro.sectionNumber = 4;
+    macro.events.events[0] = {20, 0, 1};
+    bool registerInIndex = true;
+    ASSERT_TRUE(SaveEditedMacro(macro, registerInIndex));
+    EXPECT_FALSE(registerInIndex);
+    ASSERT_TRUE(SaveEditedMacro(macro, registerInIndex));
+    EXPECT_EQ(
+        ReadBytes(MacroSettingsPath()).substr(0, 60),
+        Crlf({"[Setting]", "0=4", "Total=1", "[MacroProfile4]", "Name=New", "ReaptTimes=0"}).substr(0, 60));
+    EXPECT_EQ(SectionNumberAt(0), 4);
+    EXPECT_EQ(SectionNumberAt(1), -1);
+    EXPECT_EQ(MacroName(4), u"New");
+}
+
+TEST(MacroEvents, CountStopsAtTheFirstZeroCode) {
+    EventBlock block{};
+    block.events[0] = {17, 0, 1};
+    block.events[1] = {kDelayCode, 0, 30};
+    block.events[2] = {17, 0, 0};
+    block.events[4] = {17, 0, 0};
+    EXPECT_EQ(CountEvents(block), 3);
+    for (auto& e : block.events) {
+        e = {5, 0, 1};
+    }
+    EXPECT_EQ(CountEvents(block), 92);
+}
+
+}  // namespace
+}  // namespace zv

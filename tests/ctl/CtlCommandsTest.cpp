@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/recoil/RecoilStore.h"
+#include "core/settings/DataPaths.h"
+#include "core/settings/IniFile.h"
+#include "ctl/CtlRunner.h"
+#include "support/TempDir.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::ReadFileBytes;
+
+class CtlTest : public ::testing::Test {
+  protected:
+    struct Result {
+        int rc = -1;
+        std::string out;
+        std::string err;
+    };
+
+    void SetUp() override { fs::create_directories(dir); }
+
+    Result Run(const std::vector<std::string>& args) {
+        const test::CtlResult r = runner.Run(args);
+        return {r.code, r.out, r.err};
+    }
+    Result Ok(const std::vector<std::string>& args) {
+        Result r = Run(args);
+        EXPECT_EQ(r.rc, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err;
+        return r;
+    }
+
+    test::CtlRunner runner;
+    const fs::path dir = runner.ConfigHome();
+    const fs::path data = runner.DataFolder();
+};
+
+TEST_F(CtlTest, ANewConfigFolderGetsThePresetStoreByteForByte) {
+    const Result r = Ok({"recoil", "list", "--json"});
+    EXPECT_EQ(r.out.rfind("[{\"position\":0,\"name\":\"VECTOR\",\"id\":0},{", 0), 0u) << r.out;
+    // The same bytes as the presets written by the core into an empty store.
+    SetSettingsPaths({dir / "m", dir / "mac", dir / "expected"});
+    ASSERT_TRUE(CreateRecoilPresets());
+    EXPECT_EQ(ReadFileBytes(data / "BulletSetting"), ReadFileBytes(dir / "expected"));
+    EXPECT_TRUE(fs::exists(data / "ZurideVizav"));
+}
+
+TEST_F(CtlTest, AMacroExportedAndImportedReadsBackUnchanged) {
+    EXPECT_EQ(Ok({"macro", "new", "Grüße", "p:20", "d:35", "r:20", "d:10", "p:1", "r:1"}).out, "0\n");
+    const std::string shown = Ok({"macro", "show", "0", "--json"}).out;
+    EXPECT_EQ(shown,
+              "{\"name\":\"Grüße\",\"sectionNumber\":0,\"repeatType\":0,\"repeatTimes\":0,\"events\":"
+              "[[20,1],[255,35],[20,0],[255,10],[1,1],[1,0]]}\n");
+    Ok({"macro", "export", "0", (dir / "g.mac").string()});
+    EXPECT_EQ(Ok({"macro", "import", (dir / "g.mac").string()}).out, "1\n");
+    std::string copy = shown;
+    copy.replace(copy.find("Grüße"), 7, "Grüße-1");
+    copy.replace(copy.find("\"sectionNumber\":0"), 17, "\"sectionNumber\":1");
+    EXPECT_EQ(Ok({"macro", "show", "1", "--json"}).out, copy);
+    EXPECT_EQ(Ok({"macro", "list", "--json"}).out,
+              "[{\"position\":0,\"name\":\"Grüße\",\"sectionNumber\":0,\"events\":6,\"repeatType\":0,"
+              "\"repeatTimes\":0},{\"position\":1,\"name\":\"Grüße-1\",\"sectionNumber\":1,\"events\":6,"
+              "\"repeatType\":0,\"repeatTimes\":0}]\n");
+    Ok({"macro", "delete", "0"});
+    EXPECT_EQ(Ok({"macro", "list"}).out, "0\tGrüße-1\tsection 1\t6 events\trepeat 0/0\n");
+}
+
+TEST_F(CtlTest, ARecoilSequenceExportedAndImportedReadsBackUnchanged) {
+    EXPECT_EQ(Ok({"recoil", "new", "Mine", "100:-3:-7", "0:50:-50"}).out, "8\n");
+    const std::string shown = Ok({"recoil", "show", "8", "--json"}).out;
+    EXPECT_EQ(shown, "{\"name\":\"Mine\",\"id\":8,\"shotCount\":2,\"shots\":[[100,-3,-7],[0,50,-50]]}\n");
+    Ok({"recoil", "export", "8", (dir / "m.mmac").string()});
+    EXPECT_EQ(Ok({"recoil", "import", (dir / "m.mmac").string()}).out, "9\n");
+    EXPECT_EQ(Ok({"recoil", "show", "9", "--json"}).out,
+              "{\"name\":\"Mine-1\",\"id\":9,\"shotCount\":2,\"shots\":[[100,-3,-7],[0,50,-50]]}\n");
+    Ok({"recoil", "edit", "0", "5:1:-2", "6:2:-3", "7:3:-4"});
+    EXPECT_EQ(Ok({"recoil", "show", "0", "--json"}).out,
+              "{\"name\":\"VECTOR\",\"id\":0,\"shotCount\":3,\"shots\":[[5,1,-2],[6,2,-3],[7,3,-4]]}\n");
+    EXPECT_EQ(Run({"recoil", "delete", "2"}).rc, 3);  // a preset
+    Ok({"recoil", "delete", "8"});
+    EXPECT_EQ(Ok({"recoil", "list"}).out.find("Mine\t"), std::string::npos);
+}
+
+TEST_F(CtlTest, AProfileExportedAndImportedReadsBackUnchanged) {
+    Ok({"button", "0", "2", "168", "--sub", "200"});
+    Ok({"profile", "export", "0", (dir / "Fast.ini").string()});
+    EXPECT_EQ(Ok({"profile", "import", "3", (dir / "Fast.ini").string()}).out, "Fast\n");
+    Ok({"profile", "export", "3", (dir / "again.ini").string()});
+    std::string first = ReadFileBytes(dir / "Fast.ini");
+    const std::string second = ReadFileBytes(dir / "again.ini");
+    first.replace(first.find("Profil_Name="), 14, "Profil_Name=Fast\r\n");
+    EXPECT_EQ(second, first);
+    const IniDocument settings = LoadIniDocument(data / "ZurideVizav").document;
+    EXPECT_EQ(settings.GetInt(u"Setting", u"Current", -1), 3);
+    EXPECT_EQ(Ok({"profile", "import", "4", (dir / "Fast.ini").string()}).out, "Fast(1)\n");
+    Ok({"profile", "reset", "4"});
+    EXPECT_NE(Run({"profile", "reset", "4"}).err.find("note:"), std::string::npos);
+}
+
+TEST_F(CtlTest, ButtonChoicesFollowTheMenuRulesAndApplyFillsTheEntries) {
+    EXPECT_EQ(Run({"button", "0", "1", "161"}).rc, 3);  // button 1 holds the only 160
+    Ok({"macro", "new", "M", "p:20", "r:20"});
+    Ok({"button", "0", "2", "166", "--macro", "0"});
+    Ok({"button", "0", "3", "167", "--recoil", "1"});
+    Ok({"button", "0", "4", "166", "--macro", "0"});
+    Ok({"button", "0", "5", "167", "--recoil", "0"});
+    const Result fifth = Run({"button", "0", "6", "166", "--macro", "0"});
+    EXPECT_EQ(fifth.rc, 3);
+    EXPECT_NE(fifth.err.find("warning 17"), std::string::npos);
+    EXPECT_EQ(Run({"macro", "delete", "0"}).rc, 3);  // used by a button: warning 18
+    const Result applied = Run({"apply"});
+    EXPECT_EQ(applied.rc, 0) << applied.err;
+    const IniDocument settings = LoadIniDocument(data / "ZurideVizav").document;
+    uint8_t entry[380];
+    ASSERT_TRUE(settings.GetStruct(u"Profile0Setting", u"ButtonAssigned1", entry, sizeof entry));
+    EXPECT_EQ(entry[1], 166);
+    EXPECT_EQ(entry[2], 2);  // step count of the macro
+    ASSERT_TRUE(settings.GetStruct(u"Profile0Setting", u"ButtonAssigned2", entry, sizeof entry));
+    EXPECT_EQ(entry[1], 167);
+    EXPECT_EQ(entry[2], 5);
+    EXPECT_EQ(entry[4], 3);  // UZI presses with id + 2
+    Ok({"apply", "2"});
+    EXPECT_EQ(LoadIniDocument(data / "ZurideVizav").document.GetInt(u"Setting", u"Active", -1), 2);
+}
+
+TEST_F(CtlTest, LimitsAreRefusedWithTheirWarnings) {
+    std::vector<std::string> args = {"macro", "new", "Long"};
+    for (int i = 0; i < 93; ++i) {
+        args.push_back(i % 2 ? "r:20" : "p:20");
+    }
+    const Result tooLong = Run(args);
+    EXPECT_EQ(tooLong.rc, 3);
+    EXPECT_NE(tooLong.err.find("warning 14"), std::string::npos);
+
+    fs::create_directories(data);
+    std::ofstream(data / "MacroSetting", std::ios::binary) << "[Setting]\r\nTotal=100\r\n";
+    EXPECT_EQ(Run({"macro", "new", "X", "p:20", "r:20"}).rc, 3);
+    std::ofstream(data / "a.mac", std::ios::binary) << "[MacroProfile]\r\nName=a\r\n";
+    EXPECT_EQ(Run({"macro", "import", (data / "a.mac").string()}).rc, 3);
+}
+
+TEST_F(CtlTest, BadArgumentsExitWithOneAndWriteNothingBadly) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"macro"},
+        {"macro", "frobnicate"},
+        {"macro", "show", "0"},
+        {"macro", "show", "x"},
+        {"macro", "new", "N", "p:20"},
+        {"macro", "new", "N", "p:20", "q:1"},
+        {"macro", "new", "N", "p:20", "d:0"},
+        {"macro", "new", "N", "p:20", "d:12751"},
+        {"macro", "new", "N", "p:160", "r:160"},  // a key without a name
+        {"macro", "new", "", "p:20", "r:20"},
+        {"macro", "new", "\xff\xfe", "p:20", "r:20"},
+        {"macro", "export", "0", "x.mac"},
+        {"macro", "list", "--json", "extra"},
+        {"recoil", "new", "N"},
+        {"recoil", "new", "N", "1000:0:0"},
+        {"recoil", "new", "N", "10:51:0"},
+        {"recoil", "new", "N", "10:0:1"},
+        {"recoil", "new", "N", "10:0"},
+        {"recoil", "new", "N", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0",
+         "1:0:0"},
+        {"recoil", "edit", "42", "1:0:0"},
+        {"recoil", "show", "-1"},
+        {"button", "0", "8", "161"},
+        {"button", "0", "0", "161"},
+        {"button", "6", "2", "161"},
+        {"button", "0", "2", "300"},
+        {"button", "0", "2", "0"},
+        {"button", "0", "2", "166"},
+        {"button", "0", "2", "166", "--macro", "0"},  // no macros yet
+        {"button", "0", "2", "168"},
+        {"button", "0", "2", "168", "--sub", "208"},
+        {"button", "0", "2", "161", "--sub", "200"},
+        {"button", "0", "2", "161", "--recoil", "0"},
+        {"profile", "export", "9", "x.ini"},
+        {"profile", "import", "0"},
+        {"profile", "wipe", "0"},
+        {"apply", "7"},
+        {"apply", "0", "1"},
+    };
+    for (const auto& args : cases) {
+        const Result r = Run(args);
+        std::string line;
+        for (const auto& a : args) {
+            line += a + " ";
+        }
+        EXPECT_EQ(r.rc, 1) << line << r.err;
+        EXPECT_FALSE(r.err.empty()) << line;
+    }
+    EXPECT_EQ(Ok({"macro", "list", "--json"}).out, "[]\n");
+    EXPECT_EQ(Run({"macro", "import", (dir / "missing.mac").string()}).rc, 2);
+    fs::remove(data / "MacroSetting");
+    fs::create_directory(data / "MacroSetting");  // unreadable store: nothing is rewritten over it
+    EXPECT_EQ(Run({"macro", "new", "X", "p:20", "r:20"}).rc, 2);
+    EXPECT_EQ(Run({"apply"}).rc, 2);
+    EXPECT_TRUE(fs::is_directory(data / "MacroSetting"));
+    EXPECT_EQ(Run({"profile", "import", "0", (dir / "missing.ini").string()}).rc, 2);
+}
+
+TEST_F(CtlTest, DamagedStoresLoadWithoutCrashing) {
+    fs::create_directories(data);
+    std::ofstream(data / "MacroSetting", std::ios::binary)
+        << "[Setting]\r\nTotal=999999\r\n0=-7\r\n1=5\r\n[MacroProfile5]\r\nName=Dup\r\nMacro=ZZ\r\n"
+           "[MacroProfile2]\r\nName=Dup\r\n";
+    std::ofstream(data / "BulletSetting", std::ios::binary)
+        << "[Setting]\r\nTotal=3\r\n0=1\r\n1=1\r\n2=200\r\n[BulletProfile1]\r\nName=x\r\nBulletNum=0\r\n";
+    std::ofstream(data / "ZurideVizav", std::ios::binary) << "\xff\xfe[\0S\0";
+    const Result macros = Ok({"macro", "list", "--json"});
+    EXPECT_EQ(macros.out.rfind("[{\"position\":0,\"name\":\"\",\"sectionNumber\":-7,\"events\":0,", 0), 0u)
+        << macros.out;
+    EXPECT_EQ(Ok({"recoil", "show", "0", "--json"}).out,
+              "{\"name\":\"x\",\"id\":1,\"shotCount\":1,\"shots\":[[0,-50,0]]}\n");
+    Ok({"recoil", "show", "2"});
+}
+
+}  // namespace
+}  // namespace zv
