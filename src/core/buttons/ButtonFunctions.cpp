@@ -21,24 +21,7 @@ GameKeyMacros BuildGameKeyMacros() {
     return keys;
 }
 
-bool ValidateAssignments(ProfileSettings& profile, bool reset) {
-    bool changed = false;
-    for (int k = 0; k < kButtonCount; ++k) {
-        ButtonAssignment& e = profile.ButtonAssigned[k];
-        if (!reset && IsValidFunctionCode(e.functionType)) {
-            continue;
-        }
-        e.functionType = kDefaultFunctionCodes[k];
-        e.buttonNumber = static_cast<uint8_t>(k + 1);
-        e.stepCount = 0;
-        e.repeatType = 0;
-        e.repeatTimes = 0;
-        std::memset(e.steps, 0, sizeof e.steps);
-        e.sourceIndex = -1;
-        changed = true;
-    }
-    return changed;
-}
+bool ValidateAssignments(ProfileSettings& profile, bool reset) { return ValidateButtonEntries(profile, reset); }
 
 FunctionChoice ChooseFunction(ProfileSettings& profile, int button, int code, int subCode) {
     FunctionChoice result;

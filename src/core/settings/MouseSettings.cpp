@@ -108,6 +108,12 @@ bool ValidateProfile(ProfileSettings& p, bool restoreDefaults) {
     changed |= Clamp(p.mouse_enhance, 0, 1, 0);
     changed |= Clamp(p.Mouse_Speed, 1, 10, 5);
     changed |= Clamp(p.GamingMode, 0, 1, 0);
+    changed |= ValidateButtonEntries(p, restoreDefaults);
+    return changed;
+}
+
+bool ValidateButtonEntries(ProfileSettings& p, bool restoreDefaults) {
+    bool changed = false;
     for (int i = 0; i < kButtonCount; ++i) {
         ButtonAssignment& entry = p.ButtonAssigned[i];
         if (restoreDefaults || !IsValidFunctionCode(entry.functionType)) {

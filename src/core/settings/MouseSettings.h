@@ -106,6 +106,9 @@ void ResetSettings(MouseSettings& settings);
 // Replace every value outside its range by its default. The result tells
 // whether anything counted as a change was replaced; callers may ignore it.
 bool ValidateProfile(ProfileSettings& profile, bool restoreDefaults);
+// The button part of ValidateProfile: entries with an invalid function code
+// (all of them with restoreDefaults) are refilled with their defaults.
+bool ValidateButtonEntries(ProfileSettings& profile, bool restoreDefaults);
 bool ValidateSettings(MouseSettings& settings);
 
 // ResetProfile followed by ValidateProfile(profile, true).
