@@ -54,6 +54,7 @@ void MenuRowButton::Compose(QImage& target) const {
     DrawPicture(target, Picture(look.picture), false);
     QRect caption = rect();
     caption.setLeft(caption.left() + textIndent_);
+    caption.setRight(caption.right() - captionRightReserve);
     if (resourceId_ != 0) {
         const QImage marker = MenuRowResourcePicture(resourceId_);
         if (resourceId_ != kRowPictureReserved && !marker.isNull()) {

@@ -33,6 +33,8 @@ public:
     // Stores the marker picture and its place; repaints when any changed.
     void SetResourceBitmap(int id, int x, int y);
     int listNumber = -1;
+    // Pixels kept free at the caption's right end (rows that open a sub-menu).
+    int captionRightReserve = 0;
 
 signals:
     // Posted (queued): 0 line up when the wheel turned away from the user,
