@@ -107,9 +107,15 @@ QImage SkinScrollBar::RenderImage() const {
     auto span = [&](int start, int len) {
         return vertical ? QRect(0, start, width(), len) : QRect(start, 0, len, height());
     };
-    auto tile = [&](const QRect& target, const QRect& source) {
+    auto tile = [&](const QRect& target, QRect source) {
         if (target.isEmpty()) {
             return;
+        }
+        // A cell too small for its end caps still tiles its middle line.
+        if (vertical && source.height() <= 0) {
+            source = QRect(source.left(), source.top() + source.height() / 2 - 1, source.width(), 1);
+        } else if (!vertical && source.width() <= 0) {
+            source = QRect(source.left() + source.width() / 2 - 1, source.top(), 1, source.height());
         }
         const int step = vertical ? source.height() : source.width();
         for (int at = 0; at < (vertical ? target.height() : target.width()); at += step) {
@@ -126,7 +132,7 @@ QImage SkinScrollBar::RenderImage() const {
     tile(span(l.arrow, l.track), cellRect(3, 0));
     if (l.hasThumb) {
         const QRect thumbCell = cellRect(2, rowOf(kPartThumb));
-        const int cap = std::min(6, l.thumbLength / 2);
+        const int cap = std::min({6, l.thumbLength / 2, (vertical ? cellHeight_ : cell_) / 2 - 1});
         const QRect firstCap = vertical ? QRect(thumbCell.left(), thumbCell.top(), thumbCell.width(), cap)
                                         : QRect(thumbCell.left(), thumbCell.top(), cap, thumbCell.height());
         const QRect lastCap = vertical ? QRect(thumbCell.left(), thumbCell.bottom() - cap + 1, thumbCell.width(), cap)

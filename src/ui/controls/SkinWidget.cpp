@@ -26,6 +26,13 @@ void SkinWidget::SetPressedLook(bool pressed) {
     }
 }
 
+void SkinWidget::SetHoverLook(bool hover) {
+    if (hover_ != hover) {
+        hover_ = hover;
+        update();
+    }
+}
+
 QImage SkinWidget::RenderImage() const {
     QImage image = CreateDib32(width(), height());
     if (!image.isNull()) {

@@ -23,6 +23,7 @@ public:
 
     // Shows the pressed look without input (previews, the gallery).
     void SetPressedLook(bool pressed);
+    void SetHoverLook(bool hover);
 
     // The client area as the button paints it now.
     QImage RenderImage() const;
