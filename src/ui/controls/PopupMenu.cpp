@@ -1,6 +1,5 @@
 #include "ui/controls/PopupMenu.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QPainter>
 
@@ -293,10 +292,18 @@ bool PopupMenu::eventFilter(QObject* watched, QEvent* event) {
                 HoverRow(int(i));
             } else if (subMenu_ && size_t(subMenuItem_) == size_t(topIndex_) + i) {
                 // Leaving the row for anything but the open sub-menu closes it.
-                const QPoint cursor = QCursor::pos();
-                if (!subMenu_->rect().contains(subMenu_->mapFromGlobal(cursor))) {
-                    CloseSubMenu();
-                }
+                // Decided once the enter of whatever lies under the pointer now
+                // has been delivered.
+                QPointer<MenuRowButton> row = rows_[i];
+                QPointer<PopupMenu> sub = subMenu_;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, row, sub] {
+                        if (sub && sub == subMenu_ && !sub->underMouse() && !(row && row->underMouse())) {
+                            CloseSubMenu();
+                        }
+                    },
+                    Qt::QueuedConnection);
             }
             break;
         }
