@@ -128,10 +128,30 @@ QImage CreateDib32(int width, int height) {
     return image;
 }
 
+namespace {
+
+// Work buffers of the outline builder, kept between calls: windows and buttons
+// build their outlines one after another, and fresh buffers each time would
+// have the allocator hand pages back and fault them in again. Buffers grown by
+// a very large mask are released after use.
+constexpr size_t kKeptBufferRects = 16384;
+
+template <typename T>
+void ReleaseIfHuge(std::vector<T>& buffer) {
+    if (buffer.capacity() > kKeptBufferRects) {
+        std::vector<T>().swap(buffer);
+    }
+}
+
+thread_local std::vector<QRect> t_batchRects;
+thread_local std::vector<IntRect> t_runs;
+
+}  // namespace
+
 QRegion RegionFromRuns(const std::vector<IntRect>& runs, size_t batch) {
     QRegion result;
-    std::vector<QRect> rects;
-    rects.reserve(std::min(batch, runs.size()));
+    std::vector<QRect>& rects = t_batchRects;
+    batch = std::max<size_t>(batch, 1);
     for (size_t start = 0; start < runs.size(); start += batch) {
         const size_t end = std::min(runs.size(), start + batch);
         rects.clear();
@@ -143,6 +163,7 @@ QRegion RegionFromRuns(const std::vector<IntRect>& runs, size_t batch) {
         part.setRects(rects.data(), int(rects.size()));
         result = start == 0 ? part : result.united(part);
     }
+    ReleaseIfHuge(rects);
     return result;
 }
 
@@ -150,15 +171,19 @@ std::optional<QRegion> RegionFromMask(const QImage& mask) {
     if (mask.isNull()) {
         return std::nullopt;
     }
-    const QImage pixels = (mask.format() == QImage::Format_ARGB32 || mask.format() == QImage::Format_RGB32 ||
-                           mask.format() == QImage::Format_ARGB32_Premultiplied)
-                              ? mask
-                              : mask.convertToFormat(QImage::Format_RGB32);
-    std::vector<IntRect> runs;
-    runs.reserve(size_t(pixels.height()) * 2);
+    const bool direct = mask.format() == QImage::Format_ARGB32 || mask.format() == QImage::Format_RGB32 ||
+                        mask.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage pixels = direct ? mask : mask.convertToFormat(QImage::Format_RGB32);
+    if (pixels.isNull()) {
+        return std::nullopt;
+    }
+    std::vector<IntRect>& runs = t_runs;
+    runs.clear();
     AppendMaskRuns(reinterpret_cast<const uint32_t*>(pixels.constBits()), pixels.width(), pixels.height(),
                    size_t(pixels.bytesPerLine() / 4), runs);
-    return RegionFromRuns(runs, kMaskBatchRects);
+    QRegion region = RegionFromRuns(runs, kMaskBatchRects);
+    ReleaseIfHuge(runs);
+    return region;
 }
 
 void DrawSkinImage(QPainter& painter, std::u16string_view section, std::u16string_view key,
