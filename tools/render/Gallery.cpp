@@ -154,6 +154,16 @@ void Buttons(Sheet& sheet, QWidget* host, const QImage& page) {
         StateRow(sheet, QString::fromLatin1(e.label), b, 190);
     }
 
+    {
+        // Picture mode (profile pictures): a picture file inside a 4-pixel
+        // frame, blue when highlighted.
+        SkinButton* profile = new SkinButton(host);
+        profile->resize(90, 60);
+        profile->SetBackground(page, {0, 0, 90, 60});
+        profile->SetPicture(SkinPath("skins\\bg.jpg"), 1);
+        StateRow(sheet, QStringLiteral("SkinButton, picture mode"), profile, 190);
+    }
+
     sheet.Heading(QStringLiteral("BitmapButton / BitmapButtonEx"));
     const ImageSet set = LoadImageSet(u"btnBlue", false);
     auto* plain = new BitmapButton(host);

@@ -35,8 +35,12 @@ public:
             p->drawLine(r.left() + 20, r.bottom(), r.right() - 20, r.bottom());
         }
         const bool enabled = list_->isEnabled() && (index.flags() & Qt::ItemIsEnabled);
+        // The system's highlight-text colour can equal the background the
+        // selected row is filled with; the text must stay readable.
+        const QColor selectedText = list_->selectedTextColour == list_->backgroundColour ? list_->textColour
+                                                                                       : list_->selectedTextColour;
         p->setPen(!enabled ? QApplication::palette().color(QPalette::Dark)
-                  : selected ? list_->selectedTextColour
+                  : selected ? selectedText
                              : list_->textColour);
         p->setFont(SkinFont(19, 400));
         DrawTextFlags(*p, r.adjusted(25, 0, 0, 0), index.data().toString(), 0x8824);
