@@ -20,13 +20,13 @@ namespace zv::test {
 inline const std::filesystem::path& SampleSkinFolder() {
     static QTemporaryDir dir;
     static const bool written = dir.isValid() && WriteSampleSkin(dir.path().toStdString());
-    static const std::filesystem::path path = written ? std::filesystem::path(dir.path().toStdString())
-                                                      : std::filesystem::path();
+    static const std::filesystem::path path =
+        written ? std::filesystem::path(dir.path().toStdString()) : std::filesystem::path();
     return path;
 }
 
 class SkinTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(SampleSkinFolder().empty());
         SetProgramFolder(SampleSkinFolder());

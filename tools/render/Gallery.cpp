@@ -36,24 +36,30 @@ const QColor kDim(150, 150, 150);
 
 // The 24 lighting palette colours, stored as the settings store them
 // (0x00BBGGRR).
-constexpr uint32_t kPalette[24] = {0x00008C, 0x0000C8, 0x0000FF, 0x001EFF, 0x0087FF, 0x32D2FF, 0x00FFFF, 0x00FF96,
-                                   0x00FF00, 0x148214, 0x8C8C8C, 0x464646, 0x912D3C, 0x96327D, 0xFF0096, 0xFF00FF,
-                                   0x9632FF, 0xFFC8FF, 0x96000A, 0xFF1400, 0xFF8C1E, 0xFFFF00, 0xD2D2D2, 0xFFFFFF};
+constexpr uint32_t kPalette[24] = {0x00008C, 0x0000C8, 0x0000FF, 0x001EFF, 0x0087FF, 0x32D2FF,
+                                   0x00FFFF, 0x00FF96, 0x00FF00, 0x148214, 0x8C8C8C, 0x464646,
+                                   0x912D3C, 0x96327D, 0xFF0096, 0xFF00FF, 0x9632FF, 0xFFC8FF,
+                                   0x96000A, 0xFF1400, 0xFF8C1E, 0xFFFF00, 0xD2D2D2, 0xFFFFFF};
 
 enum class Look { Normal, Hover, Pressed, Checked, Disabled };
 constexpr Look kLooks[] = {Look::Normal, Look::Hover, Look::Pressed, Look::Checked, Look::Disabled};
 const char* LookName(Look l) {
     switch (l) {
-        case Look::Normal: return "normal";
-        case Look::Hover: return "hover";
-        case Look::Pressed: return "pressed";
-        case Look::Checked: return "checked";
-        default: return "disabled";
+        case Look::Normal:
+            return "normal";
+        case Look::Hover:
+            return "hover";
+        case Look::Pressed:
+            return "pressed";
+        case Look::Checked:
+            return "checked";
+        default:
+            return "disabled";
     }
 }
 
 class Sheet {
-public:
+  public:
     Sheet() : image_(kWidth, 4200, QImage::Format_ARGB32_Premultiplied), painter_(&image_) {
         image_.fill(QColor(16, 17, 20));
         painter_.setRenderHint(QPainter::Antialiasing);
@@ -92,7 +98,7 @@ public:
         return image_.copy(0, 0, kWidth, y + kMargin);
     }
 
-private:
+  private:
     QImage image_;
     QPainter painter_;
 };
@@ -144,8 +150,8 @@ void Buttons(Sheet& sheet, QWidget* host, const QImage& page) {
         {u"MAIN", u"3", "MAIN 3: close", false},
     };
     for (const auto& e : entries) {
-        SkinButton* b = LoadSkinButton(nullptr, host, e.section, e.key, page,
-                                       {.lightText = e.light, .mainWindow = true});
+        SkinButton* b =
+            LoadSkinButton(nullptr, host, e.section, e.key, page, {.lightText = e.light, .mainWindow = true});
         if (!e.light) {
             b->SetTextColours(qRgb(208, 208, 208), qRgb(255, 255, 255));
             b->SetTextOffset(28, 0);
@@ -168,7 +174,8 @@ void Buttons(Sheet& sheet, QWidget* host, const QImage& page) {
     const ImageSet set = LoadImageSet(u"btnBlue", false);
     auto* plain = new BitmapButton(host);
     plain->resize(set.size);
-    plain->SetImages(set.normal, set.over, set.down, set.disabled, {0, 0, set.size.width(), set.size.height()});
+    plain->SetImages(set.normal, set.over, set.down, set.disabled,
+                     {0, 0, set.size.width(), set.size.height()});
     plain->SetText(QStringLiteral("Select"));
     StateRow(sheet, QStringLiteral("BitmapButton"), plain, 190);
     auto* ex = new BitmapButtonEx(host);
@@ -193,7 +200,8 @@ void Buttons(Sheet& sheet, QWidget* host, const QImage& page) {
             row->captionRightReserve = 28;
             row->SetResourceBitmap(kRowPictureSubMenuArrow, 152, 6);
         }
-        StateRow(sheet, withArrow ? QStringLiteral("row with sub-menu") : QStringLiteral("plain row"), row, 190);
+        StateRow(sheet, withArrow ? QStringLiteral("row with sub-menu") : QStringLiteral("plain row"), row,
+                 190);
     }
 
     sheet.Heading(QStringLiteral("ColorSwatchButton (tinted swatches)"));
@@ -275,14 +283,15 @@ void Lists(Sheet& sheet) {
         if (variant == 2) {
             list.SetTallItems();
         }
-        for (const char* t : {"Macro 1", "Reload sequence", "Long macro name that does not fit the row", "Burst",
-                              "Macro 5", "Macro 6", "Macro 7"}) {
+        for (const char* t : {"Macro 1", "Reload sequence", "Long macro name that does not fit the row",
+                              "Burst", "Macro 5", "Macro 6", "Macro 7"}) {
             list.AddItem(QString::fromLatin1(t));
         }
         list.SelectItem(1);
-        sheet.Label(x, sheet.y, variant == 0 ? QStringLiteral("system colours")
-                                : variant == 1 ? QStringLiteral("dark style, white text")
-                                               : QStringLiteral("dark, tall items"));
+        sheet.Label(x, sheet.y,
+                    variant == 0   ? QStringLiteral("system colours")
+                    : variant == 1 ? QStringLiteral("dark style, white text")
+                                   : QStringLiteral("dark, tall items"));
         sheet.Draw(x, sheet.y + 16, list.grab().toImage());
         x += 260;
     }
@@ -319,7 +328,8 @@ void Lists(Sheet& sheet) {
 }
 
 void Menus(Sheet& sheet, const QImage& page) {
-    sheet.Heading(QStringLiteral("PopupMenu: function menu with sub-menu open; scrolling; masked; repeat mode"));
+    sheet.Heading(
+        QStringLiteral("PopupMenu: function menu with sub-menu open; scrolling; masked; repeat mode"));
     QWidget host;
     host.resize(std::max(960, page.width()), 520);
     QPalette pal;
@@ -358,9 +368,9 @@ void Menus(Sheet& sheet, const QImage& page) {
     }
 
     auto* edit = new PopupMenu(&host);
-    edit->SetImages(LoadMenuImages("Skins\\Menu\\Profile_Edit_menu_normal.jpg",
-                                   "Skins\\Menu\\Profile_Edit_menu_over.jpg",
-                                   "Skins\\Menu\\Profile_Edit_menu_normal.jpg", "Skins\\Menu\\Profile_Edit_menu.bmp"));
+    edit->SetImages(
+        LoadMenuImages("Skins\\Menu\\Profile_Edit_menu_normal.jpg", "Skins\\Menu\\Profile_Edit_menu_over.jpg",
+                       "Skins\\Menu\\Profile_Edit_menu_normal.jpg", "Skins\\Menu\\Profile_Edit_menu.bmp"));
     edit->SetRowHeight(28);
     edit->SetLayout(3, 0);
     edit->SetMargins(5, 0);
@@ -385,7 +395,8 @@ void Menus(Sheet& sheet, const QImage& page) {
 
     const QImage shot = host.grab().toImage();
     sheet.Draw(kMargin, sheet.y, shot);
-    sheet.Label(kMargin + 10, sheet.y + 470, QStringLiteral("12 items, \"Disable\" disabled, item \"Multimedia\" hovered"), kInk);
+    sheet.Label(kMargin + 10, sheet.y + 470,
+                QStringLiteral("12 items, \"Disable\" disabled, item \"Multimedia\" hovered"), kInk);
     sheet.Label(kMargin + 420, sheet.y + 230, QStringLiteral("19 items, 8 rows, scrolled by 2"), kInk);
     sheet.Label(kMargin + 640, sheet.y + 110, QStringLiteral("row actions (masked)"), kInk);
     sheet.Label(kMargin + 800, sheet.y + 150, QStringLiteral("repeat mode"), kInk);

@@ -271,8 +271,8 @@ bool WriteSampleSkin(const fs::path& folder) {
         ok &= Save(thumb, skins / "speed_bar_normal.png", "PNG");
         ok &= Save(Panel(14, 20, QColor(110, 110, 110), QColor(80, 80, 80), QColor(60, 60, 60), 3),
                    skins / "speed_bar_over.png", "PNG");
-        ok &= Save(Canvas(60, 40, QColor(255, 103, 97)).convertToFormat(QImage::Format_RGB32), skins / "tip.jpg",
-                   "JPG");
+        ok &= Save(Canvas(60, 40, QColor(255, 103, 97)).convertToFormat(QImage::Format_RGB32),
+                   skins / "tip.jpg", "JPG");
         QImage mask = Canvas(40, 34, Qt::white);
         QPainter p(&mask);
         p.setBrush(Qt::black);
@@ -295,9 +295,12 @@ bool WriteSampleSkin(const fs::path& folder) {
     }
 
     // Menus.
-    ok &= Save(MenuPicture(170, 19 * 24, 24, false), skins / "Menu" / "function_drop down menu_normal.jpg", "JPG");
-    ok &= Save(MenuPicture(170, 19 * 24, 24, true), skins / "Menu" / "function_drop down menu_over.jpg", "JPG");
-    ok &= Save(MenuPicture(130, 3 * 28 + 10, 28, false), skins / "Menu" / "Profile_Edit_menu_normal.jpg", "JPG");
+    ok &= Save(MenuPicture(170, 19 * 24, 24, false), skins / "Menu" / "function_drop down menu_normal.jpg",
+               "JPG");
+    ok &=
+        Save(MenuPicture(170, 19 * 24, 24, true), skins / "Menu" / "function_drop down menu_over.jpg", "JPG");
+    ok &= Save(MenuPicture(130, 3 * 28 + 10, 28, false), skins / "Menu" / "Profile_Edit_menu_normal.jpg",
+               "JPG");
     ok &= Save(MenuPicture(130, 3 * 28 + 10, 28, true), skins / "Menu" / "Profile_Edit_menu_over.jpg", "JPG");
     {
         QImage mask = Canvas(130, 94, Qt::white);
@@ -306,7 +309,8 @@ bool WriteSampleSkin(const fs::path& folder) {
         p.setBrush(Qt::black);
         p.setPen(Qt::NoPen);
         p.drawRoundedRect(QRect(0, 0, 130, 94), 8, 8);
-        ok &= Save(mask.convertToFormat(QImage::Format_RGB32), skins / "Menu" / "Profile_Edit_menu.bmp", "BMP");
+        ok &=
+            Save(mask.convertToFormat(QImage::Format_RGB32), skins / "Menu" / "Profile_Edit_menu.bmp", "BMP");
     }
     ok &= Save(MenuPicture(150, 4 * 33, 33, false), skins / "Menu" / "loop_menu_normal.jpg", "JPG");
     ok &= Save(MenuPicture(150, 4 * 33, 33, true), skins / "Menu" / "loop_menu_over.jpg", "JPG");

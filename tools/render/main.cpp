@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    zv::SetSkinErrorReporter([](QWidget*) { std::fprintf(stderr, "warning: an outline could not be set\n"); });
+    zv::SetSkinErrorReporter(
+        [](QWidget*) { std::fprintf(stderr, "warning: an outline could not be set\n"); });
 
     zv::SetProgramFolder(zv::ExecutableFolder());
     QTemporaryDir temp;

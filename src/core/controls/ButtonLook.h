@@ -7,9 +7,9 @@
 namespace zv {
 
 struct ButtonState {
-    bool checked = false;   // persistent selected look (tab, radio choice)
-    bool pressed = false;   // left button held on it
-    bool hover = false;     // pointer over it
+    bool checked = false;  // persistent selected look (tab, radio choice)
+    bool pressed = false;  // left button held on it
+    bool hover = false;    // pointer over it
     bool disabled = false;
 };
 

@@ -22,6 +22,8 @@ const Clock& ControlClock() {
     return c ? *c : steady;
 }
 
-void SetControlClock(const Clock* clock) { Installed() = clock; }
+void SetControlClock(const Clock* clock) {
+    Installed() = clock;
+}
 
 }  // namespace zv

@@ -8,25 +8,25 @@
 namespace zv {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual uint32_t TickMs() const = 0;
 };
 
 // Monotonic milliseconds since boot, cut to 32 bits.
 class SteadyClock final : public Clock {
-public:
+  public:
     uint32_t TickMs() const override;
 };
 
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(uint32_t start = 100000) : now_(start) {}
     uint32_t TickMs() const override { return now_; }
     void Advance(uint32_t ms) { now_ += ms; }
     void Set(uint32_t ms) { now_ = ms; }
 
-private:
+  private:
     uint32_t now_;
 };
 

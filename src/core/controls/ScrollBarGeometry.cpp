@@ -43,7 +43,8 @@ ScrollPart HitTestScrollBar(const ScrollLayout& l, int32_t along) {
     return along < l.length / 2 ? kPartPageUp : kPartPageDown;
 }
 
-int32_t DragScrollPosition(const ScrollLayout& l, const ScrollInfo& info, int32_t dragStartPos, int32_t movement) {
+int32_t DragScrollPosition(const ScrollLayout& l, const ScrollInfo& info, int32_t dragStartPos,
+                           int32_t movement) {
     const int32_t free = l.track - l.thumbLength;
     const int32_t range = info.Range();
     const int32_t delta = free > 0 ? int32_t(int64_t(movement) * range / free) : 0;

@@ -38,11 +38,11 @@ struct ScrollInfo {
 };
 
 struct ScrollLayout {
-    int32_t length = 0;       // the bar's long side
-    int32_t arrow = 0;        // length of each arrow
-    int32_t track = 0;        // T: length between the arrows
+    int32_t length = 0;  // the bar's long side
+    int32_t arrow = 0;   // length of each arrow
+    int32_t track = 0;   // T: length between the arrows
     bool hasThumb = false;
-    int32_t thumbStart = 0;   // from the bar's start, when hasThumb
+    int32_t thumbStart = 0;  // from the bar's start, when hasThumb
     int32_t thumbLength = 0;
     int32_t ThumbEnd() const { return thumbStart + thumbLength; }
     int32_t SecondArrowStart() const { return length - arrow; }
@@ -57,6 +57,7 @@ int32_t DragScrollPosition(const ScrollLayout& layout, const ScrollInfo& info, i
                            int32_t movement);
 // Whether an auto-repeating press of `part` still has something to do, with
 // the pointer at `along`.
-bool ScrollRepeatContinues(ScrollPart part, const ScrollLayout& layout, const ScrollInfo& info, int32_t along);
+bool ScrollRepeatContinues(ScrollPart part, const ScrollLayout& layout, const ScrollInfo& info,
+                           int32_t along);
 
 }  // namespace zv

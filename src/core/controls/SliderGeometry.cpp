@@ -13,7 +13,8 @@ int32_t SliderThumbX(int32_t width, int32_t thumbWidth, SliderRange range, int32
     return int32_t(std::floor(perStep * float(value - range.minimum)));
 }
 
-int32_t SliderValueAt(int32_t x, int32_t trackLeft, int32_t trackWidth, int32_t thumbWidth, SliderRange range) {
+int32_t SliderValueAt(int32_t x, int32_t trackLeft, int32_t trackWidth, int32_t thumbWidth,
+                      SliderRange range) {
     const int32_t track = trackWidth - thumbWidth;
     const int32_t d = x - trackLeft - thumbWidth / 2;
     if (d > track) {

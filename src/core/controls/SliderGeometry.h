@@ -19,6 +19,7 @@ int32_t SliderThumbX(int32_t width, int32_t thumbWidth, SliderRange range, int32
 // Value under the pointer at x, given in the owner's coordinates, for a track
 // whose rectangle starts at trackLeft and is trackWidth wide (the slider's
 // rectangle in the owner).
-int32_t SliderValueAt(int32_t x, int32_t trackLeft, int32_t trackWidth, int32_t thumbWidth, SliderRange range);
+int32_t SliderValueAt(int32_t x, int32_t trackLeft, int32_t trackWidth, int32_t thumbWidth,
+                      SliderRange range);
 
 }  // namespace zv

@@ -6,7 +6,9 @@ namespace {
 
 // 1 for a white pixel (red, green and blue all 255), else 0: adding one to the
 // 24 colour bits carries into bit 24 only for white.
-inline uint32_t WhiteBit(uint32_t p) { return ((p & 0xFFFFFFu) + 1u) >> 24; }
+inline uint32_t WhiteBit(uint32_t p) {
+    return ((p & 0xFFFFFFu) + 1u) >> 24;
+}
 
 // Window masks are long stretches of one kind; blocks of 8 pixels are tested
 // at once before the per-pixel search finds the exact edge.

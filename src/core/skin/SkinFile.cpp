@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/settings/DataPaths.h"
 #include "core/common/Text.h"
+#include "core/settings/DataPaths.h"
 
 namespace zv {
 
@@ -19,7 +19,9 @@ namespace {
 // snapshot is not trusted.
 constexpr int64_t kSettleNs = 2'000'000'000;
 
-int64_t Ns(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+int64_t Ns(const timespec& t) {
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 int64_t NowRealtimeNs() {
     timespec t{};
@@ -115,7 +117,9 @@ SkinIniFile& SkinIni() {
     return file;
 }
 
-void SetSkinFile(std::filesystem::path path) { SkinIni().SetPath(std::move(path)); }
+void SetSkinFile(std::filesystem::path path) {
+    SkinIni().SetPath(std::move(path));
+}
 
 std::string_view SkinFileNameForLanguage(int32_t lanId) {
     return lanId == 1 ? "Lan\\skin_En.ini" : "Lan\\skin_Cs.ini";
@@ -131,7 +135,9 @@ std::u16string FuncStringKey(uint32_t code) {
     return AsciiToUtf16(buf);
 }
 
-std::u16string GetFuncString(uint32_t code) { return SkinIni().GetString(u"FUNC_STRING", FuncStringKey(code)); }
+std::u16string GetFuncString(uint32_t code) {
+    return SkinIni().GetString(u"FUNC_STRING", FuncStringKey(code));
+}
 
 namespace {
 std::u16string& FontFaceStorage() {
@@ -140,8 +146,12 @@ std::u16string& FontFaceStorage() {
 }
 }  // namespace
 
-const std::u16string& SkinFontFace() { return FontFaceStorage(); }
-void SetSkinFontFace(std::u16string face) { FontFaceStorage() = std::move(face); }
+const std::u16string& SkinFontFace() {
+    return FontFaceStorage();
+}
+void SetSkinFontFace(std::u16string face) {
+    FontFaceStorage() = std::move(face);
+}
 
 void LoadSkinFontFace() {
     std::u16string face = SkinIni().GetString(u"GLOBAL", u"FONT", u"Segoe UI");

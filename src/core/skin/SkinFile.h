@@ -20,7 +20,7 @@
 namespace zv {
 
 class SkinIniFile {
-public:
+  public:
     SkinIniFile();
     ~SkinIniFile();
     SkinIniFile(const SkinIniFile&) = delete;
@@ -38,7 +38,7 @@ public:
     // The parsed file as it is on disk now (empty document when unreadable).
     const IniDocument& Document() const;
 
-private:
+  private:
     struct Snapshot;
     std::filesystem::path path_;
     mutable std::unique_ptr<Snapshot> snapshot_;

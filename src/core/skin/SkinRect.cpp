@@ -8,7 +8,9 @@ namespace zv {
 
 namespace {
 
-bool IsScanfSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool IsScanfSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 // One "%d" conversion: leading white space, optional sign, at least one digit.
 // Out-of-range numbers wrap modulo 2^32 rather than being undefined.
@@ -62,8 +64,8 @@ Fields ParseRest(std::u16string_view rest) {
     f.rect.bottom = int32_t(uint32_t(f.rect.bottom) + uint32_t(f.rect.top));
     f.flag = rest.find(u"TRUE") != std::u16string_view::npos ? 1 : 0;
     const size_t lastComma = rest.rfind(u',');
-    const std::u16string_view cut = lastComma == std::u16string_view::npos ? std::u16string_view()
-                                                                           : rest.substr(0, lastComma);
+    const std::u16string_view cut =
+        lastComma == std::u16string_view::npos ? std::u16string_view() : rest.substr(0, lastComma);
     const size_t textComma = cut.rfind(u',');
     f.text = textComma == std::u16string_view::npos ? cut : cut.substr(textComma + 1);
     return f;

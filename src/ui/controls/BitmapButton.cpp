@@ -62,21 +62,31 @@ void BitmapButton::SetImages(const QImage& normal, const QImage& over, const QIm
 
 const QImage& BitmapButton::Picture(ButtonPicture which) const {
     switch (which) {
-        case ButtonPicture::Over: return images_[1];
-        case ButtonPicture::Down: return images_[2];
-        case ButtonPicture::Disabled: return images_[3];
-        default: return images_[0];
+        case ButtonPicture::Over:
+            return images_[1];
+        case ButtonPicture::Down:
+            return images_[2];
+        case ButtonPicture::Disabled:
+            return images_[3];
+        default:
+            return images_[0];
     }
 }
 
 QRgb BitmapButton::CaptionRgb(CaptionColour c) const {
     switch (c) {
-        case CaptionColour::Hover: return hoverColour;
-        case CaptionColour::Pressed: return pressedColour;
-        case CaptionColour::Second: return secondColour;
-        case CaptionColour::Disabled: return disabledColour;
-        case CaptionColour::Grey: return qRgb(123, 123, 123);
-        default: return normalColour;
+        case CaptionColour::Hover:
+            return hoverColour;
+        case CaptionColour::Pressed:
+            return pressedColour;
+        case CaptionColour::Second:
+            return secondColour;
+        case CaptionColour::Disabled:
+            return disabledColour;
+        case CaptionColour::Grey:
+            return qRgb(123, 123, 123);
+        default:
+            return normalColour;
     }
 }
 
@@ -86,8 +96,9 @@ void BitmapButton::DrawPicture(QImage& target, const QImage& picture, bool blend
     }
     QPainter p(&target);
     p.setCompositionMode(blend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
-    p.drawImage(QRect(0, 0, target.width(), target.height()), picture,
-                QRect(0, 0, std::min(picture.width(), target.width()), std::min(picture.height(), target.height())));
+    p.drawImage(
+        QRect(0, 0, target.width(), target.height()), picture,
+        QRect(0, 0, std::min(picture.width(), target.width()), std::min(picture.height(), target.height())));
 }
 
 void BitmapButton::Compose(QImage& target) const {
@@ -108,14 +119,20 @@ void BitmapButton::Compose(QImage& target) const {
     }
     unsigned flags = 0;
     switch (textAlign_) {
-        case 1: flags = 0x8805; break;
+        case 1:
+            flags = 0x8805;
+            break;
         case 0:
             r.setRight(r.right() - 1);
             r.setLeft(r.left() + textIndent_ + 3);
             flags = 0x8804;
             break;
-        case 100: flags = 0x8814; break;
-        default: flags = 0x8826; break;
+        case 100:
+            flags = 0x8814;
+            break;
+        default:
+            flags = 0x8826;
+            break;
     }
     DrawTextFlags(p, r, text_, flags);
 }

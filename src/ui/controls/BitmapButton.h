@@ -15,7 +15,7 @@ namespace zv {
 
 class BitmapButton : public SkinWidget {
     Q_OBJECT
-public:
+  public:
     explicit BitmapButton(QWidget* parent = nullptr);
 
     void SetCheck(bool checked);  // also clears hover; always repaints
@@ -47,13 +47,13 @@ public:
     bool ToolTipActive() const { return toolTipActive_; }
     QString ToolTipText() const { return toolTipText_; }
 
-signals:
+  signals:
     // Click (BN_CLICKED) and double click (BN_DOUBLECLICKED) notifications;
     // emitted directly, as the original sends them.
     void clicked();
     void doubleClicked();
 
-protected:
+  protected:
     void Compose(QImage& target) const override;
     void OnLeftRelease(bool inside) override;
     void OnLeftDoubleClick() override;

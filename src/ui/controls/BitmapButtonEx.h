@@ -8,12 +8,12 @@ namespace zv {
 
 class BitmapButtonEx : public BitmapButton {
     Q_OBJECT
-public:
+  public:
     explicit BitmapButtonEx(QWidget* parent = nullptr);
     // Empty: the default face for the height and weight.
     QString faceName;
 
-protected:
+  protected:
     void Compose(QImage& target) const override;
     // The caption rectangle and alignment flags shared by the Ex family.
     QRect ExCaptionRect() const;

@@ -23,7 +23,9 @@ void ColorEdit::SetColours(QRgb text, QRgb background) {
     setAutoFillBackground(true);
 }
 
-void ColorEdit::SetFont(const QString& face, int pixelHeight) { setFont(SkinFont(pixelHeight, 400, face)); }
+void ColorEdit::SetFont(const QString& face, int pixelHeight) {
+    setFont(SkinFont(pixelHeight, 400, face));
+}
 
 void ColorEdit::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
@@ -49,6 +51,5 @@ void ColorEdit::inputMethodEvent(QInputMethodEvent* event) {
     }
     QLineEdit::inputMethodEvent(event);
 }
-
 
 }  // namespace zv

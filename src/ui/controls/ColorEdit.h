@@ -8,7 +8,7 @@ namespace zv {
 
 class ColorEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit ColorEdit(QWidget* parent = nullptr);
 
     void SetColours(QRgb text, QRgb background);
@@ -16,11 +16,11 @@ public:
     bool SignedDigitsOnly() const { return signedDigitsOnly_; }
     void SetFont(const QString& face, int pixelHeight);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
-private:
+  private:
     bool signedDigitsOnly_ = false;
 };
 

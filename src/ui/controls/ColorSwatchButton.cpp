@@ -109,7 +109,8 @@ ColorSwatchButton* LoadSkinSwatch(ColorSwatchButton* swatch, QWidget* parent, st
     }
     if (options.firstBuild) {
         swatch->SetImages(set.normal, set.over, set.down, set.disabled, {0, 0, w, h});
-        const std::filesystem::path templPath = SkinPath("skins\\" + Utf16ToUtf8(entry.name) + "_normal2.png");
+        const std::filesystem::path templPath =
+            SkinPath("skins\\" + Utf16ToUtf8(entry.name) + "_normal2.png");
         std::error_code ec;
         if (std::filesystem::exists(templPath, ec)) {
             swatch->SetTintTargets(LoadAlphaImage(templPath), entry.rect);

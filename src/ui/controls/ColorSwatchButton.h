@@ -12,7 +12,7 @@ namespace zv {
 
 class ColorSwatchButton : public SwatchButtonBase {
     Q_OBJECT
-public:
+  public:
     explicit ColorSwatchButton(QWidget* parent = nullptr);
 
     // The tint targets start as copies of that rectangle of the template.
@@ -26,10 +26,10 @@ public:
     QRgb TintColour() const { return qRgb(red_, green_, blue_); }
     uint8_t constantAlpha = 255;
 
-protected:
+  protected:
     void Compose(QImage& target) const override;
 
-private:
+  private:
     QImage tintedNormal_, tintedDown_;
     QImage background_;
     uint8_t red_ = 0, green_ = 0, blue_ = 0;

@@ -13,9 +13,15 @@ int g_editResult = 0;
 bool g_finished = false;
 }  // namespace
 
-int InPlaceEdit::EditResult() { return g_editResult; }
-bool InPlaceEdit::Finished() { return g_finished; }
-void InPlaceEdit::ClearFinished() { g_finished = false; }
+int InPlaceEdit::EditResult() {
+    return g_editResult;
+}
+bool InPlaceEdit::Finished() {
+    return g_finished;
+}
+void InPlaceEdit::ClearFinished() {
+    g_finished = false;
+}
 
 InPlaceEdit::InPlaceEdit(QWidget* owner) : QWidget(owner) {
     g_editResult = 0;
@@ -61,10 +67,11 @@ void InPlaceEdit::Commit() {
     }
     const QString read = edit_->text().left(int(kInPlaceReadMax));
     CloseEditor();
-    g_editResult = EditTextToInt(std::u16string_view(reinterpret_cast<const char16_t*>(read.utf16()),
-                                                     size_t(read.size())));
+    g_editResult = EditTextToInt(
+        std::u16string_view(reinterpret_cast<const char16_t*>(read.utf16()), size_t(read.size())));
     text_ = read;
-    QMetaObject::invokeMethod(this, [this] { emit committed(this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit committed(this); }, Qt::QueuedConnection);
     g_finished = true;
 }
 

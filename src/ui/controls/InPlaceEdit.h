@@ -13,7 +13,7 @@ namespace zv {
 
 class InPlaceEdit : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit InPlaceEdit(QWidget* owner);
 
     // Places the field at rowRect (owner coordinates), shows it with all text
@@ -30,14 +30,14 @@ public:
     static bool Finished();
     static void ClearFinished();
 
-signals:
+  signals:
     // Posted (queued): message 17413, wParam = the field.
     void committed(InPlaceEdit* field);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void CloseEditor();
 
     QLineEdit* edit_ = nullptr;

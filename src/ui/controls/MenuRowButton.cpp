@@ -89,14 +89,16 @@ void MenuRowButton::Compose(QImage& target) const {
 
 void MenuRowButton::wheelEvent(QWheelEvent* event) {
     const int request = event->angleDelta().y() > 0 ? 0 : 1;
-    QMetaObject::invokeMethod(this, [this, request] { emit wheelScrolled(request); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, request] { emit wheelScrolled(request); }, Qt::QueuedConnection);
     event->accept();
 }
 
 void MenuRowButton::mouseMoveEvent(QMouseEvent* event) {
     BitmapButtonEx::mouseMoveEvent(event);
     const QPoint global = event->globalPosition().toPoint();
-    QMetaObject::invokeMethod(this, [this, global] { emit pointerMoved(global); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, global] { emit pointerMoved(global); }, Qt::QueuedConnection);
 }
 
 }  // namespace zv

@@ -27,7 +27,7 @@ int MenuRowFontHeight(QLocale::Language language, int fontHeight);
 
 class MenuRowButton : public BitmapButtonEx {
     Q_OBJECT
-public:
+  public:
     explicit MenuRowButton(QWidget* parent = nullptr);
 
     // Stores the marker picture and its place; repaints when any changed.
@@ -36,7 +36,7 @@ public:
     // Pixels kept free at the caption's right end (rows that open a sub-menu).
     int captionRightReserve = 0;
 
-signals:
+  signals:
     // Posted (queued): 0 line up when the wheel turned away from the user,
     // 1 line down otherwise (WM_VSCROLL).
     void wheelScrolled(int request);
@@ -44,12 +44,12 @@ signals:
     // (WM_MOUSEMOVE with wParam 2).
     void pointerMoved(QPoint globalPos);
 
-protected:
+  protected:
     void Compose(QImage& target) const override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     int resourceId_ = 0;
     int resourceX_ = 0;
     int resourceY_ = 0;

@@ -16,7 +16,9 @@ QPointer<PopupMenu>& OpenMenuPointer() {
 }
 }  // namespace
 
-PopupMenu* OpenPopupMenu() { return OpenMenuPointer().data(); }
+PopupMenu* OpenPopupMenu() {
+    return OpenMenuPointer().data();
+}
 
 void SetOpenPopupMenu(PopupMenu* menu) {
     if (OpenMenuPointer() && OpenMenuPointer() != menu) {
@@ -60,8 +62,12 @@ PopupMenu::~PopupMenu() {
     }
 }
 
-void PopupMenu::SetImages(const MenuImages& images) { images_ = images; }
-void PopupMenu::SetPosition(int x, int y) { anchor_ = QPoint(x, y); }
+void PopupMenu::SetImages(const MenuImages& images) {
+    images_ = images;
+}
+void PopupMenu::SetPosition(int x, int y) {
+    anchor_ = QPoint(x, y);
+}
 void PopupMenu::SetLayout(int subTextLeft, int rowValue) {
     subTextLeft_ = subTextLeft;
     rowValue_ = rowValue;
@@ -70,10 +76,18 @@ void PopupMenu::SetMargins(int marginY, int marginX) {
     marginY_ = marginY;
     marginX_ = marginX;
 }
-void PopupMenu::SetRowHeight(int height) { rowHeight_ = height; }
-void PopupMenu::SetVisibleRows(int rows) { visibleRowsSet_ = rows; }
-void PopupMenu::SetTextHeight(int height) { textHeight_ = height; }
-void PopupMenu::SetMenuId(uint16_t id) { menuId_ = id; }
+void PopupMenu::SetRowHeight(int height) {
+    rowHeight_ = height;
+}
+void PopupMenu::SetVisibleRows(int rows) {
+    visibleRowsSet_ = rows;
+}
+void PopupMenu::SetTextHeight(int height) {
+    textHeight_ = height;
+}
+void PopupMenu::SetMenuId(uint16_t id) {
+    menuId_ = id;
+}
 
 void PopupMenu::AddItem(const QString& text, int32_t code, int32_t data, bool enabled) {
     MenuItem item;
@@ -97,9 +111,13 @@ void PopupMenu::AddSubItem(int parent, const QString& text, int32_t code, int32_
     items_[size_t(parent)].hasSubMenu = true;
 }
 
-int PopupMenu::VisibleRows() const { return MenuVisibleRows(visibleRowsSet_, int(items_.size())); }
+int PopupMenu::VisibleRows() const {
+    return MenuVisibleRows(visibleRowsSet_, int(items_.size()));
+}
 
-int PopupMenu::RowWidth() const { return images_.frame.width() - 2 * marginX_; }
+int PopupMenu::RowWidth() const {
+    return images_.frame.width() - 2 * marginX_;
+}
 
 MenuRowButton* PopupMenu::Row(int row) const {
     return row >= 0 && size_t(row) < rows_.size() ? rows_[size_t(row)] : nullptr;
@@ -116,7 +134,8 @@ void PopupMenu::Show() {
     const int h = images_.frame.isNull() ? rowsHeight : std::min(images_.frame.height(), rowsHeight);
     setGeometry(anchor_.x(), anchor_.y(), images_.frame.width(), h);
     if (!images_.mask.isNull()) {
-        if (const std::optional<QRegion> region = RegionFromMask(images_.mask); region && !region->isEmpty()) {
+        if (const std::optional<QRegion> region = RegionFromMask(images_.mask);
+            region && !region->isEmpty()) {
             setMask(*region);
         }
     }
@@ -178,8 +197,8 @@ void PopupMenu::BindRows() {
         row->SetText(item.text, subTextLeft_, 0);
         row->setEnabled(item.enabled);
         row->captionRightReserve = item.hasSubMenu ? 28 : 0;
-        row->SetResourceBitmap(item.hasSubMenu ? kRowPictureSubMenuArrow : kRowPictureNone,
-                               row->width() - 18, (rowHeight_ - 12) / 2);
+        row->SetResourceBitmap(item.hasSubMenu ? kRowPictureSubMenuArrow : kRowPictureNone, row->width() - 18,
+                               (rowHeight_ - 12) / 2);
         row->SetCheck(false);
         row->show();
     }
@@ -207,7 +226,8 @@ void PopupMenu::OnRowClicked(int row) {
         return;
     }
     const MenuMessage m = MenuChoiceMessage(int(index), menuId_, item.code);
-    QMetaObject::invokeMethod(this, [this, m] { emit choiceMade(m.wParam, m.lParam); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, m] { emit choiceMade(m.wParam, m.lParam); }, Qt::QueuedConnection);
 }
 
 void PopupMenu::OnSubMenuChoice(quint32 wParam, quint32 lParam) {
@@ -216,8 +236,8 @@ void PopupMenu::OnSubMenuChoice(quint32 wParam, quint32 lParam) {
         return;
     }
     const MenuMessage out = RepostSubMenuChoice(m, items_[size_t(subMenuItem_)].code);
-    QMetaObject::invokeMethod(this, [this, out] { emit choiceMade(out.wParam, out.lParam); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, out] { emit choiceMade(out.wParam, out.lParam); }, Qt::QueuedConnection);
 }
 
 void PopupMenu::HoverRow(int row) {
@@ -247,8 +267,8 @@ void PopupMenu::HoverRow(int row) {
     }
     const int subRows = MenuVisibleRows(visibleRowsSet_, int(item.subItems.size()));
     const int ownerHeight = parentWidget() ? parentWidget()->height() : 0;
-    const MenuPoint at = SubMenuOrigin({anchor_.x(), anchor_.y()}, images_.frame.width(), marginY_, rowHeight_,
-                                       row, 2 * marginY_ + subRows * rowHeight_, ownerHeight);
+    const MenuPoint at = SubMenuOrigin({anchor_.x(), anchor_.y()}, images_.frame.width(), marginY_,
+                                       rowHeight_, row, 2 * marginY_ + subRows * rowHeight_, ownerHeight);
     sub->SetPosition(at.x, at.y);
     connect(sub, &PopupMenu::choiceMade, this, &PopupMenu::OnSubMenuChoice);
     subMenu_ = sub;

@@ -42,7 +42,7 @@ MenuImages LoadMenuImages(std::string_view normal, std::string_view over, std::s
 
 class PopupMenu : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The menu becomes a child of `owner` when shown; choices go to it.
     explicit PopupMenu(QWidget* owner);
     ~PopupMenu() override;
@@ -75,15 +75,15 @@ public:
     QPoint Anchor() const { return anchor_; }
     QImage RenderImage();
 
-signals:
+  signals:
     // Posted (queued): message 1281.
     void choiceMade(quint32 wParam, quint32 lParam);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildRows();
     void BindRows();
     void OnRowClicked(int row);

@@ -118,7 +118,9 @@ void SkinButton::Compose(QImage& target) const {
     }
     DrawTextFlags(p, r, text_, flags);
     if (HasIcon()) {
-        const QImage& icon = icons_[look.icon == IconPicture::Over ? 1 : look.icon == IconPicture::Down ? 2 : 0];
+        const QImage& icon = icons_[look.icon == IconPicture::Over   ? 1
+                                    : look.icon == IconPicture::Down ? 2
+                                                                     : 0];
         if (!icon.isNull()) {
             p.drawImage(QPoint(iconRect_.left, iconRect_.top), icon);
         }
@@ -127,7 +129,8 @@ void SkinButton::Compose(QImage& target) const {
 
 void SkinButton::wheelEvent(QWheelEvent* event) {
     const int request = event->angleDelta().y() > 0 ? 0 : 1;
-    QMetaObject::invokeMethod(this, [this, request] { emit wheelScrolled(request); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, request] { emit wheelScrolled(request); }, Qt::QueuedConnection);
     event->accept();
 }
 

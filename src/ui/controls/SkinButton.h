@@ -16,7 +16,7 @@ namespace zv {
 
 class SkinButton : public BitmapButtonEx {
     Q_OBJECT
-public:
+  public:
     explicit SkinButton(QWidget* parent = nullptr);
 
     // third = the list number (-1 none); a number moves the caption 40 px right.
@@ -36,15 +36,15 @@ public:
     const QImage& Background() const { return background_; }
     bool HasIcon() const { return iconRect_.left >= 0; }
 
-signals:
+  signals:
     // Posted (queued): 0 when the wheel turned away from the user, else 1.
     void wheelScrolled(int request);
 
-protected:
+  protected:
     void Compose(QImage& target) const override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
     int listNumber_ = -1;
     QImage background_;
     int pictureMode_ = 0;

@@ -12,7 +12,7 @@
 namespace zv {
 
 class SkinListDelegate : public QStyledItemDelegate {
-public:
+  public:
     explicit SkinListDelegate(SkinListBox* list) : QStyledItemDelegate(list), list_(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -37,9 +37,10 @@ public:
         const bool enabled = list_->isEnabled() && (index.flags() & Qt::ItemIsEnabled);
         // The system's highlight-text colour can equal the background the
         // selected row is filled with; the text must stay readable.
-        const QColor selectedText = list_->selectedTextColour == list_->backgroundColour ? list_->textColour
-                                                                                       : list_->selectedTextColour;
-        p->setPen(!enabled ? QApplication::palette().color(QPalette::Dark)
+        const QColor selectedText = list_->selectedTextColour == list_->backgroundColour
+                                        ? list_->textColour
+                                        : list_->selectedTextColour;
+        p->setPen(!enabled   ? QApplication::palette().color(QPalette::Dark)
                   : selected ? selectedText
                              : list_->textColour);
         p->setFont(SkinFont(19, 400));
@@ -47,7 +48,7 @@ public:
         p->restore();
     }
 
-private:
+  private:
     SkinListBox* list_;
 };
 
@@ -67,7 +68,9 @@ SkinListBox::SkinListBox(QWidget* parent) : QListWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
 }
 
-void SkinListBox::AddItem(const QString& text) { addItem(text); }
+void SkinListBox::AddItem(const QString& text) {
+    addItem(text);
+}
 
 void SkinListBox::SetTallItems() {
     itemHeight_ = 40;
@@ -90,7 +93,9 @@ void SkinListBox::SetDarkStyle() {
     viewport()->update();
 }
 
-void SkinListBox::SelectItem(int index) { setCurrentRow(index); }
+void SkinListBox::SelectItem(int index) {
+    setCurrentRow(index);
+}
 
 int SkinListBox::RowAt(const QPoint& pos) const {
     const QModelIndex index = indexAt(pos);
@@ -111,7 +116,8 @@ bool SkinListBox::event(QEvent* event) {
 void SkinListBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const int row = RowAt(event->position().toPoint());
-        QMetaObject::invokeMethod(this, [this, row] { emit rowPressed(row); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, row] { emit rowPressed(row); }, Qt::QueuedConnection);
     }
     QListWidget::mousePressEvent(event);
 }
@@ -119,7 +125,8 @@ void SkinListBox::mousePressEvent(QMouseEvent* event) {
 void SkinListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const int row = RowAt(event->position().toPoint());
-        QMetaObject::invokeMethod(this, [this, row] { emit rowDoubleClicked(row); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, row] { emit rowDoubleClicked(row); }, Qt::QueuedConnection);
     }
     QListWidget::mouseDoubleClickEvent(event);
 }
@@ -134,7 +141,8 @@ void SkinListBox::changeEvent(QEvent* event) {
     QListWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
         QPalette pal = palette();
-        pal.setColor(QPalette::Base, isEnabled() ? backgroundColour : QApplication::palette().color(QPalette::Mid));
+        pal.setColor(QPalette::Base,
+                     isEnabled() ? backgroundColour : QApplication::palette().color(QPalette::Mid));
         setPalette(pal);
         viewport()->update();
     }

@@ -9,7 +9,7 @@ namespace zv {
 
 class SkinListBox : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit SkinListBox(QWidget* parent = nullptr);
 
     void AddItem(const QString& text);
@@ -22,20 +22,20 @@ public:
 
     QColor selectedTextColour, textColour, outlineColour, backgroundColour;
 
-signals:
+  signals:
     // Posted (queued): 13344 on a left press, 13337 on a double click, with
     // the row under the pointer (-1 below the last row).
     void rowPressed(int row);
     void rowDoubleClicked(int row);
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     friend class SkinListDelegate;
     int itemHeight_ = 20;
 };

@@ -24,11 +24,15 @@ QImage DefaultScrollBarSprite() {
                 QPolygonF tri;
                 const QRectF cell(x0 + a * c + 2, y + 2, c - 4, c - 4);
                 if (vertical) {
-                    tri = a == 0 ? QPolygonF({cell.bottomLeft(), cell.bottomRight(), QPointF(cell.center().x(), cell.top())})
-                                 : QPolygonF({cell.topLeft(), cell.topRight(), QPointF(cell.center().x(), cell.bottom())});
+                    tri = a == 0 ? QPolygonF({cell.bottomLeft(), cell.bottomRight(),
+                                              QPointF(cell.center().x(), cell.top())})
+                                 : QPolygonF({cell.topLeft(), cell.topRight(),
+                                              QPointF(cell.center().x(), cell.bottom())});
                 } else {
-                    tri = a == 0 ? QPolygonF({cell.topRight(), cell.bottomRight(), QPointF(cell.left(), cell.center().y())})
-                                 : QPolygonF({cell.topLeft(), cell.bottomLeft(), QPointF(cell.right(), cell.center().y())});
+                    tri = a == 0 ? QPolygonF({cell.topRight(), cell.bottomRight(),
+                                              QPointF(cell.left(), cell.center().y())})
+                                 : QPolygonF({cell.topLeft(), cell.bottomLeft(),
+                                              QPointF(cell.right(), cell.center().y())});
                 }
                 p.setPen(Qt::NoPen);
                 p.setBrush(rows[row]);
@@ -88,7 +92,9 @@ ScrollLayout SkinScrollBar::Layout() const {
     return LayoutScrollBar(length, cell_, info_);
 }
 
-int SkinScrollBar::Along(const QPoint& p) const { return orientation_ == Qt::Vertical ? p.y() : p.x(); }
+int SkinScrollBar::Along(const QPoint& p) const {
+    return orientation_ == Qt::Vertical ? p.y() : p.x();
+}
 
 QImage SkinScrollBar::RenderImage() const {
     QImage image = CreateDib32(width(), height());
@@ -135,9 +141,11 @@ QImage SkinScrollBar::RenderImage() const {
         const int cap = std::min({6, l.thumbLength / 2, (vertical ? cellHeight_ : cell_) / 2 - 1});
         const QRect firstCap = vertical ? QRect(thumbCell.left(), thumbCell.top(), thumbCell.width(), cap)
                                         : QRect(thumbCell.left(), thumbCell.top(), cap, thumbCell.height());
-        const QRect lastCap = vertical ? QRect(thumbCell.left(), thumbCell.bottom() - cap + 1, thumbCell.width(), cap)
-                                       : QRect(thumbCell.right() - cap + 1, thumbCell.top(), cap, thumbCell.height());
-        const QRect middle = vertical ? thumbCell.adjusted(0, cap, 0, -cap) : thumbCell.adjusted(cap, 0, -cap, 0);
+        const QRect lastCap =
+            vertical ? QRect(thumbCell.left(), thumbCell.bottom() - cap + 1, thumbCell.width(), cap)
+                     : QRect(thumbCell.right() - cap + 1, thumbCell.top(), cap, thumbCell.height());
+        const QRect middle =
+            vertical ? thumbCell.adjusted(0, cap, 0, -cap) : thumbCell.adjusted(cap, 0, -cap, 0);
         p.drawImage(span(l.thumbStart, cap), sprite_, firstCap);
         tile(span(l.thumbStart + cap, l.thumbLength - 2 * cap), middle);
         p.drawImage(span(l.ThumbEnd() - cap, cap), sprite_, lastCap);

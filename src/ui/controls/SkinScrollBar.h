@@ -17,7 +17,7 @@ QImage DefaultScrollBarSprite();
 
 class SkinScrollBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SkinScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     // Keeps the sprite and resizes the bar to one cell of thickness.
@@ -30,12 +30,12 @@ public:
     Qt::Orientation Orientation() const { return orientation_; }
     QImage RenderImage() const;
 
-signals:
+  signals:
     // Sent (direct): WM_VSCROLL / WM_HSCROLL with the request and, for 4 and 5,
     // the position.
     void scrollRequested(int request, int position);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -43,7 +43,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     int Along(const QPoint& p) const;
     void Repeat();
 

@@ -21,7 +21,9 @@ SkinSlider::SkinSlider(int id, QWidget* owner, const QRect& rect) : QWidget(owne
     show();
 }
 
-SkinSlider::~SkinSlider() { delete tip_; }
+SkinSlider::~SkinSlider() {
+    delete tip_;
+}
 
 void SkinSlider::SetThumbImages(const QImage& normal, const QImage& disabled) {
     thumbNormal_ = normal;
@@ -53,7 +55,9 @@ void SkinSlider::SetBackground(const QImage& pageBackground, const IntRect& rect
     update();
 }
 
-int SkinSlider::ThumbX() const { return SliderThumbX(width(), thumbNormal_.width(), range_, value_); }
+int SkinSlider::ThumbX() const {
+    return SliderThumbX(width(), thumbNormal_.width(), range_, value_);
+}
 
 QImage SkinSlider::RenderImage() const {
     QImage image = CreateDib32(width(), height());
@@ -89,7 +93,8 @@ bool SkinSlider::OnThumb(const QPoint& local) const {
 }
 
 void SkinSlider::Post(int value) {
-    QMetaObject::invokeMethod(this, [this, value] { emit valueRequested(value, id_); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, value] { emit valueRequested(value, id_); }, Qt::QueuedConnection);
 }
 
 void SkinSlider::HideTip() {

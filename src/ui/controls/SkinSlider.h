@@ -17,7 +17,7 @@ class TipWindow;
 
 class SkinSlider : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Created as a visible child of owner at rect (owner coordinates), range
     // 0..10, value 0, with a hidden tip.
     SkinSlider(int id, QWidget* owner, const QRect& rect);
@@ -39,11 +39,11 @@ public:
     int ThumbX() const;
     QImage RenderImage() const;
 
-signals:
+  signals:
     // Posted (queued): message 1094, wParam = value, lParam = id.
     void valueRequested(int value, int id);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -51,7 +51,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     int ValueAt(const QPoint& local) const;
     bool OnThumb(const QPoint& local) const;
     void Post(int value);

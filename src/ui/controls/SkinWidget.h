@@ -13,7 +13,7 @@ namespace zv {
 
 class SkinWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SkinWidget(QWidget* parent = nullptr);
 
     bool IsHover() const { return hover_; }
@@ -28,7 +28,7 @@ public:
     // The client area as the button paints it now.
     QImage RenderImage() const;
 
-protected:
+  protected:
     // Composes the client area into `target` (client size, pre-multiplied).
     virtual void Compose(QImage& target) const = 0;
     // A left release (pressed state already cleared); `inside`: over the button.
@@ -48,11 +48,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     bool hover_ = false;
     bool checked_ = false;
-    bool pressed_ = false;    // pressed look: left button held and pointer inside
-    bool leftHeld_ = false;   // left button went down on this button
+    bool pressed_ = false;   // pressed look: left button held and pointer inside
+    bool leftHeld_ = false;  // left button went down on this button
 };
 
 }  // namespace zv

@@ -30,7 +30,9 @@ void SwatchButtonBase::SetCheck(bool checked) {
     }
 }
 
-void SwatchButtonBase::SetToolTip(const QString& text, bool active) { setToolTip(active ? text : QString()); }
+void SwatchButtonBase::SetToolTip(const QString& text, bool active) {
+    setToolTip(active ? text : QString());
+}
 
 void SwatchButtonBase::OnLeftRelease(bool inside) {
     if (inside) {

@@ -13,7 +13,7 @@ namespace zv {
 
 class SwatchButtonBase : public SkinWidget {
     Q_OBJECT
-public:
+  public:
     explicit SwatchButtonBase(QWidget* parent = nullptr);
 
     void SetImages(const QImage& normal, const QImage& over, const QImage& down, const QImage& disabled,
@@ -28,10 +28,10 @@ public:
     QRgb hoverColour = qRgb(255, 255, 255);
     QRgb pressedColour = qRgb(255, 255, 255);
 
-signals:
+  signals:
     void clicked();  // BN_CLICKED, emitted directly
 
-protected:
+  protected:
     void OnLeftRelease(bool inside) override;
     void Compose(QImage& target) const override;
 

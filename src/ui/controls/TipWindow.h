@@ -9,16 +9,16 @@ namespace zv {
 
 class TipWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TipWindow(QWidget* parent = nullptr);
     void SetText(const QString& text);
     QString Text() const { return text_; }
     QImage RenderImage() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString text_ = QStringLiteral("0");
     QImage picture_;
 };

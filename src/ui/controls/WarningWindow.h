@@ -17,7 +17,7 @@ inline const char kWarningTitle[] = "Qarv ZurideVizav_Warning";
 
 class WarningWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     WarningWindow(QWidget* owner, int code);
 
     int MessageCode() const { return code_; }
@@ -29,11 +29,11 @@ public:
     // 1 (OK) or 2 (Cancel), once ended.
     int Outcome() const { return result() == QDialog::Accepted ? kWarningOk : kWarningCancel; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     int code_;
     QImage background_;
     SkinButton* close_ = nullptr;

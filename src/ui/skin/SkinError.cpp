@@ -19,6 +19,8 @@ void ReportSkinError(QWidget* parent) {
     QMessageBox::warning(parent, QString(), QStringLiteral("error"));
 }
 
-void SetSkinErrorReporter(SkinErrorReporter reporter) { Reporter() = std::move(reporter); }
+void SetSkinErrorReporter(SkinErrorReporter reporter) {
+    Reporter() = std::move(reporter);
+}
 
 }  // namespace zv

@@ -74,8 +74,12 @@ QImage Decode(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path SkinPath(std::string_view relative) { return ResolveProgramPath(relative); }
-std::filesystem::path SkinPath(std::u16string_view relative) { return ResolveProgramPath(Utf16ToUtf8(relative)); }
+std::filesystem::path SkinPath(std::string_view relative) {
+    return ResolveProgramPath(relative);
+}
+std::filesystem::path SkinPath(std::u16string_view relative) {
+    return ResolveProgramPath(Utf16ToUtf8(relative));
+}
 
 QImage LoadPictureFile(const std::filesystem::path& path) {
     const QImage image = Decode(path);

@@ -9,8 +9,8 @@
 // or a huge file named as a picture cannot hang or exhaust the program.
 
 #include <QImage>
-#include <QRegion>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <cstdint>

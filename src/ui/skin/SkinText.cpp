@@ -29,7 +29,9 @@ void DrawTextFlags(QPainter& painter, const QRect& rect, const QString& rawText,
     const QFontMetrics fm(painter.font());
     if (flags & kDtSingleLine) {
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        align |= (flags & kDtVCenter) ? Qt::AlignVCenter : (flags & kDtBottom) ? Qt::AlignBottom : Qt::AlignTop;
+        align |= (flags & kDtVCenter)  ? Qt::AlignVCenter
+                 : (flags & kDtBottom) ? Qt::AlignBottom
+                                       : Qt::AlignTop;
         if (flags & kDtEndEllipsis) {
             QString plain = text;
             if (!(flags & kDtNoPrefix)) {

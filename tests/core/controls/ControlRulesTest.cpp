@@ -158,8 +158,8 @@ TEST(MenuGeometry, RowsScrollingAndSubMenus) {
     EXPECT_EQ(MenuVisibleRows(5, 19), 5);
     struct Case {
         int32_t request, top, expected;
-    } cases[] = {{0, 0, 0}, {1, 0, 1}, {1, 14, 14}, {2, 3, 0}, {3, 3, 8}, {3, 12, 14},
-                 {4, 7, 7}, {5, 99, 14}, {6, 9, 0}, {7, 0, 14}};
+    } cases[] = {{0, 0, 0},   {1, 0, 1}, {1, 14, 14}, {2, 3, 0}, {3, 3, 8},
+                 {3, 12, 14}, {4, 7, 7}, {5, 99, 14}, {6, 9, 0}, {7, 0, 14}};
     for (const Case& c : cases) {
         EXPECT_EQ(MenuTopAfterScroll(c.request, c.top, 19, 5, c.request >= 4 ? c.top : 0), c.expected)
             << c.request << " " << c.top;
@@ -183,10 +183,12 @@ TEST(MenuGeometry, SubMenuChoiceReachesTheOwnerAsCodePair) {
 
 TEST(EditRules, FiltersAndIntegerReading) {
     for (char16_t c : u"0123456789-\b") {
-        if (c) EXPECT_TRUE(EditAcceptsChar(c, true)) << int(c);
+        if (c)
+            EXPECT_TRUE(EditAcceptsChar(c, true)) << int(c);
     }
     for (char16_t c : u"x+ .a") {
-        if (c) EXPECT_FALSE(EditAcceptsChar(c, true)) << int(c);
+        if (c)
+            EXPECT_FALSE(EditAcceptsChar(c, true)) << int(c);
     }
     EXPECT_TRUE(EditAcceptsChar(u'x', false));
     EXPECT_EQ(EditTextToInt(u"00250"), 250);

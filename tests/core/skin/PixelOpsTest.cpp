@@ -8,7 +8,9 @@
 namespace zv {
 namespace {
 
-constexpr uint32_t Bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) { return a << 24 | r << 16 | g << 8 | b; }
+constexpr uint32_t Bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
+    return a << 24 | r << 16 | g << 8 | b;
+}
 
 TEST(PixelOps, PremultiplyFloorsEachChannel) {
     std::vector<uint32_t> px = {Bgra(200, 100, 50, 128), Bgra(255, 255, 255, 0), Bgra(1, 2, 3, 255),
@@ -29,8 +31,9 @@ TEST(PixelOps, TintUsesTheBlueByteAsBrightnessAndOpacity) {
         {0, 0, 255, Bgra(100, 7, 7, 7), Bgra(100, 0, 0, 100)},
         {12, 34, 56, Bgra(0, 255, 255, 255), Bgra(0, 0, 0, 0)},
         // 255 * (128/255.0f) is 127.99999 in single precision: cut to 127.
-        {128, 128, 128, Bgra(255, 0, 0, 0), Bgra(uint32_t(255 * (128 / 255.0f)), uint32_t(255 * (128 / 255.0f)),
-                                                  uint32_t(255 * (128 / 255.0f)), 255)},
+        {128, 128, 128, Bgra(255, 0, 0, 0),
+         Bgra(uint32_t(255 * (128 / 255.0f)), uint32_t(255 * (128 / 255.0f)), uint32_t(255 * (128 / 255.0f)),
+              255)},
         {255, 255, 255, Bgra(77, 0, 0, 0), Bgra(77, 77, 77, 77)},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SkinFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("zv_skinfile_" + std::to_string(getpid()));
         fs::remove_all(dir_);

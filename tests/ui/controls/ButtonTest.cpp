@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ButtonTest : public test::SkinTest {
-protected:
+  protected:
     void SetUp() override {
         test::SkinTest::SetUp();
         window_ = std::make_unique<QWidget>();
@@ -97,9 +97,8 @@ TEST_F(ButtonTest, SkinButtonBlendsTheStatePictureOverItsBackground) {
     } cases[] = {
         {false, false, false, true, qRgb(128, 0, 127)},  // red over blue
         {true, false, false, true, qRgb(0, 128, 127)},   // green over blue
-        {true, true, false, true, qRgb(255, 255, 255)},
-        {false, false, true, true, qRgb(255, 255, 255)},
-        {false, false, true, false, qRgb(0, 0, 255)},    // disabled: transparent picture
+        {true, true, false, true, qRgb(255, 255, 255)}, {false, false, true, true, qRgb(255, 255, 255)},
+        {false, false, true, false, qRgb(0, 0, 255)},  // disabled: transparent picture
     };
     for (const auto& c : cases) {
         b.setEnabled(c.enabled);

@@ -13,7 +13,7 @@ namespace zv {
 namespace {
 
 class ListEditTest : public test::SkinTest {
-protected:
+  protected:
     void SetUp() override {
         test::SkinTest::SetUp();
         dialog_ = std::make_unique<QDialog>();

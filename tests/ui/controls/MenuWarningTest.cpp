@@ -16,7 +16,7 @@ namespace zv {
 namespace {
 
 class MenuTest : public test::SkinTest {
-protected:
+  protected:
     void SetUp() override {
         test::SkinTest::SetUp();
         owner_ = std::make_unique<QWidget>();

@@ -11,7 +11,7 @@ namespace zv {
 namespace {
 
 class SliderScrollTest : public test::SkinTest {
-protected:
+  protected:
     void SetUp() override {
         test::SkinTest::SetUp();
         window_ = std::make_unique<QWidget>();
@@ -145,8 +145,8 @@ TEST_F(SliderScrollTest, ScrollBarArrowAutoRepeatsAndThumbDrags) {
     QTest::mouseMove(Win(), QPoint(305, 20 + 15 + 53));
     QTest::mouseMove(Win(), QPoint(305, 20 + 15 + 500));
     QTest::mouseRelease(Win(), Qt::LeftButton, {}, QPoint(305, 20 + 15 + 500));
-    EXPECT_EQ(requests, (std::vector<std::pair<int, int>>{{kScrollThumbTrack, 30}, {kScrollThumbTrack, 90},
-                                                          {kScrollThumbPosition, 90}}));
+    EXPECT_EQ(requests, (std::vector<std::pair<int, int>>{
+                            {kScrollThumbTrack, 30}, {kScrollThumbTrack, 90}, {kScrollThumbPosition, 90}}));
     EXPECT_EQ(bar.GetScrollInfo().trackPos, -1);
 }
 

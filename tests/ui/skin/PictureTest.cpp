@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PictureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     fs::path Path(const char* name) const { return fs::path(dir_.path().toStdString()) / name; }
     fs::path WriteBytes(const char* name, const QByteArray& bytes) const {
@@ -85,8 +85,8 @@ TEST_F(PictureTest, MissingDamagedAndHostileFilesGiveEmptyPictures) {
     }
     QElapsedTimer timer;
     timer.start();
-    for (const char* name : {"missing.png", "truncated.png", "empty.jpg", "garbage.bmp", "huge.png", "fifo.png",
-                             "folder.png", "sparse.jpg"}) {
+    for (const char* name : {"missing.png", "truncated.png", "empty.jpg", "garbage.bmp", "huge.png",
+                             "fifo.png", "folder.png", "sparse.jpg"}) {
         EXPECT_TRUE(LoadPictureFile(Path(name)).isNull()) << name;
         EXPECT_TRUE(LoadAlphaImage(Path(name)).isNull()) << name;
     }
@@ -107,7 +107,9 @@ QImage Mask(int w, int h, const std::function<bool(int, int)>& inside) {
 }
 
 // Regions are compared by the points they hold, not by how they are banded.
-bool SameShape(const QRegion& a, const QRegion& b) { return a.xored(b).isEmpty(); }
+bool SameShape(const QRegion& a, const QRegion& b) {
+    return a.xored(b).isEmpty();
+}
 
 int64_t Area(const QRegion& region) {
     int64_t area = 0;
@@ -119,15 +121,16 @@ int64_t Area(const QRegion& region) {
 
 TEST_F(PictureTest, MaskRegions) {
     EXPECT_TRUE(RegionFromMask(Mask(30, 20, [](int, int) { return false; }))->isEmpty());
-    EXPECT_TRUE(SameShape(*RegionFromMask(Mask(30, 20, [](int, int) { return true; })), QRegion(0, 0, 30, 20)));
+    EXPECT_TRUE(
+        SameShape(*RegionFromMask(Mask(30, 20, [](int, int) { return true; })), QRegion(0, 0, 30, 20)));
     EXPECT_TRUE(SameShape(*RegionFromMask(Mask(1, 1, [](int, int) { return true; })), QRegion(0, 0, 1, 1)));
     EXPECT_TRUE(RegionFromMask(Mask(1, 1, [](int, int) { return false; }))->isEmpty());
 
     // Alternating columns: one rectangle per inside pixel, far more than one
     // batch; the batched region equals the region built in one go.
     const QImage stripes = Mask(100, 60, [](int x, int) { return x % 2 == 1; });
-    const std::vector<IntRect> runs =
-        MaskRuns(reinterpret_cast<const uint32_t*>(stripes.constBits()), 100, 60, size_t(stripes.bytesPerLine() / 4));
+    const std::vector<IntRect> runs = MaskRuns(reinterpret_cast<const uint32_t*>(stripes.constBits()), 100,
+                                               60, size_t(stripes.bytesPerLine() / 4));
     ASSERT_EQ(runs.size(), 3000u);
     const QRegion batched = *RegionFromMask(stripes);
     EXPECT_TRUE(SameShape(batched, RegionFromRuns(runs, runs.size())));
