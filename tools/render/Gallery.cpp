@@ -337,59 +337,23 @@ void Menus(Sheet& sheet, const QImage& page) {
     host.setPalette(pal);
     host.setAutoFillBackground(true);
 
-    auto functionMenu = [&](int x, int visible, int itemCount) {
-        auto* m = new PopupMenu(&host);
-        m->SetImages(LoadMenuImages("Skins\\Menu\\function_drop down menu_normal.jpg",
-                                    "Skins\\Menu\\function_drop down menu_over.jpg",
-                                    "Skins\\Menu\\function_drop down menu_normal.jpg"));
-        m->SetRowHeight(24);
-        m->SetLayout(5, 0);
-        m->SetVisibleRows(visible);
-        m->SetPosition(x, 10);
-        for (int code = 160; code < 160 + itemCount; ++code) {
-            m->AddItem(ToQString(GetFuncString(uint32_t(code))), code, 0, code != 165);
-        }
-        const int subs[3][2] = {{192, 202}, {208, 215}, {224, 230}};
-        for (int i = 0; i < 3; ++i) {
-            for (int code = subs[i][0]; code <= subs[i][1]; ++code) {
-                m->AddSubItem(8 + i, ToQString(GetFuncString(uint32_t(code))), code);
-            }
-        }
-        m->Show();
-        return m;
-    };
-    PopupMenu* main = functionMenu(10, 19, 12);
+    PopupMenu* main = CreateFunctionMenu(&host, QPoint(10, 10), false);
+    main->SetItemEnabled(5, false);
+    main->Show();
     main->HoverRow(9);  // code 169: its sub-menu opens beside it
-    PopupMenu* scrolling = functionMenu(420, 8, 19);
+    PopupMenu* scrolling = CreateFunctionMenu(&host, QPoint(420, 10), true);
+    scrolling->SetVisibleRows(8);
+    scrolling->SetItemEnabled(5, false);
+    scrolling->Show();
     scrolling->ScrollBy(1);
     scrolling->ScrollBy(1);
     if (scrolling->Row(0)) {
         scrolling->Row(0)->SetHover(true);
     }
-
-    auto* edit = new PopupMenu(&host);
-    edit->SetImages(
-        LoadMenuImages("Skins\\Menu\\Profile_Edit_menu_normal.jpg", "Skins\\Menu\\Profile_Edit_menu_over.jpg",
-                       "Skins\\Menu\\Profile_Edit_menu_normal.jpg", "Skins\\Menu\\Profile_Edit_menu.bmp"));
-    edit->SetRowHeight(28);
-    edit->SetLayout(3, 0);
-    edit->SetMargins(5, 0);
-    edit->SetPosition(640, 10);
-    for (int code = 112; code <= 114; ++code) {
-        edit->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
-    }
+    PopupMenu* edit = CreateRowActionMenu(&host, QPoint(640, 10));
     edit->Show();
     edit->Row(1)->SetHover(true);
-
-    auto* loop = new PopupMenu(&host);
-    loop->SetImages(LoadMenuImages("Skins\\Menu\\loop_menu_normal.jpg", "Skins\\Menu\\loop_menu_over.jpg",
-                                   "Skins\\Menu\\loop_menu_normal.jpg"));
-    loop->SetRowHeight(33);
-    loop->SetLayout(3, 0);
-    loop->SetPosition(800, 10);
-    for (int code = 96; code <= 99; ++code) {
-        loop->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
-    }
+    PopupMenu* loop = CreateRepeatModeMenu(&host, QPoint(800, 10));
     loop->Show();
     loop->Row(2)->SetCheck(true);
 

@@ -115,6 +115,8 @@ const char kSkinIni[] =
     "[MAINSCREEN]\r\n"
     "Main=bg.jpg\r\n"
     "Main2=warn_bg.jpg\r\n"
+    "[MAINMASK]\r\n"
+    "Mask=mask.bmp\r\n"
     "[MAIN]\r\n"
     "3=btnClose,866,10,24,24,,FALSE\r\n"
     "4=btnBlue,620,566,120,36,OK,FALSE\r\n"
@@ -194,6 +196,15 @@ bool WriteSampleSkin(const fs::path& folder) {
         }
         p.fillRect(QRect(0, 0, 900, 4), QColor(255, 103, 97));
         ok &= Save(bg, skins / "bg.jpg", "JPG");
+        // The main window's outline: rounded corners and a notch at the top.
+        QImage mask = Canvas(900, 620, Qt::white);
+        QPainter m(&mask);
+        m.setBrush(Qt::black);
+        m.setPen(Qt::NoPen);
+        m.drawRoundedRect(QRect(0, 0, 900, 620), 16, 16);
+        m.setBrush(Qt::white);
+        m.drawRect(QRect(400, 0, 100, 6));
+        ok &= Save(mask.convertToFormat(QImage::Format_RGB32), skins / "mask.bmp", "BMP");
         QImage warn = Panel(380, 200, QColor(40, 43, 50), QColor(22, 24, 28), QColor(90, 94, 100), 0);
         QPainter w(&warn);
         w.fillRect(QRect(0, 0, 380, 36), QColor(52, 56, 64));

@@ -3,9 +3,11 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "core/skin/SkinFile.h"
 #include "ui/controls/MenuRowButton.h"
 #include "ui/controls/SkinScrollBar.h"
 #include "ui/skin/SkinImage.h"
+#include "ui/skin/SkinText.h"
 
 namespace zv {
 
@@ -109,6 +111,65 @@ void PopupMenu::AddSubItem(int parent, const QString& text, int32_t code, int32_
     sub.enabled = enabled;
     items_[size_t(parent)].subItems.push_back(std::move(sub));
     items_[size_t(parent)].hasSubMenu = true;
+}
+
+void PopupMenu::SetItemEnabled(int index, bool enabled) {
+    if (index >= 0 && size_t(index) < items_.size()) {
+        items_[size_t(index)].enabled = enabled;
+        if (shown_) {
+            BindRows();
+        }
+    }
+}
+
+PopupMenu* CreateFunctionMenu(QWidget* owner, QPoint anchor, bool gamingMode) {
+    auto* menu = new PopupMenu(owner);
+    menu->SetImages(LoadMenuImages("Skins\\Menu\\function_drop down menu_normal.jpg",
+                                   "Skins\\Menu\\function_drop down menu_over.jpg",
+                                   "Skins\\Menu\\function_drop down menu_normal.jpg"));
+    menu->SetRowHeight(24);
+    menu->SetLayout(5, 0);
+    menu->SetVisibleRows(19);
+    menu->SetPosition(anchor.x(), anchor.y());
+    const int last = gamingMode ? 178 : 171;
+    for (int code = 160; code <= last; ++code) {
+        menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
+    }
+    const struct { int item, first, last; } categories[] = {{8, 192, 202}, {9, 208, 215}, {10, 224, 230}};
+    for (const auto& c : categories) {
+        for (int code = c.first; code <= c.last; ++code) {
+            menu->AddSubItem(c.item, ToQString(GetFuncString(uint32_t(code))), code);
+        }
+    }
+    return menu;
+}
+
+PopupMenu* CreateRowActionMenu(QWidget* owner, QPoint anchor) {
+    auto* menu = new PopupMenu(owner);
+    menu->SetImages(
+        LoadMenuImages("Skins\\Menu\\Profile_Edit_menu_normal.jpg", "Skins\\Menu\\Profile_Edit_menu_over.jpg",
+                       "Skins\\Menu\\Profile_Edit_menu_normal.jpg", "Skins\\Menu\\Profile_Edit_menu.bmp"));
+    menu->SetRowHeight(28);
+    menu->SetLayout(3, 0);
+    menu->SetMargins(5, 0);
+    menu->SetPosition(anchor.x(), anchor.y());
+    for (int code = 112; code <= 114; ++code) {
+        menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
+    }
+    return menu;
+}
+
+PopupMenu* CreateRepeatModeMenu(QWidget* owner, QPoint anchor) {
+    auto* menu = new PopupMenu(owner);
+    menu->SetImages(LoadMenuImages("Skins\\Menu\\loop_menu_normal.jpg", "Skins\\Menu\\loop_menu_over.jpg",
+                                   "Skins\\Menu\\loop_menu_normal.jpg"));
+    menu->SetRowHeight(33);
+    menu->SetLayout(3, 0);
+    menu->SetPosition(anchor.x(), anchor.y());
+    for (int code = 96; code <= 99; ++code) {
+        menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
+    }
+    return menu;
 }
 
 int PopupMenu::VisibleRows() const {

@@ -58,6 +58,7 @@ class PopupMenu : public QWidget {
 
     void AddItem(const QString& text, int32_t code, int32_t data = 0, bool enabled = true);
     void AddSubItem(int parent, const QString& text, int32_t code, int32_t data = 0, bool enabled = true);
+    void SetItemEnabled(int index, bool enabled);
 
     void Show();
     void Close();  // closes the sub-menu first, hides, drops the rows
@@ -110,6 +111,17 @@ class PopupMenu : public QWidget {
     int subMenuItem_ = -1;
     bool shown_ = false;
 };
+
+// The application's menus (texts from GetFuncString, pictures from
+// skins/Menu/), configured and filled but not shown; anchor in the owner's
+// coordinates.
+//  - the button function menu: codes 160..171, or 160..178 in gaming mode;
+//    items 168, 169, 170 open the sub-menus 192..202, 208..215, 224..230;
+//  - the macro and recoil row actions: 112..114, with an outline;
+//  - the repeat mode: 96..99.
+PopupMenu* CreateFunctionMenu(QWidget* owner, QPoint anchor, bool gamingMode);
+PopupMenu* CreateRowActionMenu(QWidget* owner, QPoint anchor);
+PopupMenu* CreateRepeatModeMenu(QWidget* owner, QPoint anchor);
 
 // The one open menu, or nullptr.
 PopupMenu* OpenPopupMenu();

@@ -33,26 +33,13 @@ class MenuTest : public test::SkinTest {
     QWindow* Win() const { return owner_->windowHandle(); }
     QPoint At(QWidget* w) const { return w->mapTo(owner_.get(), w->rect().center()); }
 
-    // The button function menu: codes 160.. with the three categories.
-    PopupMenu* FunctionMenu(int items, int visibleRows = 19) {
-        auto* menu = new PopupMenu(owner_.get());
-        menu->SetImages(LoadMenuImages("Skins\\Menu\\function_drop down menu_normal.jpg",
-                                       "Skins\\Menu\\function_drop down menu_over.jpg",
-                                       "Skins\\Menu\\function_drop down menu_normal.jpg"));
-        menu->SetRowHeight(24);
-        menu->SetLayout(5, 0);
+    // The button function menu preset, 12 items (19 in gaming mode), item 5
+    // (code 165) disabled.
+    PopupMenu* FunctionMenu(bool gamingMode, int visibleRows = 19) {
+        PopupMenu* menu = CreateFunctionMenu(owner_.get(), QPoint(100, 40), gamingMode);
         menu->SetVisibleRows(visibleRows);
-        menu->SetPosition(100, 40);
         menu->SetMenuId(3);
-        for (int code = 160; code < 160 + items; ++code) {
-            menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code, 0, code != 165);
-        }
-        const int subs[3][2] = {{192, 202}, {208, 215}, {224, 230}};
-        for (int i = 0; i < 3; ++i) {
-            for (int code = subs[i][0]; code <= subs[i][1]; ++code) {
-                menu->AddSubItem(8 + i, ToQString(GetFuncString(uint32_t(code))), code);
-            }
-        }
+        menu->SetItemEnabled(5, false);
         SetOpenPopupMenu(menu);
         menu->Show();
         return menu;
@@ -62,7 +49,7 @@ class MenuTest : public test::SkinTest {
 };
 
 TEST_F(MenuTest, ChoicesDisabledItemsAndSubMenuCodePairs) {
-    PopupMenu* menu = FunctionMenu(12);
+    PopupMenu* menu = FunctionMenu(false);
     EXPECT_EQ(menu->VisibleRows(), 12);
     EXPECT_EQ(menu->ScrollBar(), nullptr);  // 19 rows and 12 items: no scrolling
     EXPECT_EQ(menu->Row(0)->GetText(), QStringLiteral("Left Click"));
@@ -105,7 +92,7 @@ TEST_F(MenuTest, ChoicesDisabledItemsAndSubMenuCodePairs) {
 }
 
 TEST_F(MenuTest, ScrollingStaysWithinBoundsAndSubMenusFitTheOwner) {
-    PopupMenu* menu = FunctionMenu(19, 8);
+    PopupMenu* menu = FunctionMenu(true, 8);
     ASSERT_NE(menu->ScrollBar(), nullptr);
     menu->ScrollBy(0);
     EXPECT_EQ(menu->TopIndex(), 0);
@@ -134,11 +121,27 @@ TEST_F(MenuTest, ScrollingStaysWithinBoundsAndSubMenusFitTheOwner) {
     EXPECT_EQ(menu->SubMenu()->Anchor().y(), 300 - subHeight);
 }
 
+TEST_F(MenuTest, PresetsOfTheRowActionAndRepeatMenus) {
+    PopupMenu* actions = CreateRowActionMenu(owner_.get(), QPoint(10, 10));
+    actions->Show();
+    EXPECT_EQ(actions->Items().size(), 3u);
+    EXPECT_EQ(actions->Row(0)->geometry(), QRect(0, 5, 130, 28));  // margin 5, rows of 28
+    EXPECT_FALSE(actions->mask().isEmpty());
+    EXPECT_EQ(actions->Row(2)->GetText(), QStringLiteral("Delete"));
+    PopupMenu* repeat = CreateRepeatModeMenu(owner_.get(), QPoint(10, 10));
+    repeat->Show();
+    EXPECT_EQ(repeat->Items().front().code, 96);
+    EXPECT_EQ(repeat->Items().back().code, 99);
+    EXPECT_EQ(repeat->Row(3)->geometry().top(), 3 * 33);
+    delete actions;
+    delete repeat;
+}
+
 TEST_F(MenuTest, OnlyOneMenuIsOpenAtATime) {
-    PopupMenu* first = FunctionMenu(12);
+    PopupMenu* first = FunctionMenu(false);
     QPointer<PopupMenu> watch(first);
     EXPECT_EQ(OpenPopupMenu(), first);
-    PopupMenu* second = FunctionMenu(12);
+    PopupMenu* second = FunctionMenu(false);
     EXPECT_EQ(OpenPopupMenu(), second);
     EXPECT_FALSE(first->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -4,12 +4,14 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QWidget>
 #include <fstream>
 
 #include "UiTestSupport.h"
 #include "core/skin/MaskRuns.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
+#include "ui/skin/SkinWindow.h"
 
 namespace zv {
 namespace {
@@ -195,6 +197,34 @@ TEST_F(SkinTextTest, EscapedLineBreaksDrawTwoLinesAndMissingEntriesDrawNothing) 
         DrawSkinText(p, u"WARN_POS", u"no such key", kDtCenter);
     }
     EXPECT_EQ(InkBands(image), 0);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+class SkinWindowTest : public test::SkinTest {};
+
+TEST_F(SkinWindowTest, BackgroundAndOutlineFromTheSkin) {
+    QWidget window;
+    const QImage background = LoadWindowBackground(u"Main");
+    EXPECT_EQ(background.size(), QSize(900, 620));
+    window.resize(background.size());
+    EXPECT_TRUE(ApplySkinOutline(&window));
+    EXPECT_EQ(errors, 0);
+    EXPECT_TRUE(window.mask().contains(QPoint(450, 300)));
+    EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
+    EXPECT_FALSE(window.mask().contains(QPoint(450, 2)));
+
+    // Without the skin: no background, and the "error" report for the outline.
+    SetSkinFile(test::SampleSkinFolder() / "Lan" / "none.ini");
+    EXPECT_TRUE(LoadWindowBackground(u"Main").isNull());
+    QWidget plain;
+    EXPECT_FALSE(ApplySkinOutline(&plain));
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(plain.mask().isEmpty());
 }
 
 }  // namespace
