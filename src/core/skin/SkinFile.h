@@ -36,6 +36,7 @@ class SkinIniFile {
     int32_t GetInt(std::u16string_view section, std::u16string_view key, int32_t def) const;
 
     // The parsed file as it is on disk now (empty document when unreadable).
+    // The reference is valid until the next call on this reader.
     const IniDocument& Document() const;
 
   private:
