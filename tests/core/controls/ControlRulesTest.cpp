@@ -182,13 +182,11 @@ TEST(MenuGeometry, SubMenuChoiceReachesTheOwnerAsCodePair) {
 }
 
 TEST(EditRules, FiltersAndIntegerReading) {
-    for (char16_t c : u"0123456789-\b") {
-        if (c)
-            EXPECT_TRUE(EditAcceptsChar(c, true)) << int(c);
+    for (char16_t c : std::u16string_view(u"0123456789-\b")) {
+        EXPECT_TRUE(EditAcceptsChar(c, true)) << int(c);
     }
-    for (char16_t c : u"x+ .a") {
-        if (c)
-            EXPECT_FALSE(EditAcceptsChar(c, true)) << int(c);
+    for (char16_t c : std::u16string_view(u"x+ .a")) {
+        EXPECT_FALSE(EditAcceptsChar(c, true)) << int(c);
     }
     EXPECT_TRUE(EditAcceptsChar(u'x', false));
     EXPECT_EQ(EditTextToInt(u"00250"), 250);
