@@ -1,0 +1,59 @@
+#pragma once
+// One positioned entry of the language file: "name,x,y,w,h,text,flag".
+//
+// The parse mirrors the original reader exactly, including its quirks that the
+// skin files rely on: the four numbers are read with "%d,%d,%d,%d" right after
+// the first comma (unreadable ones stay 0), the flag is set when "TRUE" occurs
+// anywhere after the first comma, the last field is always dropped, and the
+// text is what follows the last remaining comma.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zv {
+
+struct IntRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t Width() const { return right - left; }
+    int32_t Height() const { return bottom - top; }
+    bool operator==(const IntRect&) const = default;
+};
+
+// Record form limits (characters, without the terminator of the original
+// fixed-size fields); longer values are cut.
+inline constexpr size_t kSkinNameMax = 39;
+inline constexpr size_t kSkinTextMax = 99;
+
+struct SkinRect {
+    std::u16string name;
+    IntRect rect;
+    std::u16string text;
+    int32_t flag = 0;
+};
+
+// The string form: no name, text of any length.
+struct SkinEntry {
+    IntRect rect;
+    std::u16string text;
+    int32_t flag = 0;
+};
+
+SkinRect ParseSkinRect(std::u16string_view value);
+SkinEntry ParseSkinEntry(std::u16string_view value);
+
+// Reads section/key from SkinIni() and parses it.
+SkinRect ReadSkinRect(std::u16string_view section, std::u16string_view key);
+SkinEntry ReadSkinEntry(std::u16string_view section, std::u16string_view key);
+
+// A skin text spans lines by the four characters `\r\n`; they become CR LF.
+std::u16string ExpandSkinLineBreaks(std::u16string_view text);
+
+// Top edge at which a text of textHeight is drawn in rect: moved down by half
+// the free height (truncating toward zero); a taller text starts above.
+int32_t SkinTextTop(const IntRect& rect, int32_t textHeight);
+
+}  // namespace zv

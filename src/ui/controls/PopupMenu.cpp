@@ -1,0 +1,413 @@
+#include "ui/controls/PopupMenu.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "core/skin/SkinFile.h"
+#include "ui/controls/MenuRowButton.h"
+#include "ui/controls/SkinScrollBar.h"
+#include "ui/skin/SkinImage.h"
+#include "ui/skin/SkinText.h"
+
+namespace zv {
+
+namespace {
+QPointer<PopupMenu>& OpenMenuPointer() {
+    static QPointer<PopupMenu> menu;
+    return menu;
+}
+}  // namespace
+
+PopupMenu* OpenPopupMenu() {
+    return OpenMenuPointer().data();
+}
+
+void SetOpenPopupMenu(PopupMenu* menu) {
+    if (OpenMenuPointer() && OpenMenuPointer() != menu) {
+        CloseOpenPopupMenu();
+    }
+    OpenMenuPointer() = menu;
+}
+
+bool CloseOpenPopupMenu() {
+    PopupMenu* menu = OpenMenuPointer().data();
+    OpenMenuPointer() = nullptr;
+    if (!menu) {
+        return false;
+    }
+    menu->Close();
+    menu->deleteLater();
+    return true;
+}
+
+MenuImages LoadMenuImages(std::string_view normal, std::string_view over, std::string_view frame,
+                          std::string_view mask) {
+    MenuImages images;
+    images.normal = LoadPictureFile(SkinPath(normal));
+    images.over = LoadPictureFile(SkinPath(over));
+    images.selected = images.over;
+    images.frame = frame == normal ? images.normal : LoadPictureFile(SkinPath(frame));
+    if (!mask.empty()) {
+        images.mask = LoadPictureFile(SkinPath(mask));
+    }
+    return images;
+}
+
+PopupMenu::PopupMenu(QWidget* owner) : QWidget(owner), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    hide();
+}
+
+PopupMenu::~PopupMenu() {
+    if (OpenMenuPointer() == this) {
+        OpenMenuPointer() = nullptr;
+    }
+}
+
+void PopupMenu::SetImages(const MenuImages& images) {
+    images_ = images;
+}
+void PopupMenu::SetPosition(int x, int y) {
+    anchor_ = QPoint(x, y);
+}
+void PopupMenu::SetLayout(int subTextLeft, int rowValue) {
+    subTextLeft_ = subTextLeft;
+    rowValue_ = rowValue;
+}
+void PopupMenu::SetMargins(int marginY, int marginX) {
+    marginY_ = marginY;
+    marginX_ = marginX;
+}
+void PopupMenu::SetRowHeight(int height) {
+    rowHeight_ = height;
+}
+void PopupMenu::SetVisibleRows(int rows) {
+    visibleRowsSet_ = rows;
+}
+void PopupMenu::SetTextHeight(int height) {
+    textHeight_ = height;
+}
+void PopupMenu::SetMenuId(uint16_t id) {
+    menuId_ = id;
+}
+
+void PopupMenu::AddItem(const QString& text, int32_t code, int32_t data, bool enabled) {
+    MenuItem item;
+    item.text = text;
+    item.code = code;
+    item.data = data;
+    item.enabled = enabled;
+    items_.push_back(std::move(item));
+}
+
+void PopupMenu::AddSubItem(int parent, const QString& text, int32_t code, int32_t data, bool enabled) {
+    if (parent < 0 || size_t(parent) >= items_.size()) {
+        return;
+    }
+    MenuItem sub;
+    sub.text = text;
+    sub.code = code;
+    sub.data = data;
+    sub.enabled = enabled;
+    items_[size_t(parent)].subItems.push_back(std::move(sub));
+    items_[size_t(parent)].hasSubMenu = true;
+}
+
+void PopupMenu::SetItemEnabled(int index, bool enabled) {
+    if (index >= 0 && size_t(index) < items_.size()) {
+        items_[size_t(index)].enabled = enabled;
+        if (shown_) {
+            BindRows();
+        }
+    }
+}
+
+PopupMenu* CreateFunctionMenu(QWidget* owner, QPoint anchor, bool gamingMode) {
+    auto* menu = new PopupMenu(owner);
+    menu->SetImages(LoadMenuImages("Skins\\Menu\\function_drop down menu_normal.jpg",
+                                   "Skins\\Menu\\function_drop down menu_over.jpg",
+                                   "Skins\\Menu\\function_drop down menu_normal.jpg"));
+    menu->SetRowHeight(24);
+    menu->SetLayout(5, 0);
+    menu->SetVisibleRows(19);
+    menu->SetPosition(anchor.x(), anchor.y());
+    const int last = gamingMode ? 178 : 171;
+    for (int code = 160; code <= last; ++code) {
+        menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
+    }
+    const struct { int item, first, last; } categories[] = {{8, 192, 202}, {9, 208, 215}, {10, 224, 230}};
+    for (const auto& c : categories) {
+        for (int code = c.first; code <= c.last; ++code) {
+            menu->AddSubItem(c.item, ToQString(GetFuncString(uint32_t(code))), code);
+        }
+    }
+    return menu;
+}
+
+PopupMenu* CreateRowActionMenu(QWidget* owner, QPoint anchor) {
+    auto* menu = new PopupMenu(owner);
+    menu->SetImages(
+        LoadMenuImages("Skins\\Menu\\Profile_Edit_menu_normal.jpg", "Skins\\Menu\\Profile_Edit_menu_over.jpg",
+                       "Skins\\Menu\\Profile_Edit_menu_normal.jpg", "Skins\\Menu\\Profile_Edit_menu.bmp"));
+    menu->SetRowHeight(28);
+    menu->SetLayout(3, 0);
+    menu->SetMargins(5, 0);
+    menu->SetPosition(anchor.x(), anchor.y());
+    for (int code = 112; code <= 114; ++code) {
+        menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
+    }
+    return menu;
+}
+
+PopupMenu* CreateRepeatModeMenu(QWidget* owner, QPoint anchor) {
+    auto* menu = new PopupMenu(owner);
+    menu->SetImages(LoadMenuImages("Skins\\Menu\\loop_menu_normal.jpg", "Skins\\Menu\\loop_menu_over.jpg",
+                                   "Skins\\Menu\\loop_menu_normal.jpg"));
+    menu->SetRowHeight(33);
+    menu->SetLayout(3, 0);
+    menu->SetPosition(anchor.x(), anchor.y());
+    for (int code = 96; code <= 99; ++code) {
+        menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
+    }
+    return menu;
+}
+
+int PopupMenu::VisibleRows() const {
+    return MenuVisibleRows(visibleRowsSet_, int(items_.size()));
+}
+
+int PopupMenu::RowWidth() const {
+    return images_.frame.width() - 2 * marginX_;
+}
+
+MenuRowButton* PopupMenu::Row(int row) const {
+    return row >= 0 && size_t(row) < rows_.size() ? rows_[size_t(row)] : nullptr;
+}
+
+void PopupMenu::Show() {
+    if (rowHeight_ <= 0) {
+        rowHeight_ = images_.normal.height();
+    }
+    const int rows = VisibleRows();
+    // The window takes the background's width; its height is the background's,
+    // cut to the rows when they need less (short menus and sub-menus).
+    const int rowsHeight = 2 * marginY_ + rows * rowHeight_;
+    const int h = images_.frame.isNull() ? rowsHeight : std::min(images_.frame.height(), rowsHeight);
+    setGeometry(anchor_.x(), anchor_.y(), images_.frame.width(), h);
+    if (!images_.mask.isNull()) {
+        if (const std::optional<QRegion> region = RegionFromMask(images_.mask);
+            region && !region->isEmpty()) {
+            setMask(*region);
+        }
+    }
+    topIndex_ = ClampMenuTop(topIndex_, int(items_.size()), rows);
+    BuildRows();
+    shown_ = true;
+    show();
+    raise();
+}
+
+void PopupMenu::BuildRows() {
+    for (MenuRowButton* row : rows_) {
+        delete row;
+    }
+    rows_.clear();
+    delete scrollBar_;
+    scrollBar_ = nullptr;
+    const int rows = VisibleRows();
+    const bool scrolls = MenuScrolls(rows, int(items_.size()));
+    if (scrolls) {
+        scrollBar_ = new SkinScrollBar(Qt::Vertical, this);
+        scrollBar_->SetSprite(DefaultScrollBarSprite());
+        scrollBar_->setGeometry(width() - marginX_ - scrollBar_->Cell(), marginY_, scrollBar_->Cell(),
+                                rows * rowHeight_);
+        scrollBar_->SetScrollInfo({0, int(items_.size()) - 1, rows, topIndex_, -1});
+        connect(scrollBar_, &SkinScrollBar::scrollRequested, this,
+                [this](int request, int pos) { ScrollBy(request, pos); });
+        scrollBar_->show();
+    }
+    const int rowWidth = RowWidth() - (scrollBar_ ? scrollBar_->Cell() : 0);
+    for (int i = 0; i < rows; ++i) {
+        auto* row = new MenuRowButton(this);
+        const QRect r(marginX_, marginY_ + i * rowHeight_, std::max(0, rowWidth), rowHeight_);
+        row->setGeometry(r);
+        // Rows cut their pictures from the menu pictures at their own place,
+        // so they line up with the frame.
+        const IntRect cut{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        row->SetImages(images_.normal, images_.over, images_.selected, images_.normal, cut);
+        row->SetFontHeight(textHeight_);
+        row->SetCaptionAlign(0);
+        row->installEventFilter(this);
+        connect(row, &BitmapButton::clicked, this, [this, i] { OnRowClicked(i); });
+        connect(row, &MenuRowButton::wheelScrolled, this, [this](int request) { ScrollBy(request); });
+        row->show();
+        rows_.push_back(row);
+    }
+    BindRows();
+}
+
+void PopupMenu::BindRows() {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        MenuRowButton* row = rows_[i];
+        const size_t index = size_t(topIndex_) + i;
+        if (index >= items_.size()) {
+            row->hide();
+            continue;
+        }
+        const MenuItem& item = items_[index];
+        row->SetText(item.text, subTextLeft_, 0);
+        row->setEnabled(item.enabled);
+        row->captionRightReserve = item.hasSubMenu ? 28 : 0;
+        row->SetResourceBitmap(item.hasSubMenu ? kRowPictureSubMenuArrow : kRowPictureNone, row->width() - 18,
+                               (rowHeight_ - 12) / 2);
+        row->SetCheck(false);
+        row->show();
+    }
+    if (scrollBar_) {
+        scrollBar_->SetPos(topIndex_);
+    }
+}
+
+void PopupMenu::ScrollBy(int request, int position) {
+    const int top = MenuTopAfterScroll(request, topIndex_, int(items_.size()), VisibleRows(), position);
+    if (top != topIndex_) {
+        CloseSubMenu();
+        topIndex_ = top;
+        BindRows();
+    }
+}
+
+void PopupMenu::OnRowClicked(int row) {
+    const size_t index = size_t(topIndex_ + row);
+    if (index >= items_.size()) {
+        return;
+    }
+    const MenuItem& item = items_[index];
+    if (!item.enabled || item.hasSubMenu) {
+        return;
+    }
+    const MenuMessage m = MenuChoiceMessage(int(index), menuId_, item.code);
+    QMetaObject::invokeMethod(
+        this, [this, m] { emit choiceMade(m.wParam, m.lParam); }, Qt::QueuedConnection);
+}
+
+void PopupMenu::OnSubMenuChoice(quint32 wParam, quint32 lParam) {
+    const MenuMessage m{wParam, lParam};
+    if (!IsDirectChoice(m) || subMenuItem_ < 0 || size_t(subMenuItem_) >= items_.size()) {
+        return;
+    }
+    const MenuMessage out = RepostSubMenuChoice(m, items_[size_t(subMenuItem_)].code);
+    QMetaObject::invokeMethod(
+        this, [this, out] { emit choiceMade(out.wParam, out.lParam); }, Qt::QueuedConnection);
+}
+
+void PopupMenu::HoverRow(int row) {
+    const size_t index = size_t(topIndex_ + row);
+    if (row < 0 || index >= items_.size()) {
+        return;
+    }
+    if (subMenu_ && subMenuItem_ != int(index)) {
+        CloseSubMenu();
+    }
+    if (MenuRowButton* button = Row(row)) {
+        button->SetHover(true);
+    }
+    MenuItem& item = items_[index];
+    if (!item.hasSubMenu || item.subMenuOpen) {
+        return;
+    }
+    auto* sub = new PopupMenu(parentWidget());
+    sub->SetImages(images_);
+    sub->SetRowHeight(rowHeight_);
+    sub->SetLayout(subTextLeft_, rowValue_);
+    sub->SetMargins(marginY_, marginX_);
+    sub->SetTextHeight(textHeight_);
+    sub->SetVisibleRows(visibleRowsSet_);
+    for (const MenuItem& s : item.subItems) {
+        sub->AddItem(s.text, s.code, s.data, s.enabled);
+    }
+    const int subRows = MenuVisibleRows(visibleRowsSet_, int(item.subItems.size()));
+    const int ownerHeight = parentWidget() ? parentWidget()->height() : 0;
+    const MenuPoint at = SubMenuOrigin({anchor_.x(), anchor_.y()}, images_.frame.width(), marginY_,
+                                       rowHeight_, row, 2 * marginY_ + subRows * rowHeight_, ownerHeight);
+    sub->SetPosition(at.x, at.y);
+    connect(sub, &PopupMenu::choiceMade, this, &PopupMenu::OnSubMenuChoice);
+    subMenu_ = sub;
+    subMenuItem_ = int(index);
+    item.subMenuOpen = true;
+    sub->Show();
+}
+
+void PopupMenu::CloseSubMenu() {
+    if (!subMenu_) {
+        return;
+    }
+    if (subMenuItem_ >= 0 && size_t(subMenuItem_) < items_.size()) {
+        items_[size_t(subMenuItem_)].subMenuOpen = false;
+    }
+    PopupMenu* sub = subMenu_;
+    subMenu_ = nullptr;
+    subMenuItem_ = -1;
+    sub->Close();
+    sub->deleteLater();
+}
+
+void PopupMenu::Close() {
+    CloseSubMenu();
+    hide();
+    for (MenuRowButton* row : rows_) {
+        row->removeEventFilter(this);
+        row->deleteLater();
+    }
+    rows_.clear();
+    shown_ = false;
+}
+
+bool PopupMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            if (rows_[i] != watched) {
+                continue;
+            }
+            if (event->type() == QEvent::Enter) {
+                HoverRow(int(i));
+            } else if (subMenu_ && size_t(subMenuItem_) == size_t(topIndex_) + i) {
+                // Leaving the row for anything but the open sub-menu closes it.
+                // Decided once the enter of whatever lies under the pointer now
+                // has been delivered.
+                QPointer<MenuRowButton> row = rows_[i];
+                QPointer<PopupMenu> sub = subMenu_;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, row, sub] {
+                        if (sub && sub == subMenu_ && !sub->underMouse() && !(row && row->underMouse())) {
+                            CloseSubMenu();
+                        }
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QImage PopupMenu::RenderImage() {
+    QImage image = CreateDib32(width(), height());
+    if (!image.isNull()) {
+        QPainter p(&image);
+        render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    return image;
+}
+
+void PopupMenu::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!images_.frame.isNull()) {
+        p.drawImage(0, 0, images_.frame);
+    } else {
+        p.fillRect(rect(), Qt::black);
+    }
+}
+
+}  // namespace zv

@@ -1,0 +1,150 @@
+#include "ui/controls/SkinWidget.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/skin/SkinImage.h"
+
+namespace zv {
+
+SkinWidget::SkinWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_Hover, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);  // out of the tab order
+}
+
+ButtonState SkinWidget::State() const {
+    return {.checked = checked_, .pressed = pressed_, .hover = hover_, .disabled = !isEnabled()};
+}
+
+void SkinWidget::SetPressedLook(bool pressed) {
+    if (pressed_ != pressed) {
+        pressed_ = pressed;
+        update();
+    }
+}
+
+void SkinWidget::SetHoverLook(bool hover) {
+    if (hover_ != hover) {
+        hover_ = hover;
+        update();
+    }
+}
+
+QImage SkinWidget::RenderImage() const {
+    QImage image = CreateDib32(width(), height());
+    if (!image.isNull()) {
+        Compose(image);
+    }
+    return image;
+}
+
+void SkinWidget::paintEvent(QPaintEvent*) {
+    const QImage image = RenderImage();
+    if (image.isNull()) {
+        return;
+    }
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, image);
+}
+
+void SkinWidget::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    // A drag that started elsewhere does not light the button up.
+    if ((event->buttons() & Qt::LeftButton) && !hover_ && !leftHeld_) {
+        return;
+    }
+    if (!hover_) {
+        hover_ = true;
+        update();
+    }
+}
+
+void SkinWidget::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (hover_) {
+        hover_ = false;
+        update();
+    }
+}
+
+void SkinWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (hover_) {
+        hover_ = false;
+        update();
+    }
+}
+
+void SkinWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (QWidget* w = window(); w && !w->isActiveWindow()) {
+        w->activateWindow();
+    }
+    leftHeld_ = true;
+    pressed_ = true;
+    update();
+}
+
+void SkinWidget::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    const bool inside = rect().contains(event->position().toPoint());
+    if (leftHeld_) {
+        if (pressed_ != inside || hover_ != inside) {
+            pressed_ = inside;
+            hover_ = inside;
+            update();
+        }
+        return;
+    }
+    if (inside && !hover_ && !(event->buttons() & Qt::LeftButton)) {
+        hover_ = true;
+        update();
+    }
+}
+
+void SkinWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const bool inside = rect().contains(event->position().toPoint());
+    leftHeld_ = false;
+    pressed_ = false;
+    if (!inside) {
+        hover_ = false;
+    }
+    update();
+    OnLeftRelease(inside);
+}
+
+void SkinWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The second press of a double click presses the button as well.
+    leftHeld_ = true;
+    pressed_ = true;
+    update();
+    OnLeftDoubleClick();
+}
+
+void SkinWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled()) {
+            pressed_ = false;
+            leftHeld_ = false;
+        }
+        update();
+    }
+}
+
+}  // namespace zv

@@ -1,0 +1,76 @@
+#include "ui/controls/WarningWindow.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "core/common/Text.h"
+#include "core/skin/SkinFile.h"
+#include "ui/controls/SkinButton.h"
+#include "ui/controls/SkinButtonLoader.h"
+#include "ui/skin/SkinImage.h"
+#include "ui/skin/SkinText.h"
+
+namespace zv {
+
+WarningWindow::WarningWindow(QWidget* owner, int code)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), code_(code) {
+    setWindowTitle(QString::fromLatin1(kWarningTitle));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    const std::u16string name = SkinIni().GetString(u"MAINSCREEN", u"Main2");
+    background_ = LoadPictureFile(SkinPath("skins\\" + Utf16ToUtf8(name)));
+    resize(background_.size());
+    const SkinButtonOptions light{.lightText = true};
+    close_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"1", background_, light);
+    cancel_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"4", background_, light);
+    if (code == kWarningResetQuestion) {
+        ok_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"3", background_, light);
+    } else {
+        ok_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"2", background_, light);
+        cancel_->hide();
+    }
+    // Any notification of a button ends the window, whatever its kind.
+    connect(ok_, &BitmapButton::clicked, this, &QDialog::accept);
+    connect(ok_, &BitmapButton::doubleClicked, this, &QDialog::accept);
+    for (SkinButton* b : {close_, cancel_}) {
+        connect(b, &BitmapButton::clicked, this, &QDialog::reject);
+        connect(b, &BitmapButton::doubleClicked, this, &QDialog::reject);
+    }
+}
+
+QImage WarningWindow::RenderImage() const {
+    QImage image = CreateDib32(width(), height());
+    if (image.isNull()) {
+        return image;
+    }
+    QPainter p(&image);
+    if (!background_.isNull()) {
+        p.drawImage(0, 0, background_);
+    }
+    DrawSkinImage(p, u"WARN_PIC", u"1", "skins\\DefaultPic\\");
+    p.setFont(SkinFont(19, 400));
+    p.setPen(Qt::white);
+    const std::u16string text = SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(code_)));
+    DrawSkinText(p, u"WARN_POS", u"12", kDtCenter | kDtWordBreak, text);
+    return image;
+}
+
+void WarningWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, RenderImage());
+}
+
+void WarningWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);  // Escape rejects
+}
+
+int ShowWarning(QWidget* owner, int code) {
+    WarningWindow window(owner, code);
+    window.exec();
+    return window.Outcome();
+}
+
+}  // namespace zv

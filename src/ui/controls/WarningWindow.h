@@ -1,0 +1,47 @@
+#pragma once
+// WarningWindow: the application's message window. Shows the language file's
+// text for a message code with a close and an OK button, and for code 19 (the
+// reset question) also a Cancel button. Built afresh from the skin each time.
+
+#include <QDialog>
+#include <QImage>
+
+namespace zv {
+
+class SkinButton;
+
+inline constexpr int kWarningOk = 1;
+inline constexpr int kWarningCancel = 2;
+inline constexpr int kWarningResetQuestion = 19;
+inline const char kWarningTitle[] = "Qarv ZurideVizav_Warning";
+
+class WarningWindow : public QDialog {
+    Q_OBJECT
+  public:
+    WarningWindow(QWidget* owner, int code);
+
+    int MessageCode() const { return code_; }
+    SkinButton* CloseButton() const { return close_; }
+    SkinButton* OkButton() const { return ok_; }
+    SkinButton* CancelButton() const { return cancel_; }
+    // The window as it paints (background, picture, text; not the buttons).
+    QImage RenderImage() const;
+    // 1 (OK) or 2 (Cancel), once ended.
+    int Outcome() const { return result() == QDialog::Accepted ? kWarningOk : kWarningCancel; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    int code_;
+    QImage background_;
+    SkinButton* close_ = nullptr;
+    SkinButton* ok_ = nullptr;
+    SkinButton* cancel_ = nullptr;
+};
+
+// Runs the warning modally over owner and returns 1 (OK) or 2 (Cancel).
+int ShowWarning(QWidget* owner, int code);
+
+}  // namespace zv

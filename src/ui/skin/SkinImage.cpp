@@ -1,0 +1,206 @@
+#include "ui/skin/SkinImage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QPainter>
+
+#include "core/common/Text.h"
+#include "core/settings/DataPaths.h"
+#include "core/skin/MaskRuns.h"
+#include "core/skin/PixelOps.h"
+
+namespace zv {
+
+namespace {
+
+// The whole file, or nothing: regular files only, bounded size, non-blocking
+// open so a FIFO swapped in after the check cannot stall the read.
+std::optional<QByteArray> ReadPictureBytes(const std::filesystem::path& path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        std::uintmax_t(st.st_size) > kMaxPictureFileBytes) {
+        close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.resize(qsizetype(st.st_size));
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += n;
+    }
+    close(fd);
+    bytes.resize(got);
+    return bytes;
+}
+
+QImage Decode(const std::filesystem::path& path) {
+    std::optional<QByteArray> bytes = ReadPictureBytes(path);
+    if (!bytes || bytes->isEmpty()) {
+        return {};
+    }
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
+        return {};
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        return {};
+    }
+    return image;
+}
+
+}  // namespace
+
+std::filesystem::path SkinPath(std::string_view relative) {
+    return ResolveProgramPath(relative);
+}
+std::filesystem::path SkinPath(std::u16string_view relative) {
+    return ResolveProgramPath(Utf16ToUtf8(relative));
+}
+
+QImage LoadPictureFile(const std::filesystem::path& path) {
+    const QImage image = Decode(path);
+    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage LoadAlphaImage(const std::filesystem::path& path) {
+    QImage image = Decode(path);
+    if (image.isNull()) {
+        return {};
+    }
+    if (!image.hasAlphaChannel()) {
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    // Qt's own pre-multiplication rounds; the skin pictures were made for the
+    // floor rule, so apply it ourselves on the straight pixels.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        PremultiplyPixels(reinterpret_cast<uint32_t*>(image.scanLine(y)), size_t(image.width()));
+    }
+    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+QImage CopyBitmapRect(const QImage& source, const IntRect& rect) {
+    if (source.isNull()) {
+        return {};
+    }
+    const int w = std::max(0, rect.Width());
+    const int h = std::max(0, rect.Height());
+    QImage out = CreateDib32(w, h);
+    if (out.isNull()) {
+        return out;
+    }
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(0, 0), source.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                QRect(rect.left, rect.top, w, h));
+    return out;
+}
+
+QImage CreateDib32(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull()) {
+        image.fill(0);
+    }
+    return image;
+}
+
+namespace {
+
+// Work buffers of the outline builder, kept between calls: windows and buttons
+// build their outlines one after another, and fresh buffers each time would
+// have the allocator hand pages back and fault them in again. Buffers grown by
+// a very large mask are released after use.
+constexpr size_t kKeptBufferRects = 16384;
+
+template <typename T>
+void ReleaseIfHuge(std::vector<T>& buffer) {
+    if (buffer.capacity() > kKeptBufferRects) {
+        std::vector<T>().swap(buffer);
+    }
+}
+
+thread_local std::vector<QRect> t_batchRects;
+thread_local std::vector<IntRect> t_runs;
+
+}  // namespace
+
+QRegion RegionFromRuns(const std::vector<IntRect>& runs, size_t batch) {
+    QRegion result;
+    std::vector<QRect>& rects = t_batchRects;
+    batch = std::max<size_t>(batch, 1);
+    for (size_t start = 0; start < runs.size(); start += batch) {
+        const size_t end = std::min(runs.size(), start + batch);
+        rects.clear();
+        for (size_t i = start; i < end; ++i) {
+            const IntRect& r = runs[i];
+            rects.emplace_back(r.left, r.top, r.Width(), r.Height());
+        }
+        QRegion part;
+        part.setRects(rects.data(), int(rects.size()));
+        result = start == 0 ? part : result.united(part);
+    }
+    ReleaseIfHuge(rects);
+    return result;
+}
+
+std::optional<QRegion> RegionFromMask(const QImage& mask) {
+    if (mask.isNull()) {
+        return std::nullopt;
+    }
+    const bool direct = mask.format() == QImage::Format_ARGB32 || mask.format() == QImage::Format_RGB32 ||
+                        mask.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage pixels = direct ? mask : mask.convertToFormat(QImage::Format_RGB32);
+    if (pixels.isNull()) {
+        return std::nullopt;
+    }
+    std::vector<IntRect>& runs = t_runs;
+    runs.clear();
+    AppendMaskRuns(reinterpret_cast<const uint32_t*>(pixels.constBits()), pixels.width(), pixels.height(),
+                   size_t(pixels.bytesPerLine() / 4), runs);
+    QRegion region = RegionFromRuns(runs, kMaskBatchRects);
+    ReleaseIfHuge(runs);
+    return region;
+}
+
+void DrawSkinImage(QPainter& painter, std::u16string_view section, std::u16string_view key,
+                   std::string_view folder) {
+    const SkinEntry entry = ReadSkinEntry(section, key);
+    if (entry.text.empty()) {
+        return;
+    }
+    const QImage image = LoadAlphaImage(SkinPath(std::string(folder) + Utf16ToUtf8(entry.text)));
+    if (image.isNull()) {
+        return;
+    }
+    painter.drawImage(QRect(entry.rect.left, entry.rect.top, entry.rect.Width(), entry.rect.Height()), image);
+}
+
+}  // namespace zv

@@ -1,0 +1,62 @@
+#pragma once
+// Pictures of the skin: loading, cutting, drawing at skin entries, and window
+// outlines from mask pictures. Bitmaps are QImage in ARGB32_Premultiplied
+// (bytes blue, green, red, alpha: the pre-multiplied form the controls blend).
+//
+// Every loader answers a missing, unreadable, damaged or truncated file with a
+// null image, never a crash. Only regular files are read, and only up to
+// kMaxPictureFileBytes and kMaxPictureSide pixels a side, so a FIFO, a device
+// or a huge file named as a picture cannot hang or exhaust the program.
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/skin/SkinRect.h"
+
+class QPainter;
+
+namespace zv {
+
+inline constexpr std::uintmax_t kMaxPictureFileBytes = 32u * 1024 * 1024;
+inline constexpr int kMaxPictureSide = 8192;
+
+// JPG and BMP backgrounds, masks and menu pictures, decoded as they are
+// (opaque pictures get alpha 255).
+QImage LoadPictureFile(const std::filesystem::path& path);
+
+// PNG button pictures and BMP button masks: pictures with an alpha channel are
+// pre-multiplied with floor(c * a / 255); others are left as decoded.
+QImage LoadAlphaImage(const std::filesystem::path& path);
+
+// The rectangle (left, top, right, bottom) of source, one to one; a null source
+// gives a null image. Parts outside the source are transparent black.
+QImage CopyBitmapRect(const QImage& source, const IntRect& rect);
+
+// A zero-filled 32-bit picture (transparent black).
+QImage CreateDib32(int width, int height);
+
+// The outline of a mask: white pixels outside, all others inside. None for a
+// null picture. Rectangles are merged in batches of kMaskBatchRects.
+std::optional<QRegion> RegionFromMask(const QImage& mask);
+// The region of sorted, non-touching one-row runs, merged in batches.
+QRegion RegionFromRuns(const std::vector<IntRect>& runs, size_t batch);
+
+// Draws the picture named by the text field of section/key, scaled into the
+// entry's rectangle; folder is relative to the program folder ("skins\\" or
+// "skins\\DefaultPic\\"). Nothing is drawn when the picture cannot be loaded.
+void DrawSkinImage(QPainter& painter, std::u16string_view section, std::u16string_view key,
+                   std::string_view folder);
+
+// A resource under the program folder, resolved without regard to case.
+std::filesystem::path SkinPath(std::u16string_view relative);
+std::filesystem::path SkinPath(std::string_view relative);
+
+}  // namespace zv

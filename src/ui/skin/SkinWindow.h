@@ -1,0 +1,23 @@
+#pragma once
+// The common steps of building a skinned window: its background picture from
+// "MAINSCREEN" and, for the windows that have one, its outline from
+// "MAINMASK"/"Mask". Buttons come from LoadSkinButton; static texts and
+// pictures are drawn on every paint with DrawSkinText and DrawSkinImage.
+
+#include <QImage>
+#include <string_view>
+
+class QWidget;
+
+namespace zv {
+
+// skins/ + the value of "MAINSCREEN"/key ("Main", "Main2", ... "Main5"); an
+// empty picture when the entry or the file is missing or unreadable.
+QImage LoadWindowBackground(std::u16string_view mainscreenKey);
+
+// Cuts window to the outline of skins/ + "MAINMASK"/"Mask". When no outline
+// results, reports "error" and leaves the window rectangular. Returns whether
+// an outline was set.
+bool ApplySkinOutline(QWidget* window);
+
+}  // namespace zv

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "core/controls/ButtonLook.h"
+#include "core/controls/ClickDebounce.h"
+#include "core/controls/EditRules.h"
+#include "core/controls/MenuGeometry.h"
+#include "core/controls/ScrollBarGeometry.h"
+#include "core/controls/SliderGeometry.h"
+
+namespace zv {
+namespace {
+
+using P = ButtonPicture;
+using C = CaptionColour;
+using I = IconPicture;
+
+TEST(ClickDebounce, ReleasesWithinHalfASecondAreSwallowed) {
+    ClickDebounce d;
+    EXPECT_TRUE(d.OnRelease(10000));
+    EXPECT_FALSE(d.OnRelease(10300));
+    EXPECT_FALSE(d.OnRelease(10500));  // exactly 500 is not "more than"
+    EXPECT_TRUE(d.OnRelease(10501));
+    // Wrap-around of the tick counter.
+    ClickDebounce w{0xFFFFFF00u};
+    EXPECT_TRUE(w.OnRelease(0x200));
+    // A double click: first release notifies, the second press notifies a
+    // double click, the following release is swallowed.
+    ClickDebounce dc;
+    EXPECT_TRUE(dc.OnRelease(5000));
+    EXPECT_TRUE(dc.OnDoubleClick(5150));
+    EXPECT_FALSE(dc.OnRelease(5200));
+}
+
+TEST(ButtonLook, BitmapButtonPicturesAndCaptions) {
+    struct Case {
+        ButtonState s;
+        ButtonLook look;
+    } cases[] = {
+        {{}, {P::Normal, C::Normal}},
+        {{.hover = true}, {P::Over, C::Hover}},
+        {{.pressed = true, .hover = true}, {P::Normal, C::Pressed}},
+        {{.checked = true}, {P::Down, C::Pressed}},
+        {{.checked = true, .hover = true}, {P::Down, C::Hover}},
+        {{.disabled = true}, {P::Disabled, C::Grey}},
+        {{.checked = true, .disabled = true}, {P::Disabled, C::Pressed}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BitmapButtonLook(c.s), c.look) << c.s.checked << c.s.pressed << c.s.hover << c.s.disabled;
+    }
+}
+
+TEST(ButtonLook, ExAndMenuRowButtons) {
+    struct Case {
+        ButtonState s;
+        ButtonLook look;
+    } cases[] = {
+        {{}, {P::Normal, C::Normal}},
+        {{.checked = true, .hover = true}, {P::Down, C::Normal}},
+        {{.pressed = true}, {P::Down, C::Second}},
+        {{.hover = true}, {P::Over, C::Second}},
+        {{.disabled = true}, {P::Disabled, C::Disabled}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BitmapButtonExLook(c.s), c.look);
+    }
+}
+
+TEST(ButtonLook, SkinButtonTableFirstMatchWins) {
+    struct Case {
+        ButtonState s;
+        int32_t mode, alt;
+        ButtonLook look;
+    } cases[] = {
+        {{.checked = true, .disabled = true}, 0, 0, {P::Disabled, C::Disabled, I::Normal}},
+        {{.checked = true, .hover = true}, 0, 0, {P::Down, C::Pressed, I::Down}},
+        {{.checked = true}, 1, 1, {P::PictureHighlight, C::Pressed, I::Down}},
+        {{.checked = true}, 0, 1, {P::Disabled, C::Second, I::Down}},
+        {{.pressed = true}, 0, 1, {P::Down, C::Pressed, I::Down}},
+        {{.pressed = true}, 1, 0, {P::PictureHighlight, C::Pressed, I::Down}},
+        {{.hover = true}, 0, 0, {P::Over, C::Second, I::Over}},
+        {{.hover = true}, 1, 0, {P::PictureHighlight, C::Second, I::Over}},
+        {{}, 0, 0, {P::Normal, C::Normal, I::Normal}},
+        {{}, 1, 0, {P::PicturePlain, C::Normal, I::Normal}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SkinButtonLook(c.s, c.mode, c.alt), c.look);
+    }
+}
+
+TEST(ButtonLook, Swatch) {
+    EXPECT_EQ(ColorSwatchLook({}), (SwatchLook{false, C::Normal}));
+    EXPECT_EQ(ColorSwatchLook({.hover = true}), (SwatchLook{false, C::Hover}));
+    EXPECT_EQ(ColorSwatchLook({.checked = true, .hover = true}), (SwatchLook{true, C::Pressed}));
+    EXPECT_EQ(ColorSwatchLook({.pressed = true}), (SwatchLook{false, C::Pressed}));
+}
+
+TEST(SliderGeometry, ValueUnderPointerAndThumbPosition) {
+    const SliderRange r{1, 10};
+    // Slider at x = 50 in its owner, 200 wide, thumb 20.
+    struct Case {
+        int32_t x, value;
+    } cases[] = {{60, 1}, {50, 1}, {0, 1}, {250, 10}, {500, 10}, {239, 10}, {80, 2}, {140, 5}, {150, 6}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SliderValueAt(c.x, 50, 200, 20, r), c.value) << c.x;
+    }
+    EXPECT_EQ(SliderThumbX(200, 20, r, 1), 0);
+    EXPECT_EQ(SliderThumbX(200, 20, r, 10), 180);
+    EXPECT_EQ(SliderThumbX(200, 20, r, 4), 60);
+    EXPECT_EQ(SliderThumbX(200, 20, {3, 3}, 3), 0);
+    EXPECT_EQ(SliderValueAt(150, 50, 200, 20, {3, 3}), 3);
+}
+
+TEST(ScrollBarGeometry, LayoutHitTestAndDrag) {
+    ScrollInfo info{0, 99, 10, 0, -1};
+    ScrollLayout l = LayoutScrollBar(200, 12, info);
+    EXPECT_EQ(l.track, 176);
+    EXPECT_TRUE(l.hasThumb);
+    EXPECT_EQ(l.thumbLength, 17);
+    EXPECT_EQ(l.thumbStart, 12);
+    EXPECT_EQ(HitTestScrollBar(l, 5), kPartUpArrow);
+    EXPECT_EQ(HitTestScrollBar(l, 15), kPartThumb);
+    EXPECT_EQ(HitTestScrollBar(l, 100), kPartPageDown);
+    EXPECT_EQ(HitTestScrollBar(l, 195), kPartDownArrow);
+    info.pos = 90;  // the last position: thumb at the end of the track
+    l = LayoutScrollBar(200, 12, info);
+    EXPECT_EQ(l.ThumbEnd(), 188);
+    EXPECT_EQ(HitTestScrollBar(l, 100), kPartPageUp);
+    // Minimum thumb, no thumb on a short bar or when everything fits.
+    EXPECT_EQ(LayoutScrollBar(200, 12, {0, 9999, 1, 0, -1}).thumbLength, 12);
+    EXPECT_FALSE(LayoutScrollBar(35, 12, info).hasThumb);
+    EXPECT_FALSE(LayoutScrollBar(200, 12, {0, 9, 10, 0, -1}).hasThumb);
+    const ScrollLayout tiny = LayoutScrollBar(20, 12, info);
+    EXPECT_EQ(tiny.track, 0);
+    EXPECT_EQ(tiny.arrow, 10);
+    // Dragging: 159 free pixels for 90 positions.
+    l = LayoutScrollBar(200, 12, {0, 99, 10, 0, -1});
+    EXPECT_EQ(DragScrollPosition(l, info, 0, 159), 90);
+    EXPECT_EQ(DragScrollPosition(l, info, 0, 53), 30);
+    EXPECT_EQ(DragScrollPosition(l, info, 10, -500), 0);
+    EXPECT_EQ(DragScrollPosition(l, info, 10, 5000), 90);
+}
+
+TEST(ScrollBarGeometry, AutoRepeatStops) {
+    const ScrollInfo top{0, 99, 10, 0, -1};
+    const ScrollLayout l = LayoutScrollBar(200, 12, top);
+    EXPECT_FALSE(ScrollRepeatContinues(kPartUpArrow, l, top, 5));
+    EXPECT_TRUE(ScrollRepeatContinues(kPartDownArrow, l, top, 195));
+    EXPECT_TRUE(ScrollRepeatContinues(kPartPageDown, l, top, 100));
+    EXPECT_FALSE(ScrollRepeatContinues(kPartPageDown, l, top, 20));  // thumb reached the pointer
+    const ScrollInfo end{0, 99, 10, 90, -1};
+    EXPECT_FALSE(ScrollRepeatContinues(kPartDownArrow, LayoutScrollBar(200, 12, end), end, 195));
+}
+
+TEST(MenuGeometry, RowsScrollingAndSubMenus) {
+    EXPECT_EQ(MenuVisibleRows(19, 12), 12);
+    EXPECT_FALSE(MenuScrolls(MenuVisibleRows(19, 12), 12));
+    EXPECT_EQ(MenuVisibleRows(0, 3), 3);
+    EXPECT_EQ(MenuVisibleRows(5, 19), 5);
+    struct Case {
+        int32_t request, top, expected;
+    } cases[] = {{0, 0, 0},   {1, 0, 1}, {1, 14, 14}, {2, 3, 0}, {3, 3, 8},
+                 {3, 12, 14}, {4, 7, 7}, {5, 99, 14}, {6, 9, 0}, {7, 0, 14}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MenuTopAfterScroll(c.request, c.top, 19, 5, c.request >= 4 ? c.top : 0), c.expected)
+            << c.request << " " << c.top;
+    }
+    EXPECT_EQ(SubMenuOrigin({100, 50}, 160, 5, 24, 2, 100, 600), (MenuPoint{260, 103}));
+    EXPECT_EQ(SubMenuOrigin({100, 500}, 160, 0, 24, 3, 200, 600), (MenuPoint{260, 400}));
+    EXPECT_EQ(SubMenuOrigin({0, 10}, 160, 0, 24, 0, 900, 600), (MenuPoint{160, 0}));
+}
+
+TEST(MenuGeometry, SubMenuChoiceReachesTheOwnerAsCodePair) {
+    const MenuMessage direct = MenuChoiceMessage(3, 7, 209);
+    EXPECT_EQ(direct.wParam, (3u << 16) | 7u);
+    EXPECT_EQ(direct.lParam, 209u << 16);
+    EXPECT_TRUE(IsDirectChoice(direct));
+    const MenuMessage reposted = RepostSubMenuChoice(direct, 169);
+    EXPECT_EQ(reposted.lParam >> 16, 169u);
+    EXPECT_EQ(reposted.lParam & 0xFFFF, 209u);
+    EXPECT_EQ(reposted.wParam, (7u << 16) | 3u);
+    EXPECT_FALSE(IsDirectChoice(reposted));
+}
+
+TEST(EditRules, FiltersAndIntegerReading) {
+    for (char16_t c : std::u16string_view(u"0123456789-\b")) {
+        EXPECT_TRUE(EditAcceptsChar(c, true)) << int(c);
+    }
+    for (char16_t c : std::u16string_view(u"x+ .a")) {
+        EXPECT_FALSE(EditAcceptsChar(c, true)) << int(c);
+    }
+    EXPECT_TRUE(EditAcceptsChar(u'x', false));
+    EXPECT_EQ(EditTextToInt(u"00250"), 250);
+    EXPECT_EQ(EditTextToInt(u"abc"), 0);
+    EXPECT_EQ(EditTextToInt(u"  -12x"), -12);
+    EXPECT_EQ(EditTextToInt(u""), 0);
+    EXPECT_EQ(InPlaceInitialText(u"Delay 250 ms"), u"Delay 250");
+    EXPECT_EQ(InPlaceInitialText(u"ms"), u"");
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,132 @@
+#include <QDialog>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include "UiTestSupport.h"
+#include "ui/controls/ColorEdit.h"
+#include "ui/controls/InPlaceEdit.h"
+#include "ui/controls/SkinListBox.h"
+
+namespace zv {
+namespace {
+
+class ListEditTest : public test::SkinTest {
+  protected:
+    void SetUp() override {
+        test::SkinTest::SetUp();
+        dialog_ = std::make_unique<QDialog>();
+        dialog_->resize(400, 300);
+        dialog_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+    }
+    void TearDown() override {
+        dialog_.reset();
+        test::SkinTest::TearDown();
+    }
+    QWindow* Win() const { return dialog_->windowHandle(); }
+    std::unique_ptr<QDialog> dialog_;
+};
+
+TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
+    auto* list = new SkinListBox(dialog_.get());
+    list->setGeometry(10, 10, 200, 150);
+    for (const char* t : {"one", "two", "three"}) {
+        list->AddItem(QString::fromLatin1(t));
+    }
+    list->show();
+    QSignalSpy pressed(list, &SkinListBox::rowPressed);
+    QSignalSpy doubled(list, &SkinListBox::rowDoubleClicked);
+    const QPoint row1 = list->viewport()->mapTo(dialog_.get(), QPoint(50, 30));
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, row1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled.at(0).at(0).toInt(), 2);
+    // Below the last row: no row.
+    pressed.clear();
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, list->viewport()->mapTo(dialog_.get(), QPoint(50, 140)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).toInt(), -1);
+
+    // Keys change nothing and Enter/Escape do not reach the dialog.
+    list->setFocus();
+    list->SelectItem(0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(dialog_->isVisible());
+    EXPECT_EQ(dialog_->result(), 0);
+
+    list->SetTallItems();
+    EXPECT_EQ(list->ItemHeight(), 40);
+    EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 40);
+}
+
+TEST_F(ListEditTest, SignedDigitsEditDropsOtherCharacters) {
+    auto* edit = new ColorEdit(dialog_.get());
+    edit->show();
+    edit->setFocus();
+    edit->SetSignedDigitsOnly();
+    QTest::keyClicks(edit, QStringLiteral("1x-2 a"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1-2"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("1-"));
+    auto* free = new ColorEdit(dialog_.get());
+    free->show();
+    free->setFocus();
+    QTest::keyClicks(free, QStringLiteral("x1"));
+    EXPECT_EQ(free->text(), QStringLiteral("x1"));
+}
+
+TEST_F(ListEditTest, InPlaceFieldCommitsOnEnterAndFocusLossAndCancelsOnEscape) {
+    auto* field = new InPlaceEdit(dialog_.get());
+    QSignalSpy committed(field, &InPlaceEdit::committed);
+    field->Open(QRect(40, 20, 160, 24), QStringLiteral("1"), 5);
+    ASSERT_NE(field->Editor(), nullptr);
+    EXPECT_EQ(field->Editor()->selectedText(), QStringLiteral("1"));
+    QTest::keyClicks(field->Editor(), QStringLiteral("0025099"));  // limited to 5 characters
+    EXPECT_EQ(field->Editor()->text(), QStringLiteral("00250"));
+    QTest::keyClick(field->Editor(), Qt::Key_Return);
+    EXPECT_TRUE(InPlaceEdit::Finished());
+    EXPECT_EQ(InPlaceEdit::EditResult(), 250);
+    EXPECT_EQ(field->Editor(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(committed.count(), 1);
+    EXPECT_TRUE(dialog_->isVisible());  // Enter did not end the dialog
+    InPlaceEdit::ClearFinished();
+    delete field;
+
+    auto* cancelled = new InPlaceEdit(dialog_.get());
+    QSignalSpy none(cancelled, &InPlaceEdit::committed);
+    cancelled->Open(QRect(40, 20, 160, 24), QStringLiteral("300"), 5);
+    QTest::keyClicks(cancelled->Editor(), QStringLiteral("9"));
+    QTest::keyClick(cancelled->Editor(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(none.count(), 0);
+    EXPECT_FALSE(InPlaceEdit::Finished());
+    EXPECT_EQ(cancelled->Text(), QStringLiteral("300"));
+    EXPECT_TRUE(dialog_->isVisible());
+    delete cancelled;
+
+    auto* left = new InPlaceEdit(dialog_.get());
+    QSignalSpy byFocus(left, &InPlaceEdit::committed);
+    left->Open(QRect(40, 20, 160, 24), QStringLiteral("abc"), 5);
+    auto* other = new QLineEdit(dialog_.get());
+    other->show();
+    other->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(byFocus.count(), 1);
+    EXPECT_EQ(InPlaceEdit::EditResult(), 0);  // no digits
+    InPlaceEdit::ClearFinished();
+}
+
+}  // namespace
+}  // namespace zv

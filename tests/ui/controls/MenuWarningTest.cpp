@@ -1,0 +1,218 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "UiTestSupport.h"
+#include "core/controls/MenuGeometry.h"
+#include "ui/controls/MenuRowButton.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/SkinButton.h"
+#include "ui/controls/SkinScrollBar.h"
+#include "ui/controls/WarningWindow.h"
+#include "ui/skin/SkinText.h"
+
+namespace zv {
+namespace {
+
+class MenuTest : public test::SkinTest {
+  protected:
+    void SetUp() override {
+        test::SkinTest::SetUp();
+        owner_ = std::make_unique<QWidget>();
+        owner_->resize(900, 620);
+        owner_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(owner_.get()));
+        QTest::mouseMove(Win(), QPoint(899, 619));
+    }
+    void TearDown() override {
+        CloseOpenPopupMenu();
+        owner_.reset();
+        test::SkinTest::TearDown();
+    }
+    QWindow* Win() const { return owner_->windowHandle(); }
+    QPoint At(QWidget* w) const { return w->mapTo(owner_.get(), w->rect().center()); }
+
+    // The button function menu preset, 12 items (19 in gaming mode), item 5
+    // (code 165) disabled.
+    PopupMenu* FunctionMenu(bool gamingMode, int visibleRows = 19) {
+        PopupMenu* menu = CreateFunctionMenu(owner_.get(), QPoint(100, 40), gamingMode);
+        menu->SetVisibleRows(visibleRows);
+        menu->SetMenuId(3);
+        menu->SetItemEnabled(5, false);
+        SetOpenPopupMenu(menu);
+        menu->Show();
+        return menu;
+    }
+
+    std::unique_ptr<QWidget> owner_;
+};
+
+TEST_F(MenuTest, ChoicesDisabledItemsAndSubMenuCodePairs) {
+    PopupMenu* menu = FunctionMenu(false);
+    EXPECT_EQ(menu->VisibleRows(), 12);
+    EXPECT_EQ(menu->ScrollBar(), nullptr);  // 19 rows and 12 items: no scrolling
+    EXPECT_EQ(menu->Row(0)->GetText(), QStringLiteral("Left Click"));
+    QSignalSpy chosen(menu, &PopupMenu::choiceMade);
+
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, At(menu->Row(2)));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toUInt(), (2u << 16) | 3u);
+    EXPECT_EQ(chosen.at(0).at(1).toUInt(), 162u << 16);
+
+    clock.Advance(1000);
+    chosen.clear();
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, At(menu->Row(5)));  // 165 is disabled
+    clock.Advance(1000);
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, At(menu->Row(9)));  // a category reports nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen.count(), 0);
+
+    // Hovering the category 169 opens its sub-menu beside the row.
+    QTest::mouseMove(Win(), At(menu->Row(9)));
+    PopupMenu* sub = menu->SubMenu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(menu->Items()[9].subMenuOpen);
+    EXPECT_EQ(sub->Anchor(), QPoint(100 + 170, 40 + 9 * 24));
+    EXPECT_EQ(sub->Items().size(), 8u);
+    QTest::mouseMove(Win(), At(sub->Row(1)));
+    EXPECT_EQ(menu->SubMenu(), sub);  // moving onto the sub-menu keeps it
+    clock.Advance(1000);
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, At(sub->Row(1)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.count(), 1);
+    const uint32_t lParam = chosen.at(0).at(1).toUInt();
+    EXPECT_EQ(lParam >> 16, 169u);
+    EXPECT_EQ(lParam & 0xFFFF, 209u);
+
+    // Another row closes the open sub-menu.
+    QTest::mouseMove(Win(), At(menu->Row(3)));
+    EXPECT_EQ(menu->SubMenu(), nullptr);
+    EXPECT_FALSE(menu->Items()[9].subMenuOpen);
+}
+
+TEST_F(MenuTest, ScrollingStaysWithinBoundsAndSubMenusFitTheOwner) {
+    PopupMenu* menu = FunctionMenu(true, 8);
+    ASSERT_NE(menu->ScrollBar(), nullptr);
+    menu->ScrollBy(0);
+    EXPECT_EQ(menu->TopIndex(), 0);
+    menu->ScrollBy(3);
+    EXPECT_EQ(menu->TopIndex(), 8);
+    menu->ScrollBy(3);
+    EXPECT_EQ(menu->TopIndex(), 11);
+    EXPECT_EQ(menu->ScrollBar()->GetScrollInfo().pos, 11);
+    EXPECT_EQ(menu->Row(0)->GetText(), ToQString(GetFuncString(171)));
+    // The wheel over a row scrolls one line.
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(menu->Row(0), &wheel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu->TopIndex(), 10);
+
+    // Category 168 on the last visible row: its sub-menu (8 of its 11 rows
+    // shown) is moved up to fit within the owner's 300 pixels.
+    owner_->resize(900, 300);
+    menu->ScrollBy(6);
+    menu->ScrollBy(1);
+    menu->HoverRow(7);
+    EXPECT_EQ(menu->Items()[8].code, 168);
+    ASSERT_NE(menu->SubMenu(), nullptr);
+    const int subHeight = 8 * 24;
+    EXPECT_EQ(menu->SubMenu()->Anchor().y(), 300 - subHeight);
+}
+
+TEST_F(MenuTest, PresetsOfTheRowActionAndRepeatMenus) {
+    PopupMenu* actions = CreateRowActionMenu(owner_.get(), QPoint(10, 10));
+    actions->Show();
+    EXPECT_EQ(actions->Items().size(), 3u);
+    EXPECT_EQ(actions->Row(0)->geometry(), QRect(0, 5, 130, 28));  // margin 5, rows of 28
+    EXPECT_FALSE(actions->mask().isEmpty());
+    EXPECT_EQ(actions->Row(2)->GetText(), QStringLiteral("Delete"));
+    PopupMenu* repeat = CreateRepeatModeMenu(owner_.get(), QPoint(10, 10));
+    repeat->Show();
+    EXPECT_EQ(repeat->Items().front().code, 96);
+    EXPECT_EQ(repeat->Items().back().code, 99);
+    EXPECT_EQ(repeat->Row(3)->geometry().top(), 3 * 33);
+    delete actions;
+    delete repeat;
+}
+
+TEST_F(MenuTest, OnlyOneMenuIsOpenAtATime) {
+    PopupMenu* first = FunctionMenu(false);
+    QPointer<PopupMenu> watch(first);
+    EXPECT_EQ(OpenPopupMenu(), first);
+    PopupMenu* second = FunctionMenu(false);
+    EXPECT_EQ(OpenPopupMenu(), second);
+    EXPECT_FALSE(first->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_TRUE(CloseOpenPopupMenu());
+    EXPECT_FALSE(CloseOpenPopupMenu());
+    EXPECT_EQ(OpenPopupMenu(), nullptr);
+}
+
+class WarningTest : public test::SkinTest {};
+
+TEST_F(WarningTest, ButtonsPerCodeAndResults) {
+    for (int code : {11, 13, 14, 16, 17, 18, 19}) {
+        WarningWindow w(nullptr, code);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Qarv ZurideVizav_Warning"));
+        EXPECT_EQ(w.size(), QSize(380, 200));
+        EXPECT_FALSE(w.CloseButton()->isHidden());
+        EXPECT_FALSE(w.OkButton()->isHidden());
+        EXPECT_EQ(!w.CancelButton()->isHidden(), code == 19) << code;
+        // Code 19 takes its OK button from entry "3", the others from "2".
+        EXPECT_EQ(w.OkButton()->geometry().x(), code == 19 ? 60 : 130) << code;
+    }
+    struct Case {
+        int code;
+        std::function<void(WarningWindow&)> act;
+        int result;
+    } cases[] = {
+        {19, [](WarningWindow& w) { QTest::mouseClick(w.OkButton(), Qt::LeftButton); }, kWarningOk},
+        {19, [](WarningWindow& w) { QTest::mouseClick(w.CancelButton(), Qt::LeftButton); }, kWarningCancel},
+        {19, [](WarningWindow& w) { QTest::mouseClick(w.CloseButton(), Qt::LeftButton); }, kWarningCancel},
+        {19, [](WarningWindow& w) { QTest::keyClick(&w, Qt::Key_Return); }, kWarningOk},
+        {11, [](WarningWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }, kWarningCancel},
+        {11, [](WarningWindow& w) { w.close(); }, kWarningCancel},
+        {13, [](WarningWindow& w) { QTest::mouseClick(w.OkButton(), Qt::LeftButton); }, kWarningOk},
+    };
+    for (const Case& c : cases) {
+        clock.Advance(1000);
+        WarningWindow w(nullptr, c.code);
+        QTimer::singleShot(0, &w, [&] { c.act(w); });
+        w.exec();
+        EXPECT_EQ(w.Outcome(), c.result) << c.code;
+    }
+}
+
+bool HasWhiteIn(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) == qRgb(255, 255, 255)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(WarningTest, MissingTextFallsBackToTheEntryAndMissingSkinStillRuns) {
+    // Code 12 has no text: the window shows the text field of "WARN_POS"/"12"
+    // ("Notice") in its rectangle (76, 44, 290 x 90).
+    WarningWindow missing(nullptr, 12);
+    const QImage shown = missing.RenderImage();
+    EXPECT_TRUE(HasWhiteIn(shown, QRect(76, 44, 290, 90)));
+    EXPECT_NE(shown, WarningWindow(nullptr, 11).RenderImage());
+
+    // Without a skin file the window has no size and still ends with Enter.
+    SetSkinFile(test::SampleSkinFolder() / "Lan" / "none.ini");
+    WarningWindow bare(nullptr, 11);
+    EXPECT_TRUE(bare.RenderImage().isNull());
+    QTimer::singleShot(0, &bare, [&] { QTest::keyClick(&bare, Qt::Key_Return); });
+    bare.exec();
+    EXPECT_EQ(bare.Outcome(), kWarningOk);
+}
+
+}  // namespace
+}  // namespace zv

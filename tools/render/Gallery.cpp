@@ -1,0 +1,406 @@
+#include "Gallery.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/common/Text.h"
+#include "core/skin/SkinFile.h"
+#include "ui/controls/BitmapButton.h"
+#include "ui/controls/BitmapButtonEx.h"
+#include "ui/controls/ColorEdit.h"
+#include "ui/controls/ColorSwatchButton.h"
+#include "ui/controls/InPlaceEdit.h"
+#include "ui/controls/MenuRowButton.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/SkinButton.h"
+#include "ui/controls/SkinButtonLoader.h"
+#include "ui/controls/SkinListBox.h"
+#include "ui/controls/SkinScrollBar.h"
+#include "ui/controls/SkinSlider.h"
+#include "ui/controls/TipWindow.h"
+#include "ui/controls/WarningWindow.h"
+#include "ui/skin/SkinImage.h"
+#include "ui/skin/SkinText.h"
+
+namespace zv {
+
+namespace {
+
+constexpr int kWidth = 1400;
+constexpr int kMargin = 24;
+const QColor kInk(230, 230, 230);
+const QColor kDim(150, 150, 150);
+
+// The 24 lighting palette colours, stored as the settings store them
+// (0x00BBGGRR).
+constexpr uint32_t kPalette[24] = {0x00008C, 0x0000C8, 0x0000FF, 0x001EFF, 0x0087FF, 0x32D2FF,
+                                   0x00FFFF, 0x00FF96, 0x00FF00, 0x148214, 0x8C8C8C, 0x464646,
+                                   0x912D3C, 0x96327D, 0xFF0096, 0xFF00FF, 0x9632FF, 0xFFC8FF,
+                                   0x96000A, 0xFF1400, 0xFF8C1E, 0xFFFF00, 0xD2D2D2, 0xFFFFFF};
+
+enum class Look { Normal, Hover, Pressed, Checked, Disabled };
+constexpr Look kLooks[] = {Look::Normal, Look::Hover, Look::Pressed, Look::Checked, Look::Disabled};
+const char* LookName(Look l) {
+    switch (l) {
+        case Look::Normal:
+            return "normal";
+        case Look::Hover:
+            return "hover";
+        case Look::Pressed:
+            return "pressed";
+        case Look::Checked:
+            return "checked";
+        default:
+            return "disabled";
+    }
+}
+
+class Sheet {
+  public:
+    Sheet() : image_(kWidth, 4200, QImage::Format_ARGB32_Premultiplied), painter_(&image_) {
+        image_.fill(QColor(16, 17, 20));
+        painter_.setRenderHint(QPainter::Antialiasing);
+    }
+    QPainter& P() { return painter_; }
+    int y = kMargin;
+
+    void Heading(const QString& text) {
+        y += 10;
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(18);
+        f.setBold(true);
+        painter_.setFont(f);
+        painter_.setPen(QColor(255, 103, 97));
+        painter_.drawText(QRect(kMargin, y, kWidth, 24), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter_.fillRect(QRect(kMargin, y + 26, kWidth - 2 * kMargin, 1), QColor(60, 60, 66));
+        y += 36;
+    }
+    void Label(int x, int yy, const QString& text, QColor colour = kDim) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(11);
+        painter_.setFont(f);
+        painter_.setPen(colour);
+        painter_.drawText(QRect(x, yy, 400, 14), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    void Draw(int x, int yy, const QImage& image, const QRegion& clip = QRegion()) {
+        painter_.save();
+        if (!clip.isEmpty()) {
+            painter_.setClipRegion(clip.translated(x, yy));
+        }
+        painter_.drawImage(x, yy, image);
+        painter_.restore();
+    }
+    QImage Finish() {
+        painter_.end();
+        return image_.copy(0, 0, kWidth, y + kMargin);
+    }
+
+  private:
+    QImage image_;
+    QPainter painter_;
+};
+
+void ApplyLook(SkinWidget* w, Look look) {
+    w->setEnabled(look != Look::Disabled);
+    w->SetPressedLook(look == Look::Pressed);
+    if (auto* b = qobject_cast<BitmapButton*>(w)) {
+        b->SetCheck(look == Look::Checked);
+        b->SetHover(look == Look::Hover || look == Look::Pressed);
+    } else if (auto* s = qobject_cast<SwatchButtonBase*>(w)) {
+        s->SetCheck(look == Look::Checked);
+        s->SetHoverLook(look == Look::Hover || look == Look::Pressed);
+    }
+}
+
+// One row: a caption, then the widget in each look.
+void StateRow(Sheet& sheet, const QString& caption, SkinWidget* w, int cellWidth) {
+    sheet.Label(kMargin, sheet.y, caption, kInk);
+    int x = kMargin + 230;
+    int rowHeight = w->height();
+    for (Look look : kLooks) {
+        ApplyLook(w, look);
+        sheet.Label(x, sheet.y, LookName(look));
+        sheet.Draw(x, sheet.y + 16, w->RenderImage(), w->mask());
+        x += cellWidth;
+    }
+    ApplyLook(w, Look::Normal);
+    sheet.y += rowHeight + 28;
+}
+
+QImage PageBackground() {
+    const std::u16string name = SkinIni().GetString(u"MAINSCREEN", u"Main");
+    return LoadPictureFile(SkinPath("skins\\" + Utf16ToUtf8(name)));
+}
+
+void Buttons(Sheet& sheet, QWidget* host, const QImage& page) {
+    sheet.Heading(QStringLiteral("SkinButton (LoadSkinButton from the skin)"));
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        const char* label;
+        bool light;
+    } entries[] = {
+        {u"MAIN", u"4", "MAIN 4: push button", true},
+        {u"MAIN", u"7", "MAIN 7: page tab", true},
+        {u"MAIN", u"41", "MAIN 41: btnPng + icon", false},
+        {u"MAIN", u"42", "MAIN 42: masked, one picture", false},
+        {u"MAIN", u"3", "MAIN 3: close", false},
+    };
+    for (const auto& e : entries) {
+        SkinButton* b =
+            LoadSkinButton(nullptr, host, e.section, e.key, page, {.lightText = e.light, .mainWindow = true});
+        if (!e.light) {
+            b->SetTextColours(qRgb(208, 208, 208), qRgb(255, 255, 255));
+            b->SetTextOffset(28, 0);
+            b->SetCaptionAlign(0);
+        }
+        StateRow(sheet, QString::fromLatin1(e.label), b, 190);
+    }
+
+    {
+        // Picture mode (profile pictures): a picture file inside a 4-pixel
+        // frame, blue when highlighted.
+        SkinButton* profile = new SkinButton(host);
+        profile->resize(90, 60);
+        profile->SetBackground(page, {0, 0, 90, 60});
+        profile->SetPicture(SkinPath("skins\\bg.jpg"), 1);
+        StateRow(sheet, QStringLiteral("SkinButton, picture mode"), profile, 190);
+    }
+
+    sheet.Heading(QStringLiteral("BitmapButton / BitmapButtonEx"));
+    const ImageSet set = LoadImageSet(u"btnBlue", false);
+    auto* plain = new BitmapButton(host);
+    plain->resize(set.size);
+    plain->SetImages(set.normal, set.over, set.down, set.disabled,
+                     {0, 0, set.size.width(), set.size.height()});
+    plain->SetText(QStringLiteral("Select"));
+    StateRow(sheet, QStringLiteral("BitmapButton"), plain, 190);
+    auto* ex = new BitmapButtonEx(host);
+    ex->resize(set.size);
+    ex->SetImages(set.normal, set.over, set.down, set.disabled, {0, 0, set.size.width(), set.size.height()});
+    ex->SetText(QStringLiteral("Options"));
+    ex->SetFontHeight(17);
+    StateRow(sheet, QStringLiteral("BitmapButtonEx"), ex, 190);
+
+    sheet.Heading(QStringLiteral("MenuRowButton (rows of the popup menu)"));
+    const MenuImages menu = LoadMenuImages("Skins\\Menu\\function_drop down menu_normal.jpg",
+                                           "Skins\\Menu\\function_drop down menu_over.jpg",
+                                           "Skins\\Menu\\function_drop down menu_normal.jpg");
+    for (int withArrow = 0; withArrow < 2; ++withArrow) {
+        auto* row = new MenuRowButton(host);
+        row->resize(170, 24);
+        row->SetImages(menu.normal, menu.over, menu.over, menu.normal, {0, 0, 170, 24});
+        row->SetFontHeight(18);
+        row->SetCaptionAlign(0);
+        row->SetText(ToQString(GetFuncString(withArrow ? 169 : 160)), 5, 0);
+        if (withArrow) {
+            row->captionRightReserve = 28;
+            row->SetResourceBitmap(kRowPictureSubMenuArrow, 152, 6);
+        }
+        StateRow(sheet, withArrow ? QStringLiteral("row with sub-menu") : QStringLiteral("plain row"), row,
+                 190);
+    }
+
+    sheet.Heading(QStringLiteral("ColorSwatchButton (tinted swatches)"));
+    auto* swatch = LoadSkinSwatch(nullptr, host, u"LIGHT", u"25", page);
+    swatch->Tint(0xFF, 0x8C, 0x1E);
+    StateRow(sheet, QStringLiteral("LIGHT 25: swatch + caption"), swatch, 190);
+    sheet.Label(kMargin, sheet.y, QStringLiteral("the 24 palette colours (the 6th checked)"), kInk);
+    int x = kMargin + 230;
+    std::vector<ColorSwatchButton*> swatches;
+    for (int i = 0; i < 24; ++i) {
+        auto* s = LoadSkinSwatch(nullptr, host, u"LIGHT", u"21", page);
+        const uint32_t c = kPalette[i];
+        s->Tint(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
+        swatches.push_back(s);
+    }
+    SelectSwatch(swatches[5], swatches, nullptr);
+    for (ColorSwatchButton* s : swatches) {
+        sheet.Draw(x, sheet.y, s->RenderImage());
+        x += 34;
+    }
+    sheet.y += 48;
+}
+
+void Sliders(Sheet& sheet, QWidget* host, const QImage& page) {
+    sheet.Heading(QStringLiteral("SkinSlider, TipWindow, SkinScrollBar"));
+    const int values[] = {1, 5, 10};
+    int x = kMargin;
+    for (int v : values) {
+        SkinSlider* s = LoadSkinSlider(nullptr, host, 10000, u"SENSITIVITY", u"2", 1, 10, page);
+        s->SetValue(v);
+        sheet.Label(x, sheet.y, QStringLiteral("value %1 of 1..10").arg(v));
+        sheet.Draw(x, sheet.y + 16, s->RenderImage());
+        x += 250;
+    }
+    SkinSlider* disabled = LoadSkinSlider(nullptr, host, 10003, u"LIGHT", u"1", 0, 5, page);
+    disabled->SetValue(3);
+    disabled->setEnabled(false);
+    sheet.Label(x, sheet.y, QStringLiteral("disabled, value 3 of 0..5"));
+    sheet.Draw(x, sheet.y + 16, disabled->RenderImage());
+    x += 250;
+    TipWindow tip;
+    tip.SetText(QStringLiteral("7"));
+    sheet.Label(x, sheet.y, QStringLiteral("tip \"7\""));
+    sheet.Draw(x, sheet.y + 16, tip.RenderImage(), tip.mask());
+    sheet.y += 70;
+
+    x = kMargin;
+    const struct {
+        int pos;
+        const char* label;
+    } bars[] = {{0, "0..99 page 10, pos 0"}, {45, "pos 45"}, {90, "pos 90 (end)"}};
+    for (const auto& b : bars) {
+        SkinScrollBar vertical(Qt::Vertical, host);
+        vertical.SetSprite(DefaultScrollBarSprite());
+        vertical.resize(vertical.width(), 160);
+        vertical.SetScrollInfo({0, 99, 10, b.pos, -1}, false);
+        sheet.Label(x, sheet.y, QString::fromLatin1(b.label));
+        sheet.Draw(x, sheet.y + 16, vertical.RenderImage());
+        SkinScrollBar horizontal(Qt::Horizontal, host);
+        horizontal.SetSprite(DefaultScrollBarSprite());
+        horizontal.resize(200, horizontal.height());
+        horizontal.SetScrollInfo({0, 99, 10, b.pos, -1}, false);
+        sheet.Draw(x + 30, sheet.y + 16, horizontal.RenderImage());
+        x += 260;
+    }
+    sheet.y += 190;
+}
+
+void Lists(Sheet& sheet) {
+    sheet.Heading(QStringLiteral("SkinListBox, ColorEdit, InPlaceEdit"));
+    int x = kMargin;
+    for (int variant = 0; variant < 3; ++variant) {
+        SkinListBox list;
+        list.resize(240, 150);
+        if (variant >= 1) {
+            list.SetDarkStyle();
+            list.SetWhiteText();
+        }
+        if (variant == 2) {
+            list.SetTallItems();
+        }
+        for (const char* t : {"Macro 1", "Reload sequence", "Long macro name that does not fit the row",
+                              "Burst", "Macro 5", "Macro 6", "Macro 7"}) {
+            list.AddItem(QString::fromLatin1(t));
+        }
+        list.SelectItem(1);
+        sheet.Label(x, sheet.y,
+                    variant == 0   ? QStringLiteral("system colours")
+                    : variant == 1 ? QStringLiteral("dark style, white text")
+                                   : QStringLiteral("dark, tall items"));
+        sheet.Draw(x, sheet.y + 16, list.grab().toImage());
+        x += 260;
+    }
+    const struct {
+        QRgb text, back;
+        const char* value;
+    } edits[] = {{qRgb(255, 255, 255), qRgb(0, 0, 0), "Profile 1"},
+                 {qRgb(255, 255, 255), qRgb(41, 41, 41), "255"},
+                 {qRgb(0, 0, 0), qRgb(255, 255, 255), "-12"}};
+    int ey = sheet.y + 16;
+    for (const auto& e : edits) {
+        ColorEdit edit;
+        edit.resize(120, 26);
+        edit.SetColours(e.text, e.back);
+        edit.SetFont(QString(), 16);
+        edit.setText(QString::fromLatin1(e.value));
+        sheet.Draw(x, ey, edit.grab().toImage());
+        ey += 34;
+    }
+    x += 140;
+    {
+        QWidget owner;
+        owner.resize(200, 60);
+        QPalette pal;
+        pal.setColor(QPalette::Window, QColor(30, 32, 36));
+        owner.setPalette(pal);
+        owner.setAutoFillBackground(true);
+        auto* field = new InPlaceEdit(&owner);
+        field->Open(QRect(40, 18, 160, 26), QStringLiteral("250"), 5);
+        sheet.Label(x, sheet.y, QStringLiteral("in-place edit over a row"));
+        sheet.Draw(x, sheet.y + 16, owner.grab().toImage());
+    }
+    sheet.y += 190;
+}
+
+void Menus(Sheet& sheet, const QImage& page) {
+    sheet.Heading(
+        QStringLiteral("PopupMenu: function menu with sub-menu open; scrolling; masked; repeat mode"));
+    QWidget host;
+    host.resize(std::max(960, page.width()), 520);
+    QPalette pal;
+    pal.setBrush(QPalette::Window, QBrush(page.isNull() ? QImage() : page.copy(0, 0, host.width(), 520)));
+    host.setPalette(pal);
+    host.setAutoFillBackground(true);
+
+    PopupMenu* main = CreateFunctionMenu(&host, QPoint(10, 10), false);
+    main->SetItemEnabled(5, false);
+    main->Show();
+    main->HoverRow(9);  // code 169: its sub-menu opens beside it
+    PopupMenu* scrolling = CreateFunctionMenu(&host, QPoint(420, 10), true);
+    scrolling->SetVisibleRows(8);
+    scrolling->SetItemEnabled(5, false);
+    scrolling->Show();
+    scrolling->ScrollBy(1);
+    scrolling->ScrollBy(1);
+    if (scrolling->Row(0)) {
+        scrolling->Row(0)->SetHover(true);
+    }
+    PopupMenu* edit = CreateRowActionMenu(&host, QPoint(640, 10));
+    edit->Show();
+    edit->Row(1)->SetHover(true);
+    PopupMenu* loop = CreateRepeatModeMenu(&host, QPoint(800, 10));
+    loop->Show();
+    loop->Row(2)->SetCheck(true);
+
+    const QImage shot = host.grab().toImage();
+    sheet.Draw(kMargin, sheet.y, shot);
+    sheet.Label(kMargin + 10, sheet.y + 470,
+                QStringLiteral("12 items, \"Disable\" disabled, item \"Multimedia\" hovered"), kInk);
+    sheet.Label(kMargin + 420, sheet.y + 230, QStringLiteral("19 items, 8 rows, scrolled by 2"), kInk);
+    sheet.Label(kMargin + 640, sheet.y + 110, QStringLiteral("row actions (masked)"), kInk);
+    sheet.Label(kMargin + 800, sheet.y + 150, QStringLiteral("repeat mode"), kInk);
+    sheet.y += shot.height() + 10;
+}
+
+void Warnings(Sheet& sheet) {
+    sheet.Heading(QStringLiteral("WarningWindow: codes 11, 13, 14, 16, 17, 18, 19"));
+    const int codes[] = {11, 13, 14, 16, 17, 18, 19};
+    int x = kMargin;
+    int rowHeight = 0;
+    for (int code : codes) {
+        WarningWindow w(nullptr, code);
+        const QImage shot = w.grab().toImage();
+        if (x + shot.width() > kWidth - kMargin) {
+            x = kMargin;
+            sheet.y += rowHeight + 26;
+            rowHeight = 0;
+        }
+        sheet.Label(x, sheet.y, QStringLiteral("code %1").arg(code));
+        sheet.Draw(x, sheet.y + 16, shot);
+        x += std::max(shot.width(), 120) + 20;
+        rowHeight = std::max(rowHeight, shot.height());
+    }
+    sheet.y += rowHeight + 26;
+}
+
+}  // namespace
+
+QImage RenderGallery() {
+    Sheet sheet;
+    QWidget host;
+    host.resize(900, 620);
+    const QImage page = PageBackground();
+    Buttons(sheet, &host, page);
+    Sliders(sheet, &host, page);
+    Lists(sheet);
+    Menus(sheet, page);
+    Warnings(sheet);
+    return sheet.Finish();
+}
+
+}  // namespace zv
