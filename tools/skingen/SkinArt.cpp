@@ -259,8 +259,9 @@ void DpiValueButton(QPainter& p, QRectF r, State s) {
     if (s != State::Normal) {
         Body(p, r, 5, WithAlpha(Qt::white, s == State::Down ? 30 : 14), s == State::Disabled ? kLine : kAccent);
     }
-    p.fillRect(QRectF(r.left() + 8, r.bottom() - 3, r.width() - 16, 2),
-               s == State::Over || s == State::Down ? kAccent : kLine2);
+    if (s == State::Over || s == State::Down) {
+        p.fillRect(QRectF(r.left() + 8, r.bottom() - 3, r.width() - 16, 2), kAccent);
+    }
 }
 
 void FunctionButton(QPainter& p, QRectF r, State s) {
@@ -277,9 +278,9 @@ void FunctionButton(QPainter& p, QRectF r, State s) {
         border = kLine;
     }
     Body(p, r, 6, fill, border);
-    // accent stripe on the left, chevron on the right
+    // An accent stripe marks it as a choice; no chevron, so long function names
+    // keep the whole width.
     p.fillRect(QRectF(r.left() + 1, r.top() + 7, 3, r.height() - 14), s == State::Disabled ? kLine : kAccent);
-    Chevron(p, QPointF(r.right() - 13, r.center().y() + 1), 4, s == State::Normal ? kGlyph : Qt::white);
 }
 
 void Badge(QPainter& p, QRectF r, State s) {
@@ -359,6 +360,51 @@ void IconGlyph(QPainter& p, QRectF r, State s, const QString& icon) {
     }
 }
 
+// Command buttons of the macro list carry their meaning as a glyph, not a
+// caption, so they read the same in every language.
+void CommandGlyphButton(QPainter& p, QRectF r, State s, const QString& style) {
+    PlainButton(p, r, s, false, 6);
+    const QColor c = s == State::Normal ? kGlyph : (s == State::Disabled ? QColor(0x50, 0x55, 0x5e) : Qt::white);
+    const QPointF m = r.center();
+    p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (style.endsWith(QLatin1String("new"))) {
+        p.drawLine(m + QPointF(-7, 0), m + QPointF(7, 0));
+        p.drawLine(m + QPointF(0, -7), m + QPointF(0, 7));
+    } else if (style.endsWith(QLatin1String("import")) || style.endsWith(QLatin1String("export"))) {
+        const bool out = style.endsWith(QLatin1String("export"));
+        QPainterPath tray;
+        tray.moveTo(m + QPointF(-8, 2));
+        tray.lineTo(m + QPointF(-8, 8));
+        tray.lineTo(m + QPointF(8, 8));
+        tray.lineTo(m + QPointF(8, 2));
+        p.drawPath(tray);
+        p.drawLine(m + QPointF(0, -9), m + QPointF(0, 3));
+        const qreal tipY = out ? -9 : 3;
+        const qreal back = out ? 4 : -4;
+        p.drawLine(m + QPointF(0, tipY), m + QPointF(-4, tipY + back));
+        p.drawLine(m + QPointF(0, tipY), m + QPointF(4, tipY + back));
+    } else if (style.endsWith(QLatin1String("edit"))) {
+        QPainterPath pen;
+        pen.moveTo(m + QPointF(-7, 7));
+        pen.lineTo(m + QPointF(-6, 3));
+        pen.lineTo(m + QPointF(4, -7));
+        pen.lineTo(m + QPointF(7, -4));
+        pen.lineTo(m + QPointF(-3, 6));
+        pen.closeSubpath();
+        p.drawPath(pen);
+    } else {  // delete: a bin
+        p.drawLine(m + QPointF(-7, -5), m + QPointF(7, -5));
+        p.drawLine(m + QPointF(-2, -8), m + QPointF(2, -8));
+        QPainterPath bin;
+        bin.moveTo(m + QPointF(-5, -3));
+        bin.lineTo(m + QPointF(-4, 8));
+        bin.lineTo(m + QPointF(4, 8));
+        bin.lineTo(m + QPointF(5, -3));
+        p.drawPath(bin);
+    }
+}
+
 QImage ButtonPicture(const PictureNeed& need) {
     QImage image = Canvas(need.size);
     QPainter p(&image);
@@ -371,6 +417,8 @@ QImage ButtonPicture(const PictureNeed& need) {
         IconGlyph(p, r, s, style);
     } else if (family == QLatin1String("win") || style == QLatin1String("dlg_close")) {
         WindowGlyphButton(p, r, s, style);
+    } else if (family == QLatin1String("ico")) {
+        CommandGlyphButton(p, r, s, style);
     } else if (family == QLatin1String("btnacc")) {
         PlainButton(p, r, s, true);
     } else if (family == QLatin1String("tab")) {
@@ -675,73 +723,72 @@ QImage ProfilePicture(QSize size, int number) {
 }
 
 // Top view of the mouse with a leader line to each of the seven button rows.
+// Rows start 10 px below the picture's top and lie 67 px apart; their number
+// badges start 182 px from its left edge.
 QImage MousePicture(QSize size) {
     QImage image = Canvas(size);
     QPainter p(&image);
     Antialias(p);
-    const qreal w = size.width();
-    const qreal bodyW = 150, bodyH = 300;
-    const QRectF body(16, (size.height() - bodyH) / 2 - 10, bodyW, bodyH);
+    const QRectF body(14, 40, 120, 380);
+    const qreal cx = body.center().x();
+    // button markers in row order: left, right, wheel, top, side front, side rear, rear top
+    const QPointF markers[7] = {
+        {cx - 28, body.top() + 44}, {cx + 28, body.top() + 56}, {cx, body.top() + 72},
+        {cx, body.top() + 118},     {body.left() + 5, body.top() + 160}, {body.left() + 5, body.top() + 205},
+        {cx, body.top() + 250},
+    };
+    // Later rows turn down further left, so no two leader lines cross.
+    for (int n = 0; n < 7; ++n) {
+        const qreal targetY = 10 + n * 67 + 39;
+        const qreal elbow = 170 - n * 4;
+        QPainterPath lead;
+        lead.moveTo(markers[n]);
+        lead.lineTo(elbow, markers[n].y());
+        lead.lineTo(elbow, targetY);
+        lead.lineTo(182, targetY);
+        p.setPen(QPen(WithAlpha(kAccent, 170), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(lead);
+    }
     QPainterPath shell;
-    shell.moveTo(body.center().x(), body.top());
-    shell.cubicTo(body.right() + 4, body.top(), body.right() + 2, body.top() + bodyH * 0.55, body.right() - 10,
-                  body.bottom() - 30);
-    shell.cubicTo(body.right() - 20, body.bottom() + 2, body.left() + 20, body.bottom() + 2, body.left() + 10,
-                  body.bottom() - 30);
-    shell.cubicTo(body.left() - 2, body.top() + bodyH * 0.55, body.left() - 4, body.top(), body.center().x(),
-                  body.top());
+    shell.moveTo(cx, body.top());
+    shell.cubicTo(body.right() + 4, body.top(), body.right() + 2, body.top() + body.height() * 0.55,
+                  body.right() - 8, body.bottom() - 36);
+    shell.cubicTo(body.right() - 16, body.bottom() + 2, body.left() + 16, body.bottom() + 2, body.left() + 8,
+                  body.bottom() - 36);
+    shell.cubicTo(body.left() - 2, body.top() + body.height() * 0.55, body.left() - 4, body.top(), cx, body.top());
     QLinearGradient shade(body.topLeft(), body.bottomRight());
-    shade.setColorAt(0, QColor(0x2a, 0x31, 0x3e));
-    shade.setColorAt(1, QColor(0x12, 0x15, 0x1b));
+    shade.setColorAt(0, QColor(0x2c, 0x33, 0x40));
+    shade.setColorAt(1, QColor(0x10, 0x13, 0x19));
     p.fillPath(shell, shade);
     p.setPen(QPen(kLine2, 1.5));
     p.drawPath(shell);
-    // split between the two main buttons, wheel, accent light strip
-    const qreal cx = body.center().x();
+    // split between the main buttons, the wheel, the light strip
     p.setPen(QPen(QColor(0x0b, 0x0d, 0x12), 2));
-    p.drawLine(QPointF(cx, body.top() + 4), QPointF(cx, body.top() + bodyH * 0.38));
-    p.drawLine(QPointF(body.left() + 8, body.top() + bodyH * 0.4), QPointF(body.right() - 8, body.top() + bodyH * 0.4));
+    p.drawLine(QPointF(cx, body.top() + 3), QPointF(cx, body.top() + 140));
+    p.drawLine(QPointF(body.left() + 6, body.top() + 142), QPointF(body.right() - 6, body.top() + 142));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x0b, 0x0d, 0x12));
-    p.drawRoundedRect(QRectF(cx - 9, body.top() + 34, 18, 44), 8, 8);
-    p.setBrush(kGlyph.darker(150));
-    p.drawRoundedRect(QRectF(cx - 5, body.top() + 38, 10, 36), 5, 5);
-    QLinearGradient strip(0, body.top() + bodyH * 0.5, 0, body.bottom());
+    p.drawRoundedRect(QRectF(cx - 8, body.top() + 50, 16, 44), 7, 7);
+    p.setBrush(QColor(0x5a, 0x60, 0x6a));
+    p.drawRoundedRect(QRectF(cx - 4, body.top() + 54, 8, 36), 4, 4);
+    p.setBrush(QColor(0x0b, 0x0d, 0x12));
+    p.drawRoundedRect(QRectF(cx - 6, body.top() + 108, 12, 20), 4, 4);
+    p.drawRoundedRect(QRectF(body.left() + 1, body.top() + 148, 6, 24), 3, 3);
+    p.drawRoundedRect(QRectF(body.left() + 1, body.top() + 193, 6, 24), 3, 3);
+    QLinearGradient strip(0, body.top() + 260, 0, body.bottom() - 30);
     strip.setColorAt(0, WithAlpha(kAccent, 0));
     strip.setColorAt(0.5, kAccent);
     strip.setColorAt(1, WithAlpha(kAccent, 0));
     p.setPen(QPen(QBrush(strip), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(cx, body.top() + bodyH * 0.55), QPointF(cx, body.bottom() - 30));
-    // button markers on the mouse, in row order 1..7
-    const QPointF markers[7] = {
-        {cx - 36, body.top() + 46},                 // 1 left
-        {cx + 36, body.top() + 46},                 // 2 right
-        {cx, body.top() + 56},                      // 3 wheel
-        {cx, body.top() + 96},                      // 4 top, behind the wheel
-        {body.left() + 2, body.top() + bodyH * 0.48},  // 5 side, back
-        {body.left() + 2, body.top() + bodyH * 0.34},  // 6 side, forward
-        {cx, body.top() + 116},                     // 7 top rear
-    };
-    // rows start 10 px below the picture's top, 67 px apart; badges sit at x 182..210
-    for (int n = 0; n < 7; ++n) {
-        const QPointF target(182, 10 + n * 67 + 39);
-        const QPointF m = markers[n];
-        QPainterPath lead;
-        lead.moveTo(m);
-        const qreal elbow = 172;
-        lead.lineTo(QPointF(std::min(elbow - 8.0, std::max(m.x() + 12, body.right() + 6 + n * 0.0)), m.y()));
-        lead.lineTo(QPointF(elbow, target.y()));
-        lead.lineTo(target);
-        p.setPen(QPen(WithAlpha(kAccent, 150), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(lead);
+    p.drawLine(QPointF(cx, body.top() + 262), QPointF(cx, body.bottom() - 30));
+    for (const QPointF& m : markers) {
         p.setPen(Qt::NoPen);
         p.setBrush(kAccent);
-        p.drawEllipse(m, 3.5, 3.5);
+        p.drawEllipse(m, 4, 4);
         p.setBrush(Qt::white);
-        p.drawEllipse(m, 1.5, 1.5);
+        p.drawEllipse(m, 1.6, 1.6);
     }
-    Q_UNUSED(w);
     return image;
 }
 

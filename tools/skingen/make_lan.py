@@ -38,9 +38,9 @@ raw("MAINMASK", "Mask", "main_mask.bmp")
 
 # ---------------------------------------------------------------- main window, every page
 S = "MAIN"
-entry(S, "1", "win_pref", 1058, 18, 34, 34, ("Preferences", "Předvolby"))
-entry(S, "2", "win_min", 1098, 18, 34, 34, ("Minimise", "Minimalizovat"))
-entry(S, "3", "win_close", 1138, 18, 34, 34, ("Close", "Zavřít"))
+entry(S, "1", "win_pref", 1058, 18, 34, 34, "")
+entry(S, "2", "win_min", 1098, 18, 34, 34, "")
+entry(S, "3", "win_close", 1138, 18, 34, 34, "")
 entry(S, "4", "btnacc_ok", 24, 644, 84, 36, ("OK", "OK"))
 entry(S, "5", "btn_apply", 114, 644, 84, 36, ("Apply", "Použít"))
 entry(S, "6", "btn_cancel", 204, 644, 86, 36, ("Cancel", "Zrušit"))
@@ -53,11 +53,11 @@ for i in range(6):
     y = 184 + i * 74
     entry(S, str(12 + i), "profile_pic", 24, y, 96, 64, "")
 entry(S, "24", "macro_list", 760, 214, 400, 412, "")
-entry(S, "31", "btn_cmd", 760, 636, 76, 34, ("New", "Nové"))
-entry(S, "32", "btn_cmd", 841, 636, 76, 34, ("Import", "Načíst"))
-entry(S, "33", "btn_cmd", 922, 636, 76, 34, ("Export", "Uložit"))
-entry(S, "34", "btn_cmd", 1003, 636, 76, 34, ("Edit", "Upravit"))
-entry(S, "35", "btn_cmd", 1084, 636, 76, 34, ("Delete", "Smazat"))
+entry(S, "31", "ico_new", 760, 636, 76, 34, "")
+entry(S, "32", "ico_import", 841, 636, 76, 34, "")
+entry(S, "33", "ico_export", 922, 636, 76, 34, "")
+entry(S, "34", "ico_edit", 1003, 636, 76, 34, "")
+entry(S, "35", "ico_delete", 1084, 636, 76, 34, "")
 entry(S, "41", "btnPng_Import", 24, 136, 130, 34, ("Import", "Načíst"))
 entry(S, "42", "btnPng_Export", 160, 136, 130, 34, ("Export", "Uložit"))
 for i in range(6):
@@ -72,18 +72,18 @@ raw("MAIN_PIC", "FRRAME2", ("frame2,313,0,856,165,frame2.png,FALSE",) * 2)
 S = "MOUSE"
 entry(S, "51", "seg_left", 540, 172, 104, 32, ("On", "Zap."))
 entry(S, "52", "seg_right", 646, 172, 104, 32, ("Off", "Vyp."))
-ROW_NAMES = [
-    ("Button 1 - left", "Tlačítko 1 - levé"),
-    ("Button 2 - right", "Tlačítko 2 - pravé"),
-    ("Button 3 - wheel", "Tlačítko 3 - kolečko"),
-    ("Button 4 - top", "Tlačítko 4 - horní"),
-    ("Button 5 - back", "Tlačítko 5 - zpět"),
-    ("Button 6 - forward", "Tlačítko 6 - vpřed"),
-    ("Button 7 - top rear", "Tlačítko 7 - horní zadní"),
+ROW_NAMES = [  # the badge beside each row shows the button's number
+    ("Left button", "Levé tlačítko"),
+    ("Right button", "Pravé tlačítko"),
+    ("Wheel button", "Tlačítko kolečka"),
+    ("Top button", "Horní tlačítko"),
+    ("Side front", "Boční přední"),
+    ("Side rear", "Boční zadní"),
+    ("Rear top button", "Zadní horní"),
 ]
 FUNC_DEFAULT = [("Left click", "Levé kliknutí"), ("Right click", "Pravé kliknutí"),
-                ("Middle click", "Prostřední klik"), ("DPI up", "DPI nahoru"), ("Back", "Zpět"),
-                ("Forward", "Vpřed"), ("DPI down", "DPI dolů")]
+                ("Middle click", "Prostřední klik"), ("DPI up", "DPI nahoru"), ("Forward", "Vpřed"),
+                ("Back", "Zpět"), ("DPI down", "DPI dolů")]
 for n in range(1, 8):
     raw(S, "F%d" % n, "BTN%d" % n)
 for n in range(1, 8):
@@ -123,7 +123,7 @@ for k, c in enumerate(stops(SL_X, SL_W, 4)):
     entry(S, str(50 + k), "rate", c - 40, 530, 80, 24, "")
 entry(S, "54", "area", 516, 526, 480, 32, "")
 T = "SENSITIVITY_TEXT"
-entry(T, "1", "t", 330, 206, 200, 48, ("Sensitivity levels", "Úrovně citlivosti"))
+entry(T, "1", "t", 330, 206, 190, 48, ("Sensitivity levels", "Úrovně citlivosti"))
 entry(T, "2", "t", 330, 264, 200, 26, ("Active level", "Aktivní úroveň"))
 entry(T, "3", "t", 330, 350, 200, 26, ("Pointer speed", "Rychlost ukazatele"))
 entry(T, "4", "t", 330, 400, 200, 26, ("Scroll speed", "Rychlost posunu"))
@@ -134,16 +134,16 @@ entry(T, "8", "t", 330, 638, 200, 32, ("Page scroll", "Posun po stránkách"))
 
 # ---------------------------------------------------------------- lighting page
 S = "LIGHT"
-LX, LW = 540, 200
+LX, LW = 500, 234
 entry(S, "1", "slider", LX, 268, LW, 26, "")
 entry(S, "2", "slider", LX, 318, LW, 26, "")
 entry(S, "12", "slider", LX, 368, LW, 26, "")
 entry(S, "3", "edit", 914, 390, 70, 32, "")
 entry(S, "4", "edit", 990, 390, 70, 32, "")
 entry(S, "5", "edit", 1066, 390, 70, 32, "")
-entry(S, "6", "drop_effect", LX, 172, 220, 34, ("Steady colour", "Stálá barva"))
-entry(S, "7", "switch_on", LX, 218, 110, 32, ("ON", "ZAP"))
-entry(S, "8", "switch_off", LX, 218, 110, 32, ("OFF", "VYP"))
+entry(S, "6", "drop_effect", 540, 172, 210, 34, ("Steady colour", "Stálá barva"))
+entry(S, "7", "switch_on", 540, 218, 110, 32, ("ON", "ZAP"))
+entry(S, "8", "switch_off", 540, 218, 110, 32, ("OFF", "VYP"))
 entry(S, "9", "btn_wide", 330, 644, 190, 36, ("Reset profile", "Obnovit profil"))
 entry(S, "10", "btn_wide", 530, 644, 190, 36, ("Background", "Pozadí"))
 entry(S, "11", "preview", 760, 389, 136, 34, "")
@@ -154,17 +154,17 @@ for i in range(24):
     r, c = divmod(i, 8)
     entry(S, str(21 + i), "swatch", 760 + c * 50, 470 + r * 38, 46, 32, "")
 for k, c in enumerate(stops(LX, LW, 4)):
-    entry(S, str(59 + k), "lift", c - 29, 398, 58, 24, "")
-entry(S, "63", "area", 520, 364, 240, 62, "")
+    entry(S, str(59 + k), "lift", c - 32, 398, 64, 24, "")
+entry(S, "63", "area", 480, 364, 290, 62, "")
 raw("LIGHT_PIC", "1", ("colors,760,250,400,130,ColorPick.png,FALSE",) * 2)
 raw("LIGHT_PIC", "Light", ("light,330,440,410,190,light.png,FALSE",) * 2)
 T = "LIGHT_TEXT"
 entry(T, "1", "t", 330, 172, 200, 34, ("Lighting", "Osvětlení"))
 entry(T, "2", "t", 760, 212, 400, 34, ("Colour", "Barva"))
-entry(T, "3", "t", 330, 268, 200, 26, ("Brightness", "Jas"))
-entry(T, "4", "t", 330, 318, 200, 26, ("Effect speed", "Rychlost efektu"))
+entry(T, "3", "t", 330, 268, 170, 26, ("Brightness", "Jas"))
+entry(T, "4", "t", 330, 318, 170, 26, ("Effect speed", "Rychlost efektu"))
 entry(T, "5", "t", 330, 172, 200, 34, ("Effect", "Efekt"))
-entry(T, "6", "t", 330, 368, 200, 26, ("Lift-off distance", "Výška zvednutí"))
+entry(T, "6", "t", 330, 368, 170, 26, ("Lift-off distance", "Výška zvednutí"))
 entry(T, "7", "t", 760, 586, 400, 40, ("This effect uses its own colours.", "Tento efekt má vlastní barvy."))
 entry(T, "8", "t", 330, 218, 200, 32, ("Colour cycle", "Střídání barev"))
 
@@ -180,17 +180,17 @@ entry(S, "6", "btn_edit", 528, 644, 92, 36, ("Up", "Nahoru"))
 entry(S, "7", "btn_edit", 624, 644, 92, 36, ("Down", "Dolů"))
 for k, t in enumerate([("Recorded", "Nahrané"), ("Fixed", "Pevné"), ("None", "Žádné")]):
     entry(S, str(8 + k), "tab_mode3", 740 + k * 142, 378, 136, 34, t)
-for k, t in enumerate([("Once", "Jednou"), ("Count", "Počet"), ("Hold", "Držet"), ("Toggle", "Přepnout")]):
+for k, t in enumerate([("Once", "Jednou"), ("Count", "Počet"), ("Hold", "Držet"), ("Toggle", "Střídat")]):
     entry(S, str(11 + k), "tab_mode4", 740 + k * 106, 498, 102, 34, t)
 entry(S, "15", "edit", 740, 240, 420, 34, "")
 entry(S, "16", "edit", 740, 424, 90, 32, "")
 entry(S, "17", "edit", 740, 544, 90, 32, "")
 entry(S, "18", "list", 336, 214, 380, 376, ("Delay ", "Prodleva "))
 T = "MACRO_EDIT_TEXT"
-entry(T, "1", "t", 336, 172, 380, 34, ("Macro editor", "Editor maker"))
+entry(T, "1", "t", 336, 172, 380, 34, ("Macro editor", "Editor makra"))
 entry(T, "2", "t", 740, 214, 420, 24, ("Name", "Název"))
 entry(T, "3", "t", 336, 596, 380, 44, ("Select an event to change or move it.",
-                                     "Vyberte událost ke změně nebo přesunu."))
+                                     "Vyberte událost k úpravě."))
 entry(T, "4", "t", 740, 350, 420, 24, ("Delay between events", "Prodleva mezi událostmi"))
 entry(T, "5", "t", 740, 470, 420, 24, ("Repeat", "Opakování"))
 entry(T, "6", "t", 836, 424, 60, 32, ("ms", "ms"))
@@ -219,7 +219,7 @@ entry(S, "14", "edit", RC_X, 516, 44, 28, "")
 entry(S, "8", "spin_right", RC_X, 546, 44, 22, "")
 entry(S, "11", "edit", 460, 216, 300, 34, "")
 raw("PRESSUREGUN_EDIT_PIC", "1", ("panel,326,168,836,524,recoil_panel.png,FALSE",) * 2)
-raw("PRESSUREGUN_EDIT_PIC", "2", ("column,618,294,48,256,recoil_column.png,FALSE",) * 2)
+raw("PRESSUREGUN_EDIT_PIC", "2", ("column,618,294,48,276,recoil_column.png,FALSE",) * 2)
 for i in range(8):
     raw("PRESSUREGUN_EDIT_PIC", str(3 + i), ("preset,1008,300,150,100,recoil_%d.png,FALSE" % i,) * 2)
 T = "PRESSUREGUN_EDIT_TEXT"
@@ -232,7 +232,7 @@ entry(T, "6", "t", 336, 516, 270, 28, ("Horizontal", "Vodorovně"))
 
 # ---------------------------------------------------------------- colour picker (Main2, 480 x 320)
 S = "COLOR_POS"
-entry(S, "1", "dlg_close", 438, 12, 30, 30, ("Close", "Zavřít"))
+entry(S, "1", "dlg_close", 438, 12, 30, 30, "")
 entry(S, "2", "btnacc_small", 346, 268, 116, 36, ("OK", "OK"))
 entry(S, "3", "btn_small", 222, 268, 116, 36, ("Cancel", "Zrušit"))
 entry(S, "4", "preview", 236, 226, 90, 32, "")
@@ -246,7 +246,7 @@ entry(S, "1", "btn_small", 222, 208, 116, 36, ("Cancel", "Zrušit"))
 entry(S, "2", "btnacc_small", 346, 208, 116, 36, ("OK", "OK"))
 entry(S, "3", "drop_lang", 222, 74, 220, 34, ("English", "Čeština"))
 T = "OPTION_POS_TEXT"
-entry(T, "1", "t", 20, 10, 300, 34, ("Preferences", "Předvolby"))
+entry(T, "1", "t", 20, 10, 270, 34, ("Preferences", "Předvolby"))
 entry(T, "2", "t", 24, 74, 190, 34, ("Language", "Jazyk"))
 entry(T, "3", "t", 24, 124, 432, 60, ("The new language shows at once; OK keeps it and Cancel goes back.",
                                      "Nový jazyk se projeví hned; OK jej ponechá a Zrušit vrátí původní."))
@@ -254,21 +254,21 @@ entry(T, "4", "t", 300, 10, 160, 34, ("Version 0.1", "Verze 0.1"))
 
 # ---------------------------------------------------------------- macro selection (Main3, 520 x 560)
 S = "MACRO_SEL_POS"
-entry(S, "1", "dlg_close", 478, 12, 30, 30, ("Close", "Zavřít"))
+entry(S, "1", "dlg_close", 478, 12, 30, 30, "")
 entry(S, "2", "btnacc_small", 386, 508, 116, 36, ("OK", "OK"))
 entry(S, "3", "btn_small", 262, 508, 116, 36, ("Cancel", "Zrušit"))
 entry(S, "6", "list", 20, 60, 480, 380, "")
 entry(S, "11", "t", 20, 10, 440, 34, ("Choose a macro", "Vyberte makro"))
-entry("SEL_MACRO_POS", "4", "drop_loop", 20, 454, 200, 34, ("Run once", "Spustit jednou"))
-entry("SEL_MACRO_POS", "5", "edit", 230, 454, 60, 34, "")
+entry("SEL_MACRO_POS", "4", "drop_loop", 20, 454, 230, 34, ("Run once", "Spustit jednou"))
+entry("SEL_MACRO_POS", "5", "edit", 260, 454, 60, 34, "")
 
 # ---------------------------------------------------------------- recoil selection (Main5, 820 x 600)
 S = "Pressuregun_Sel_Pos"
-entry(S, "1", "dlg_close", 778, 12, 30, 30, ("Close", "Zavřít"))
+entry(S, "1", "dlg_close", 778, 12, 30, 30, "")
 entry(S, "2", "btnacc_small", 688, 548, 116, 36, ("OK", "OK"))
 entry(S, "3", "btn_small", 564, 548, 116, 36, ("Cancel", "Zrušit"))
-entry(S, "4", "drop_loop", 300, 480, 200, 34, ("Run once", "Spustit jednou"))
-entry(S, "5", "edit", 510, 480, 60, 34, "")
+entry(S, "4", "drop_loop", 300, 480, 230, 34, ("Run once", "Spustit jednou"))
+entry(S, "5", "edit", 540, 480, 60, 34, "")
 entry(S, "6", "list", 20, 60, 260, 460, "")
 entry(S, "39", "drop_shots", 420, 60, 90, 34, "1")
 SC_X = 420
@@ -291,7 +291,7 @@ entry(S, "17", "t", 300, 328, 116, 28, ("Horizontal", "Vodorovně"))
 
 # ---------------------------------------------------------------- warning window (Main2, 480 x 320)
 S = "WARN_POS"
-entry(S, "1", "dlg_close", 438, 12, 30, 30, ("Close", "Zavřít"))
+entry(S, "1", "dlg_close", 438, 12, 30, 30, "")
 entry(S, "2", "btnacc_small", 346, 268, 116, 36, ("OK", "OK"))
 entry(S, "3", "btnacc_small", 222, 268, 116, 36, ("Reset", "Obnovit"))
 entry(S, "4", "btn_small", 346, 268, 116, 36, ("Cancel", "Zrušit"))
@@ -317,15 +317,15 @@ raw(W, "19", ("Reset this profile to its default settings? This cannot be undone
 FUNC = {
     16: ("Profile", "Profil"),
     64: ("Spectrum", "Spektrum"), 65: ("Seven colours", "Sedm barev"), 66: ("Breathing", "Dýchání"),
-    67: ("Wave", "Vlna"), 68: ("Reactive", "Reakce na stisk"), 69: ("Rainbow", "Duha"),
+    67: ("Wave", "Vlna"), 68: ("Reactive", "Reakce"), 69: ("Rainbow", "Duha"),
     70: ("Steady colour", "Stálá barva"),
     96: ("Run once", "Spustit jednou"), 97: ("Repeat count", "Opakovat"),
-    98: ("While held", "Dokud je drženo"), 99: ("Toggle on/off", "Zapnout/vypnout"),
-    112: ("Edit", "Upravit"), 113: ("Export", "Uložit do souboru"), 114: ("Delete", "Smazat"),
+    98: ("While held", "Při držení"), 99: ("Toggle on/off", "Přepínání"),
+    112: ("Edit", "Upravit"), 113: ("Export", "Exportovat"), 114: ("Delete", "Smazat"),
     128: ("Czech", "Čeština"), 129: ("English", "English"),
     144: ("Macro", "Makro"), 145: ("Recoil", "Zpětný ráz"),
     160: ("Left click", "Levé kliknutí"), 161: ("Right click", "Pravé kliknutí"),
-    162: ("Middle click", "Prostřední klik"), 163: ("Forward", "Vpřed"), 164: ("Back", "Zpět"),
+    162: ("Middle click", "Prostřední klik"), 163: ("Back", "Zpět"), 164: ("Forward", "Vpřed"),
     165: ("Double click", "Dvojklik"), 166: ("Macro", "Makro"), 167: ("Recoil control", "Zpětný ráz"),
     168: ("Media", "Multimédia"), 169: ("Sensitivity", "Citlivost"), 170: ("Browser", "Prohlížeč"),
     171: ("Disabled", "Vypnuto"),
@@ -341,7 +341,7 @@ FUNC = {
     211: ("Sniper (hold)", "Sniper (držet)"), 212: ("Report rate", "Frekvence hlášení"),
     213: ("Next profile", "Další profil"), 214: ("Lighting effect", "Světelný efekt"),
     215: ("Lighting on/off", "Světlo zap/vyp"),
-    224: ("Browser home", "Domovská stránka"), 225: ("Browser back", "Prohlížeč zpět"),
+    224: ("Browser home", "Domů"), 225: ("Browser back", "Prohlížeč zpět"),
     226: ("Browser forward", "Prohlížeč vpřed"), 227: ("Refresh", "Obnovit stránku"),
     228: ("Stop loading", "Zastavit načítání"), 229: ("Search", "Hledat"), 230: ("Favourites", "Oblíbené"),
 }
