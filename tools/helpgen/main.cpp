@@ -1,12 +1,17 @@
 // helpgen: typesets the user guide from Markdown into a PDF.
 //
-//   helpgen SOURCE.md OUT.pdf
+//   helpgen SOURCE.md OUT.pdf [--png PREFIX]
+//
+// --png also writes each page as PREFIX-N.png at screen resolution, to check
+// the typesetting by eye.
 //
 // Headings take the skin's accent colour; the body uses the skin's font. The
 // PDF is written to a temporary file first, so a failed run leaves no half file.
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -53,8 +58,8 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        return Fail(QStringLiteral("usage: helpgen SOURCE.md OUT.pdf"));
+    if (args.size() != 3 && !(args.size() == 5 && args[3] == QLatin1String("--png"))) {
+        return Fail(QStringLiteral("usage: helpgen SOURCE.md OUT.pdf [--png PREFIX]"));
     }
     QFile source(args[1]);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -84,6 +89,27 @@ int main(int argc, char** argv) {
     }
     if (!out.commit()) {
         return Fail(QStringLiteral("cannot write %1").arg(args[2]));
+    }
+    if (args.size() == 5) {
+        // A4 at 96 dots per inch, with the PDF's margins.
+        const QSizeF page(794, 1123);
+        const qreal margin = 18 / 25.4 * 96;
+        QTextDocument copy;
+        copy.setDefaultFont(body);
+        copy.setMarkdown(markdown);
+        StyleHeadings(copy);
+        copy.setPageSize(QSizeF(page.width() - 2 * margin, page.height() - 2 * margin));
+        for (int n = 0; n < copy.pageCount(); ++n) {
+            QImage image(page.toSize(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(margin, margin - n * copy.pageSize().height());
+            copy.drawContents(&p, QRectF(0, n * copy.pageSize().height(), copy.pageSize().width(),
+                                         copy.pageSize().height()));
+            p.end();
+            image.save(QStringLiteral("%1-%2.png").arg(args[4]).arg(n + 1));
+        }
     }
     return 0;
 }

@@ -54,60 +54,56 @@ bool SavePicture(const QImage& image, const QString& path, QString* error) {
 }
 
 // All pictures on a grid over a checkerboard (so transparency shows), each
-// labelled with its path and size.
+// labelled with its path and real size; large pictures are shown scaled down.
 QImage ContactSheet(const QVector<PictureNeed>& needs, const QVector<QImage>& images) {
-    const int columnWidth = 300, labelHeight = 30, gap = 14, width = 1800;
+    const int width = 1800, gap = 12, labelHeight = 28, minCell = 200;
+    const QSize largest(580, 360);
     struct Cell {
         int index;
         QRect box;
+        QSize shown;
     };
     QVector<Cell> cells;
     int x = gap, y = gap, rowHeight = 0;
     for (int i = 0; i < needs.size(); ++i) {
-        const QSize s = images[i].size();
-        const int cellWidth = std::max(columnWidth, std::min(s.width(), width - 2 * gap));
-        QSize shown = s;
-        if (s.width() > width - 2 * gap) {
-            shown = s.scaled(width - 2 * gap, 10000, Qt::KeepAspectRatio);
+        QSize shown = images[i].size();
+        if (shown.width() > largest.width() || shown.height() > largest.height()) {
+            shown = shown.scaled(largest, Qt::KeepAspectRatio);
         }
+        const int cellWidth = std::max(minCell, shown.width());
         if (x + cellWidth > width - gap) {
             x = gap;
             y += rowHeight + gap;
             rowHeight = 0;
         }
-        cells.append({i, QRect(x, y, cellWidth, shown.height() + labelHeight)});
+        cells.append({i, QRect(x, y, cellWidth, shown.height() + labelHeight), shown});
         rowHeight = std::max(rowHeight, shown.height() + labelHeight);
         x += cellWidth + gap;
     }
     QImage sheet(width, y + rowHeight + gap, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(0x30, 0x30, 0x34));
     QPainter p(&sheet);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     QFont font(QString::fromLatin1(zv::skin::kSkinFont));
     font.setPixelSize(11);
     p.setFont(font);
     for (const Cell& cell : cells) {
-        const QImage& image = images[cell.index];
-        QSize shown = image.size();
-        if (shown.width() > cell.box.width()) {
-            shown = shown.scaled(cell.box.width(), 10000, Qt::KeepAspectRatio);
-        }
-        const QRect target(cell.box.topLeft() + QPoint(0, labelHeight), shown);
-        // checkerboard
-        for (int cy = target.top(); cy < target.bottom(); cy += 8) {
-            for (int cx = target.left(); cx < target.right(); cx += 8) {
+        const QRect target(cell.box.topLeft() + QPoint(0, labelHeight), cell.shown);
+        for (int cy = target.top(); cy <= target.bottom(); cy += 8) {
+            for (int cx = target.left(); cx <= target.right(); cx += 8) {
                 const bool dark = ((cx - target.left()) / 8 + (cy - target.top()) / 8) % 2;
                 p.fillRect(QRect(cx, cy, 8, 8).intersected(target),
                            dark ? QColor(0x55, 0x55, 0x5a) : QColor(0x6a, 0x6a, 0x70));
             }
         }
-        p.drawImage(target, image);
+        p.drawImage(target, images[cell.index]);
         p.setPen(Qt::white);
-        p.drawText(QRect(cell.box.left(), cell.box.top(), cell.box.width(), labelHeight - 4),
+        p.drawText(QRect(cell.box.left(), cell.box.top(), cell.box.width(), labelHeight - 3),
                    Qt::AlignLeft | Qt::AlignBottom | Qt::TextWrapAnywhere,
                    QStringLiteral("%1  %2x%3")
                        .arg(needs[cell.index].path.mid(6))
-                       .arg(image.width())
-                       .arg(image.height()));
+                       .arg(images[cell.index].width())
+                       .arg(images[cell.index].height()));
     }
     return sheet;
 }
