@@ -43,7 +43,9 @@ QColor WithAlpha(QColor c, int alpha) {
     return c;
 }
 
-QRectF Inset(const QRectF& r, qreal d) { return r.adjusted(d, d, -d, -d); }
+QRectF Inset(const QRectF& r, qreal d) {
+    return r.adjusted(d, d, -d, -d);
+}
 
 // A rounded body with a one-pixel border, the common shape of every push button.
 void Body(QPainter& p, QRectF r, qreal radius, const QBrush& fill, QColor border) {
@@ -118,10 +120,18 @@ void Triangle(QPainter& p, QPointF centre, qreal size, int direction, QColor col
     QPolygonF tri;
     const qreal s = size;
     switch (direction) {
-        case 0: tri << QPointF(-s, s * 0.55) << QPointF(s, s * 0.55) << QPointF(0, -s * 0.6); break;
-        case 1: tri << QPointF(-s, -s * 0.55) << QPointF(s, -s * 0.55) << QPointF(0, s * 0.6); break;
-        case 2: tri << QPointF(s * 0.55, -s) << QPointF(s * 0.55, s) << QPointF(-s * 0.6, 0); break;
-        default: tri << QPointF(-s * 0.55, -s) << QPointF(-s * 0.55, s) << QPointF(s * 0.6, 0); break;
+        case 0:
+            tri << QPointF(-s, s * 0.55) << QPointF(s, s * 0.55) << QPointF(0, -s * 0.6);
+            break;
+        case 1:
+            tri << QPointF(-s, -s * 0.55) << QPointF(s, -s * 0.55) << QPointF(0, s * 0.6);
+            break;
+        case 2:
+            tri << QPointF(s * 0.55, -s) << QPointF(s * 0.55, s) << QPointF(-s * 0.6, 0);
+            break;
+        default:
+            tri << QPointF(-s * 0.55, -s) << QPointF(-s * 0.55, s) << QPointF(s * 0.6, 0);
+            break;
     }
     tri.translate(centre);
     p.setPen(Qt::NoPen);
@@ -131,10 +141,14 @@ void Triangle(QPainter& p, QPointF centre, qreal size, int direction, QColor col
 
 QColor GlyphColour(State s) {
     switch (s) {
-        case State::Over: return Qt::white;
-        case State::Down: return Qt::white;
-        case State::Disabled: return QColor(0x50, 0x55, 0x5e);
-        default: return kGlyph;
+        case State::Over:
+            return Qt::white;
+        case State::Down:
+            return Qt::white;
+        case State::Disabled:
+            return QColor(0x50, 0x55, 0x5e);
+        default:
+            return kGlyph;
     }
 }
 
@@ -142,7 +156,8 @@ void WindowGlyphButton(QPainter& p, QRectF r, State s, const QString& style) {
     const bool close = style.contains(QLatin1String("close"));
     if (s == State::Over || s == State::Down) {
         p.setPen(Qt::NoPen);
-        p.setBrush(close ? (s == State::Down ? kAccentLo : kAccent) : WithAlpha(Qt::white, s == State::Down ? 46 : 26));
+        p.setBrush(close ? (s == State::Down ? kAccentLo : kAccent)
+                         : WithAlpha(Qt::white, s == State::Down ? 46 : 26));
         p.drawEllipse(Inset(r, 2));
     }
     const QColor c = GlyphColour(s);
@@ -251,13 +266,15 @@ void DropButton(QPainter& p, QRectF r, State s) {
     const qreal cx = r.right() - 14;
     p.setPen(QPen(WithAlpha(kLine2, 160), 1));
     p.drawLine(QPointF(cx - 12, r.top() + 7), QPointF(cx - 12, r.bottom() - 7));
-    Chevron(p, QPointF(cx, r.center().y() + 1), 4.5, s == State::Over || s == State::Down ? kAccentHi : kGlyph);
+    Chevron(p, QPointF(cx, r.center().y() + 1), 4.5,
+            s == State::Over || s == State::Down ? kAccentHi : kGlyph);
 }
 
 void DpiValueButton(QPainter& p, QRectF r, State s) {
     // Mostly see-through: the window writes the level's value under it.
     if (s != State::Normal) {
-        Body(p, r, 5, WithAlpha(Qt::white, s == State::Down ? 30 : 14), s == State::Disabled ? kLine : kAccent);
+        Body(p, r, 5, WithAlpha(Qt::white, s == State::Down ? 30 : 14),
+             s == State::Disabled ? kLine : kAccent);
     }
     if (s == State::Over || s == State::Down) {
         p.fillRect(QRectF(r.left() + 8, r.bottom() - 3, r.width() - 16, 2), kAccent);
@@ -286,7 +303,8 @@ void FunctionButton(QPainter& p, QRectF r, State s) {
 void Badge(QPainter& p, QRectF r, State s) {
     const QRectF c = Inset(r, 1.5);
     p.setPen(QPen(s == State::Disabled ? kLine : kAccent, 2));
-    p.setBrush(s == State::Normal ? QColor(0x12, 0x15, 0x1b) : (s == State::Disabled ? kDisabled : kAccentLo));
+    p.setBrush(s == State::Normal ? QColor(0x12, 0x15, 0x1b)
+                                  : (s == State::Disabled ? kDisabled : kAccentLo));
     p.drawEllipse(c);
 }
 
@@ -334,7 +352,8 @@ void SpinButton(QPainter& p, QRectF r, State s, int direction) {
     }
     p.fillRect(r, kBg1);
     Body(p, r, 4, fill, s == State::Over ? kAccent : kLine);
-    Triangle(p, r.center(), 5, direction, s == State::Down ? Qt::white : (s == State::Over ? kAccentHi : kGlyph));
+    Triangle(p, r.center(), 5, direction,
+             s == State::Down ? Qt::white : (s == State::Over ? kAccentHi : kGlyph));
 }
 
 void IconGlyph(QPainter& p, QRectF r, State s, const QString& icon) {
@@ -364,7 +383,8 @@ void IconGlyph(QPainter& p, QRectF r, State s, const QString& icon) {
 // caption, so they read the same in every language.
 void CommandGlyphButton(QPainter& p, QRectF r, State s, const QString& style) {
     PlainButton(p, r, s, false, 6);
-    const QColor c = s == State::Normal ? kGlyph : (s == State::Disabled ? QColor(0x50, 0x55, 0x5e) : Qt::white);
+    const QColor c =
+        s == State::Normal ? kGlyph : (s == State::Disabled ? QColor(0x50, 0x55, 0x5e) : Qt::white);
     const QPointF m = r.center();
     p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
@@ -447,7 +467,7 @@ QImage ButtonPicture(const PictureNeed& need) {
         const int dir = style.endsWith(QLatin1String("up"))     ? 0
                         : style.endsWith(QLatin1String("down")) ? 1
                         : style.endsWith(QLatin1String("left")) ? 2
-                                                                 : 3;
+                                                                : 3;
         SpinButton(p, r, s, dir);
     } else {
         PlainButton(p, r, s, false);
@@ -568,23 +588,33 @@ QImage FramePicture(QSize size) {
     LeftColumn(p, size.height());
     RightStrip(p, size.height());
     const QRectF band(313, 0, 856, 165);
-    p.fillRect(band, Vertical(band, QColor(8, 10, 14, 215), QColor(8, 10, 14, 150)));
+    // The band shows the user's picture best: only a light veil, darker at the
+    // top where the window buttons sit.
+    p.fillRect(band, Vertical(band, QColor(8, 10, 14, 170), QColor(8, 10, 14, 60)));
     const QRectF page(316, 165, 854, size.height() - 165);
     p.fillRect(page, QColor(9, 11, 15, 196));
     p.fillRect(QRectF(316, 164, 854, 1), WithAlpha(kLine2, 220));
     return image;
 }
 
+// Header decoration over the picture band: accent corner marks and the rule the
+// page tabs stand on.
 QImage Frame2Picture(QSize size) {
     QImage image = Canvas(size);
     QPainter p(&image);
     Antialias(p);
-    // accent corner brackets of the header band
-    p.setPen(QPen(kAccent, 2));
-    p.drawLine(QPointF(12, 14), QPointF(42, 14));
-    p.drawLine(QPointF(12, 14), QPointF(12, 30));
-    p.setPen(QPen(WithAlpha(kAccent, 120), 1));
-    p.drawLine(QPointF(12, 108), QPointF(size.width() - 12, 108));
+    const qreal w = size.width(), h = size.height();
+    p.setPen(QPen(kAccent, 2, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(QPointF(14, 14), QPointF(46, 14));
+    p.drawLine(QPointF(14, 14), QPointF(14, 34));
+    p.drawLine(QPointF(w - 14, h - 54), QPointF(w - 46, h - 54));
+    p.drawLine(QPointF(w - 14, h - 54), QPointF(w - 14, h - 74));
+    QLinearGradient rule(0, 0, w, 0);
+    rule.setColorAt(0, WithAlpha(kAccent, 0));
+    rule.setColorAt(0.15, WithAlpha(kAccent, 150));
+    rule.setColorAt(0.85, WithAlpha(kAccent, 150));
+    rule.setColorAt(1, WithAlpha(kAccent, 0));
+    p.fillRect(QRectF(0, h - 2, w, 1), rule);
     return image;
 }
 
@@ -701,8 +731,9 @@ QImage DefaultBackground(QSize size) {
 }
 
 QImage ProfilePicture(QSize size, int number) {
-    static const QColor hues[6] = {QColor(0xff, 0x45, 0x3a), QColor(0x2f, 0x9b, 0xff), QColor(0x35, 0xd0, 0x7f),
-                                   QColor(0xff, 0xb0, 0x20), QColor(0xb0, 0x5c, 0xff), QColor(0x20, 0xd6, 0xd6)};
+    static const QColor hues[6] = {QColor(0xff, 0x45, 0x3a), QColor(0x2f, 0x9b, 0xff),
+                                   QColor(0x35, 0xd0, 0x7f), QColor(0xff, 0xb0, 0x20),
+                                   QColor(0xb0, 0x5c, 0xff), QColor(0x20, 0xd6, 0xd6)};
     const QColor hue = hues[(number - 1 + 6) % 6];
     QImage image = Canvas(size, kBg0);
     QPainter p(&image);
@@ -733,7 +764,7 @@ QImage MousePicture(QSize size) {
     const qreal cx = body.center().x();
     // button markers in row order: left, right, wheel, top, side front, side rear, rear top
     const QPointF markers[7] = {
-        {cx - 28, body.top() + 44}, {cx + 28, body.top() + 56}, {cx, body.top() + 72},
+        {cx - 28, body.top() + 44}, {cx + 28, body.top() + 56},          {cx, body.top() + 72},
         {cx, body.top() + 118},     {body.left() + 5, body.top() + 160}, {body.left() + 5, body.top() + 205},
         {cx, body.top() + 250},
     };
@@ -756,7 +787,8 @@ QImage MousePicture(QSize size) {
                   body.right() - 8, body.bottom() - 36);
     shell.cubicTo(body.right() - 16, body.bottom() + 2, body.left() + 16, body.bottom() + 2, body.left() + 8,
                   body.bottom() - 36);
-    shell.cubicTo(body.left() - 2, body.top() + body.height() * 0.55, body.left() - 4, body.top(), cx, body.top());
+    shell.cubicTo(body.left() - 2, body.top() + body.height() * 0.55, body.left() - 4, body.top(), cx,
+                  body.top());
     QLinearGradient shade(body.topLeft(), body.bottomRight());
     shade.setColorAt(0, QColor(0x2c, 0x33, 0x40));
     shade.setColorAt(1, QColor(0x10, 0x13, 0x19));
@@ -831,7 +863,8 @@ QImage ColourPicture(QSize size) {
             QColor out;
             if (v < 0.5) {
                 const qreal t = v / 0.5;  // white -> pure
-                out = QColor::fromRgbF(1 - (1 - c.redF()) * t, 1 - (1 - c.greenF()) * t, 1 - (1 - c.blueF()) * t);
+                out = QColor::fromRgbF(1 - (1 - c.redF()) * t, 1 - (1 - c.greenF()) * t,
+                                       1 - (1 - c.blueF()) * t);
             } else {
                 const qreal t = (v - 0.5) / 0.5;  // pure -> black
                 out = QColor::fromRgbF(c.redF() * (1 - t), c.greenF() * (1 - t), c.blueF() * (1 - t));

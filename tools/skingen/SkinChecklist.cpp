@@ -24,7 +24,7 @@ bool ParseSize(const QString& text, QSize* size) {
 }
 
 class NeedList {
-public:
+  public:
     NeedList(QVector<PictureNeed>* needs, QStringList* errors) : needs_(needs), errors_(errors) {}
 
     void Add(PictureNeed need) {
@@ -50,7 +50,7 @@ public:
         old.cuts += need.cuts;
     }
 
-private:
+  private:
     QVector<PictureNeed>* needs_;
     QStringList* errors_;
     QHash<QString, int> index_;
@@ -65,17 +65,28 @@ void AddButtonNeeds(NeedList& list, const SkinEntry& e, const QString& origin) {
         picture = QStringLiteral("btnPng");
     }
     const QSize size = e.rect.size();
-    const QStringList states = e.flag ? QStringList{"normal"} : QStringList{"normal", "over", "down", "disable"};
+    const QStringList states =
+        e.flag ? QStringList{"normal"} : QStringList{"normal", "over", "down", "disable"};
     for (const QString& state : states) {
-        list.Add({QStringLiteral("skins/%1_%2.png").arg(picture, state), size, false,
-                  QStringLiteral("button-") + state, picture, origin, {}});
+        list.Add({QStringLiteral("skins/%1_%2.png").arg(picture, state),
+                  size,
+                  false,
+                  QStringLiteral("button-") + state,
+                  picture,
+                  origin,
+                  {}});
     }
     if (!icon.isEmpty()) {
         // The icon is drawn at the button's top-left corner at its own size: a
         // square as tall as the button keeps the glyph centred in its cell.
         for (const QString state : {"normal", "over", "down"}) {
-            list.Add({QStringLiteral("skins/%1_%2.png").arg(icon, state), QSize(size.height(), size.height()),
-                      false, QStringLiteral("icon-") + state, icon, origin, {}});
+            list.Add({QStringLiteral("skins/%1_%2.png").arg(icon, state),
+                      QSize(size.height(), size.height()),
+                      false,
+                      QStringLiteral("icon-") + state,
+                      icon,
+                      origin,
+                      {}});
         }
     }
 }
@@ -115,7 +126,8 @@ QVector<ChecklistLine> LoadChecklist(const QString& path, QStringList* errors) {
             }
         } else {
             if (fields.size() != 4) {
-                errors->append(QStringLiteral("checklist line %1: expected WINDOW SECTION KEY KIND").arg(number));
+                errors->append(
+                    QStringLiteral("checklist line %1: expected WINDOW SECTION KEY KIND").arg(number));
                 continue;
             }
             item.window = fields[0];
@@ -172,11 +184,11 @@ std::optional<SkinEntry> ParseEntry(const QString& value, QString* why) {
 
 QSize WindowSize(const QString& windowKey) {
     static const QHash<QString, QSize> sizes = {
-        {QStringLiteral("Main"), QSize(1200, 700)},   // main window, macro and recoil editors
-        {QStringLiteral("Main2"), QSize(480, 320)},   // colour picker, warning
-        {QStringLiteral("Main3"), QSize(520, 560)},   // macro selection
-        {QStringLiteral("Main4"), QSize(480, 260)},   // preferences
-        {QStringLiteral("Main5"), QSize(820, 600)},   // recoil selection
+        {QStringLiteral("Main"), QSize(1200, 700)},  // main window, macro and recoil editors
+        {QStringLiteral("Main2"), QSize(480, 320)},  // colour picker, warning
+        {QStringLiteral("Main3"), QSize(520, 560)},  // macro selection
+        {QStringLiteral("Main4"), QSize(480, 260)},  // preferences
+        {QStringLiteral("Main5"), QSize(820, 600)},  // recoil selection
     };
     return sizes.value(windowKey);
 }
@@ -209,13 +221,23 @@ QVector<PictureNeed> CollectPictureNeeds(const QVector<ChecklistLine>& checklist
             entryOrigin = line.section + '/' + *value;
         }
         if (kind == QLatin1String("background")) {
-            list.Add({QStringLiteral("skins/") + *value, WindowSize(line.key), false, QStringLiteral("background"),
-                      value->section('.', 0, 0), origin, {}});
+            list.Add({QStringLiteral("skins/") + *value,
+                      WindowSize(line.key),
+                      false,
+                      QStringLiteral("background"),
+                      value->section('.', 0, 0),
+                      origin,
+                      {}});
             continue;
         }
         if (kind == QLatin1String("mask")) {
-            list.Add({QStringLiteral("skins/") + *value, WindowSize(line.window), false, QStringLiteral("mask"),
-                      value->section('.', 0, 0), origin, {}});
+            list.Add({QStringLiteral("skins/") + *value,
+                      WindowSize(line.window),
+                      false,
+                      QStringLiteral("mask"),
+                      value->section('.', 0, 0),
+                      origin,
+                      {}});
             continue;
         }
         const bool entryKinds = kind == QLatin1String("button") || kind == QLatin1String("slider") ||
@@ -233,22 +255,47 @@ QVector<PictureNeed> CollectPictureNeeds(const QVector<ChecklistLine>& checklist
         } else if (kind == QLatin1String("slider")) {
             // The thumb is drawn at the slider's top edge: a square as tall as the slider.
             const QSize thumb(e->rect.height(), e->rect.height());
-            list.Add({QStringLiteral("skins/%1_bar_normal.png").arg(e->name), thumb, false,
-                      QStringLiteral("slider-thumb"), e->name, entryOrigin, {}});
-            list.Add({QStringLiteral("skins/%1_bar_over.png").arg(e->name), thumb, false,
-                      QStringLiteral("slider-thumb-disabled"), e->name, entryOrigin, {}});
+            list.Add({QStringLiteral("skins/%1_bar_normal.png").arg(e->name),
+                      thumb,
+                      false,
+                      QStringLiteral("slider-thumb"),
+                      e->name,
+                      entryOrigin,
+                      {}});
+            list.Add({QStringLiteral("skins/%1_bar_over.png").arg(e->name),
+                      thumb,
+                      false,
+                      QStringLiteral("slider-thumb-disabled"),
+                      e->name,
+                      entryOrigin,
+                      {}});
         } else if (kind == QLatin1String("swatch")) {
             for (const QString state : {"normal", "over", "down", "disable"}) {
-                list.Add({QStringLiteral("skins/%1_%2.png").arg(e->name, state), e->rect.size(), false,
-                          QStringLiteral("swatch-") + state, e->name, entryOrigin, {}});
+                list.Add({QStringLiteral("skins/%1_%2.png").arg(e->name, state),
+                          e->rect.size(),
+                          false,
+                          QStringLiteral("swatch-") + state,
+                          e->name,
+                          entryOrigin,
+                          {}});
             }
-            list.Add({QStringLiteral("skins/%1_normal2.png").arg(e->name), WindowSize(line.window), false,
-                      QStringLiteral("swatch-template"), e->name, entryOrigin, {e->rect}});
+            list.Add({QStringLiteral("skins/%1_normal2.png").arg(e->name),
+                      WindowSize(line.window),
+                      false,
+                      QStringLiteral("swatch-template"),
+                      e->name,
+                      entryOrigin,
+                      {e->rect}});
         } else {
             const QString folder = kind == QLatin1String("picture") ? QStringLiteral("skins/DefaultPic/")
                                                                     : QStringLiteral("skins/");
-            list.Add({folder + e->text, e->rect.size(), false, QStringLiteral("picture"),
-                      e->text.section('.', 0, 0), entryOrigin, {}});
+            list.Add({folder + e->text,
+                      e->rect.size(),
+                      false,
+                      QStringLiteral("picture"),
+                      e->text.section('.', 0, 0),
+                      entryOrigin,
+                      {}});
         }
     }
     return needs;

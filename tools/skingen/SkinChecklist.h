@@ -22,10 +22,10 @@
 namespace zv::skin {
 
 struct ChecklistLine {
-    QString window;   // MAINSCREEN key of the window the entry is placed in, or "-"
+    QString window;  // MAINSCREEN key of the window the entry is placed in, or "-"
     QString section;
     QString key;
-    QString kind;     // value, background, mask, button, ref:KIND, slider, swatch, rect, ...
+    QString kind;  // value, background, mask, button, ref:KIND, slider, swatch, rect, ...
     // "file" and "minfile" lines: a picture the program names by itself.
     bool isFile = false;
     bool atLeast = false;
@@ -52,12 +52,12 @@ QSize WindowSize(const QString& windowKey);
 
 // One picture a skin needs, relative to the program folder.
 struct PictureNeed {
-    QString path;       // e.g. "skins/btn_ok_normal.png"
-    QSize size;         // exact size, or the least size when atLeast
+    QString path;  // e.g. "skins/btn_ok_normal.png"
+    QSize size;    // exact size, or the least size when atLeast
     bool atLeast = false;
-    QString role;       // what it is: button-normal, slider-thumb, background, picture, file, ...
-    QString style;      // the picture-set or file base name, drawing hint for skingen
-    QString origin;     // where the need came from, for messages
+    QString role;         // what it is: button-normal, slider-thumb, background, picture, file, ...
+    QString style;        // the picture-set or file base name, drawing hint for skingen
+    QString origin;       // where the need came from, for messages
     QVector<QRect> cuts;  // swatch template: the rectangles the swatches cut from it
 };
 

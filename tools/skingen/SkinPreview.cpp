@@ -19,7 +19,7 @@ const QColor kPalette[24] = {
 };
 
 class Mock {
-public:
+  public:
     Mock(const LanguageFile& language, QString programFolder)
         : lan_(language), folder_(std::move(programFolder)) {}
 
@@ -30,7 +30,9 @@ public:
         return v ? ParseEntry(*v) : std::nullopt;
     }
 
-    QString Text(const QString& section, const QString& key) const { return lan_.Value(section, key).value_or(""); }
+    QString Text(const QString& section, const QString& key) const {
+        return lan_.Value(section, key).value_or("");
+    }
 
     QImage Canvas(const QString& windowKey) const {
         QImage bg = Picture(QStringLiteral("skins/") + Text("MAINSCREEN", windowKey));
@@ -92,7 +94,8 @@ public:
         p.setFont(Font(fontPx));
         p.setPen(colour);
         const QFontMetrics fm(p.font());
-        const QRect needed = fm.boundingRect(QRect(0, 0, e->rect.width(), 10000), Qt::TextWordWrap | align, text);
+        const QRect needed =
+            fm.boundingRect(QRect(0, 0, e->rect.width(), 10000), Qt::TextWordWrap | align, text);
         QRect r = e->rect;
         r.setTop(r.top() + (r.height() - needed.height()) / 2);
         if (needed.height() > e->rect.height() + 2 || needed.width() > e->rect.width()) {
@@ -142,9 +145,11 @@ public:
             }
             p.fillRect(QRect(row.left() + 10, row.bottom(), row.width() - 20, 1), QColor(0x1a, 0x1a, 0x1a));
             p.setPen(Qt::white);
-            p.drawText(row.adjusted(transparent ? 12 : 28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, rows[i]);
+            p.drawText(row.adjusted(transparent ? 12 : 28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       rows[i]);
             if (transparent) {
-                p.drawImage(QPoint(row.left() + 359, row.top() + 9), Picture("skins/list_row_btn_normal.png"));
+                p.drawImage(QPoint(row.left() + 359, row.top() + 9),
+                            Picture("skins/list_row_btn_normal.png"));
             }
         }
     }
@@ -236,7 +241,8 @@ public:
                 }
                 p.drawImage(e->rect.adjusted(4, 4, -4, -4), pic);
             }
-            Button(p, "MAIN", QString::number(51 + i), 21, i == 0 ? Qt::white : light, i == 0 ? "down" : "normal");
+            Button(p, "MAIN", QString::number(51 + i), 21, i == 0 ? Qt::white : light,
+                   i == 0 ? "down" : "normal");
         }
     }
 
@@ -252,13 +258,14 @@ public:
             for (int n = 1; n <= 7; ++n) {
                 const QString fn = Text("MOUSE", QStringLiteral("F%1").arg(n));
                 Button(p, "MOUSE", fn, 21, light, n == 3 ? "over" : "normal",
-                       Text("FUNC_STRING", QStringLiteral("%1").arg(QStringList{"A0", "A1", "A2", "D0", "A4", "A3",
-                                                                                 "D1"}[n - 1])));
+                       Text("FUNC_STRING", QStringLiteral("%1").arg(QStringList{"A0", "A1", "A2", "D0", "A4",
+                                                                                "A3", "D1"}[n - 1])));
                 Button(p, "MOUSE", Text("MOUSE", QStringLiteral("F%1").arg(20 + n)), 21, light);
                 Button(p, "MOUSE", QString::number(30 + n), 19, QColor(0xaa, 0xaa, 0xaa));
             }
             List(p, "MAIN", "24",
-                 {"Macro 1", "Macro 2 - long name that runs on", "Reload", "Jump & crouch", "Build 5"}, 44, true);
+                 {"Macro 1", "Macro 2 - long name that runs on", "Reload", "Jump & crouch", "Build 5"}, 44,
+                 true);
         } else if (page == 1) {
             p.fillRect(QRect(541, 253, 430, 3), QColor(77, 77, 77));
             for (int k : {1, 2, 3, 5, 7, 8, 4, 6}) {
@@ -269,7 +276,8 @@ public:
                 const QString t = dpi[i] ? QString::number(dpi[i]) : QStringLiteral("X");
                 Fill(p, "SENSITIVITY", QString::number(21 + i), QColor::fromHsv(i * 50, 220, 255), 2);
                 CentredText(p, "SENSITIVITY", QString::number(41 + i), t, Qt::white);
-                CentredText(p, "SENSITIVITY", QString::number(11 + i), t, i == 2 ? Qt::white : QColor(54, 54, 54));
+                CentredText(p, "SENSITIVITY", QString::number(11 + i), t,
+                            i == 2 ? Qt::white : QColor(54, 54, 54));
                 Button(p, "SENSITIVITY", QString::number(11 + i), 21, light, "normal", "");
             }
             Slider(p, "SENSITIVITY", "1", 2 / 6.0);
@@ -293,7 +301,8 @@ public:
             Text(p, "LIGHT_TEXT", "7", 19);
             const char* lift[4] = {"OFF", "0.5mm", "1.0mm", "1.5mm"};
             for (int k = 0; k < 4; ++k) {
-                CentredText(p, "LIGHT", QString::number(59 + k), lift[k], k == 2 ? Qt::white : QColor(54, 54, 54));
+                CentredText(p, "LIGHT", QString::number(59 + k), lift[k],
+                            k == 2 ? Qt::white : QColor(54, 54, 54));
             }
             Text(p, "LIGHT_TEXT", "2", 21);
             Text(p, "LIGHT_TEXT", "1", 21);
@@ -338,7 +347,8 @@ public:
         auto msText = Entry("MACRO_EDIT_TEXT", "6");
         const QString suffix = msText ? msText->text : QString();
         List(p, "MACRO_EDIT_POS", "18",
-             {"L Ctrl", delay + "50 " + suffix, "C", delay + "30 " + suffix, "C", delay + "50 " + suffix, "L Ctrl"},
+             {"L Ctrl", delay + "50 " + suffix, "C", delay + "30 " + suffix, "C", delay + "50 " + suffix,
+              "L Ctrl"},
              34, false);
         return out;
     }
@@ -443,8 +453,8 @@ public:
         }
         Button(p, "Pressuregun_Sel_Pos", "39", 21, Qt::white, "normal", QString::number(shots));
         Edit(p, "Pressuregun_Sel_Pos", "5", "1", QColor(0x11, 0x11, 0x11));
-        List(p, "Pressuregun_Sel_Pos", "6", {"VECTOR", "UZI", "TOMPSON", "UNP9", "AKR", "M16", "SCAR-L", "M4"},
-             20, false);
+        List(p, "Pressuregun_Sel_Pos", "6",
+             {"VECTOR", "UZI", "TOMPSON", "UNP9", "AKR", "M16", "SCAR-L", "M4"}, 20, false);
         const int step = 380 / shots;
         for (int c = 0; c < shots; ++c) {
             p.save();
@@ -462,7 +472,7 @@ public:
 
     const QStringList& Overflow() const { return overflow_; }
 
-private:
+  private:
     const LanguageFile& lan_;
     QString folder_;
     mutable QStringList overflow_;
@@ -475,12 +485,18 @@ bool WritePreviews(const LanguageFile& language, const QString& programFolder, c
     Mock mock(language, programFolder);
     const QString prefix = language.name.section('.', 0, 0).section('_', 1);
     const QList<QPair<QString, QImage>> shots = {
-        {"main_buttons", mock.MainPage(0)},     {"main_sensitivity", mock.MainPage(1)},
-        {"main_lighting", mock.MainPage(2)},    {"macro_editor", mock.MacroEditor()},
-        {"recoil_editor", mock.RecoilEditor(8)}, {"recoil_editor_3", mock.RecoilEditor(3)},
-        {"colour", mock.Colour()},              {"warning_17", mock.Warning(17)},
-        {"warning_19", mock.Warning(19)},       {"preferences", mock.Preferences()},
-        {"macro_select", mock.MacroSelect()},   {"recoil_select", mock.RecoilSelect(8)},
+        {"main_buttons", mock.MainPage(0)},
+        {"main_sensitivity", mock.MainPage(1)},
+        {"main_lighting", mock.MainPage(2)},
+        {"macro_editor", mock.MacroEditor()},
+        {"recoil_editor", mock.RecoilEditor(8)},
+        {"recoil_editor_3", mock.RecoilEditor(3)},
+        {"colour", mock.Colour()},
+        {"warning_17", mock.Warning(17)},
+        {"warning_19", mock.Warning(19)},
+        {"preferences", mock.Preferences()},
+        {"macro_select", mock.MacroSelect()},
+        {"recoil_select", mock.RecoilSelect(8)},
     };
     QDir().mkpath(outDir);
     for (const auto& shot : shots) {
@@ -491,7 +507,8 @@ bool WritePreviews(const LanguageFile& language, const QString& programFolder, c
         }
     }
     for (const QString& o : mock.Overflow()) {
-        std::fprintf(stderr, "skingen: %s: text does not fit: %s\n", qPrintable(language.name), qPrintable(o));
+        std::fprintf(stderr, "skingen: %s: text does not fit: %s\n", qPrintable(language.name),
+                     qPrintable(o));
     }
     return true;
 }

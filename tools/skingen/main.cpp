@@ -147,8 +147,9 @@ int main(int argc, char** argv) {
         }
     }
     if (keysPath.isEmpty() || lanDir.isEmpty() || outDir.isEmpty()) {
-        return Fail(QStringLiteral("usage: skingen --keys FILE --lan DIR --out DIR [--contact-sheet OUT.png] "
-                                   "[--preview DIR]"));
+        return Fail(
+            QStringLiteral("usage: skingen --keys FILE --lan DIR --out DIR [--contact-sheet OUT.png] "
+                           "[--preview DIR]"));
     }
 
     QStringList errors;

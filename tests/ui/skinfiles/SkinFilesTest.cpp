@@ -39,7 +39,7 @@ QByteArray ReadBytes(const QString& path) {
 }
 
 class SkinFileTest : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override {
         path_ = kSourceDir + "/data/Lan/" + GetParam();
         auto loaded = zv::LoadIniDocument(path_.toStdString());
@@ -53,7 +53,9 @@ protected:
         return v ? ParseEntry(*v) : std::nullopt;
     }
 
-    QString Func(int code) const { return lan_.Value("FUNC_STRING", QString::number(code, 16).toUpper()).value_or(""); }
+    QString Func(int code) const {
+        return lan_.Value("FUNC_STRING", QString::number(code, 16).toUpper()).value_or("");
+    }
 
     QString path_;
     LanguageFile lan_;
@@ -66,7 +68,8 @@ TEST_P(SkinFileTest, IsWrittenAsTheIniEngineWrites) {
     const QByteArray bytes = ReadBytes(path_);
     QString text;
     if (bytes.startsWith("\xFF\xFE")) {
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2);
     } else {
         for (char c : bytes) {
             ASSERT_GE(static_cast<signed char>(c), 0) << "a non-ASCII file must be UTF-16LE with BOM";
@@ -99,8 +102,8 @@ TEST_P(SkinFileTest, HoldsEveryEntryInShape) {
             continue;
         }
         const std::string where = lan_.name.toStdString() + " " + line.section.toStdString() + "/" +
-                                  line.key.toStdString() + " (checklist line " + std::to_string(line.lineNumber) +
-                                  ")";
+                                  line.key.toStdString() + " (checklist line " +
+                                  std::to_string(line.lineNumber) + ")";
         const std::optional<QString> value = lan_.Value(line.section, line.key);
         ASSERT_TRUE(value && !value->trimmed().isEmpty()) << where << ": missing";
         QString kind = line.kind;
@@ -108,7 +111,8 @@ TEST_P(SkinFileTest, HoldsEveryEntryInShape) {
         if (kind.startsWith("ref:")) {
             kind = kind.mid(4);
             const std::optional<QString> target = lan_.Value(line.section, *value);
-            ASSERT_TRUE(target.has_value()) << where << ": names key " << value->toStdString() << ", which is missing";
+            ASSERT_TRUE(target.has_value())
+                << where << ": names key " << value->toStdString() << ", which is missing";
             entryValue = *target;
         }
         static const QSet<QString> plain = {"value", "background", "mask", "func", "warn"};
@@ -117,8 +121,8 @@ TEST_P(SkinFileTest, HoldsEveryEntryInShape) {
         }
         QString why;
         const std::optional<SkinEntry> e = ParseEntry(entryValue, &why);
-        ASSERT_TRUE(e.has_value()) << where << ": " << why.toStdString() << " in \"" << entryValue.toStdString()
-                                   << "\"";
+        ASSERT_TRUE(e.has_value()) << where << ": " << why.toStdString() << " in \""
+                                   << entryValue.toStdString() << "\"";
         EXPECT_GT(e->rect.width(), 0) << where;
         EXPECT_GT(e->rect.height(), 0) << where;
         const QSize window = zv::skin::WindowSize(line.window);
@@ -141,15 +145,18 @@ TEST(SkinFiles, LanguagesHoldTheSameKeys) {
         auto loaded = zv::LoadIniDocument((kSourceDir + "/data/Lan/" + name).toStdString());
         for (const auto& s : loaded.document.SectionNames()) {
             for (const auto& k : loaded.document.KeyNames(s)) {
-                keys.insert(QString::fromStdU16String(s).toLower() + "/" + QString::fromStdU16String(k).toLower());
+                keys.insert(QString::fromStdU16String(s).toLower() + "/" +
+                            QString::fromStdU16String(k).toLower());
             }
         }
         return keys;
     };
     const QSet<QString> en = keysOf("skin_En.ini");
     const QSet<QString> cs = keysOf("skin_Cs.ini");
-    EXPECT_TRUE((en - cs).isEmpty()) << "only in English: " << QStringList((en - cs).values()).join(' ').toStdString();
-    EXPECT_TRUE((cs - en).isEmpty()) << "only in Czech: " << QStringList((cs - en).values()).join(' ').toStdString();
+    EXPECT_TRUE((en - cs).isEmpty()) << "only in English: "
+                                     << QStringList((en - cs).values()).join(' ').toStdString();
+    EXPECT_TRUE((cs - en).isEmpty()) << "only in Czech: "
+                                     << QStringList((cs - en).values()).join(' ').toStdString();
 }
 
 // Every named picture exists in the built program folder, decodes, and has the
@@ -232,8 +239,8 @@ TEST_P(SkinFileTest, ButtonCaptionsFit) {
         ASSERT_TRUE(e.has_value()) << line.section.toStdString() << "/" << key.toStdString();
         // Windows caption their buttons at 21 pixels when they use the light text.
         EXPECT_LE(TextWidth(e->text, 21), CaptionRoom(*e))
-            << lan_.name.toStdString() << " " << line.section.toStdString() << "/" << key.toStdString() << " \""
-            << e->text.toStdString() << "\"";
+            << lan_.name.toStdString() << " " << line.section.toStdString() << "/" << key.toStdString()
+            << " \"" << e->text.toStdString() << "\"";
         if (e->text.isEmpty() || e->name == "badge" || e->name == "label") {
             continue;
         }
@@ -304,7 +311,8 @@ TEST_P(SkinFileTest, LookedUpNamesFitWhereTheyAreShown) {
             const QString name = Func(code);
             EXPECT_FALSE(name.isEmpty()) << lan_.name.toStdString() << " FUNC_STRING " << code;
             EXPECT_LE(TextWidth(name, place.pixels), place.room)
-                << lan_.name.toStdString() << " " << place.what.toStdString() << ": \"" << name.toStdString() << "\"";
+                << lan_.name.toStdString() << " " << place.what.toStdString() << ": \"" << name.toStdString()
+                << "\"";
         }
     }
 }
@@ -329,19 +337,23 @@ QStringList Keys(int from, int to) {
 }
 
 TEST_P(SkinFileTest, ControlsShownTogetherDoNotOverlap) {
-    const QStringList mainAlways = Keys(1, 11) + Keys(31, 35) + QStringList{"41", "42"} + Keys(12, 17) + Keys(51, 56);
+    const QStringList mainAlways =
+        Keys(1, 11) + Keys(31, 35) + QStringList{"41", "42"} + Keys(12, 17) + Keys(51, 56);
     QStringList rows;
     for (int n = 1; n <= 7; ++n) {
         rows << lan_.Value("MOUSE", QStringLiteral("F%1").arg(n)).value_or("")
-             << lan_.Value("MOUSE", QStringLiteral("F%1").arg(20 + n)).value_or("") << QString::number(30 + n);
+             << lan_.Value("MOUSE", QStringLiteral("F%1").arg(20 + n)).value_or("")
+             << QString::number(30 + n);
     }
     const QVector<Surface> surfaces = {
         {"buttons page",
-         {{"MAIN", mainAlways + QStringList{"24"}}, {"MOUSE", rows + QStringList{"51", "52"}}, {"MOUSE_TEXT", {"1"}}}},
+         {{"MAIN", mainAlways + QStringList{"24"}},
+          {"MOUSE", rows + QStringList{"51", "52"}},
+          {"MOUSE_TEXT", {"1"}}}},
         {"sensitivity page",
          {{"MAIN", mainAlways},
-          {"SENSITIVITY", Keys(1, 5) + QStringList{"61", "63"} + Keys(11, 17) + Keys(21, 27) + Keys(41, 47) +
-                              Keys(50, 53)},
+          {"SENSITIVITY",
+           Keys(1, 5) + QStringList{"61", "63"} + Keys(11, 17) + Keys(21, 27) + Keys(41, 47) + Keys(50, 53)},
           {"SENSITIVITY_TEXT", Keys(1, 8)}}},
         {"lighting page",
          {{"MAIN", mainAlways},
@@ -357,7 +369,8 @@ TEST_P(SkinFileTest, ControlsShownTogetherDoNotOverlap) {
          390 / 8,
          8,
          {{"PRESSUREGUN_EDIT_POS", Keys(5, 10) + Keys(12, 14)}}},
-        {"colour window", {{"COLOR_POS", Keys(1, 4)}, {"COLOR_POS_PIC", {"1"}}, {"COLOR_POS_TEXT", Keys(1, 2)}}},
+        {"colour window",
+         {{"COLOR_POS", Keys(1, 4)}, {"COLOR_POS_PIC", {"1"}}, {"COLOR_POS_TEXT", Keys(1, 2)}}},
         {"warning", {{"WARN_POS", {"1", "2", "12"}}, {"WARN_PIC", {"1"}}}},
         {"reset question", {{"WARN_POS", {"1", "3", "4", "12"}}, {"WARN_PIC", {"1"}}}},
         {"preferences", {{"OPTION_POS", Keys(1, 3)}, {"OPTION_POS_TEXT", Keys(1, 4)}}},
@@ -373,8 +386,8 @@ TEST_P(SkinFileTest, ControlsShownTogetherDoNotOverlap) {
         for (const auto& group : surface.groups) {
             for (const QString& key : group.second) {
                 const auto e = Entry(group.first, key);
-                ASSERT_TRUE(e.has_value()) << surface.name << ": " << group.first.toStdString() << "/"
-                                           << key.toStdString();
+                ASSERT_TRUE(e.has_value())
+                    << surface.name << ": " << group.first.toStdString() << "/" << key.toStdString();
                 placed.append({group.first + "/" + key, e->rect});
             }
         }
