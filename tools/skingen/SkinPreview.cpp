@@ -470,6 +470,97 @@ class Mock {
         return out;
     }
 
+    // The pop-up menus as the program lays them out: rows cut from the row
+    // pictures at the menu's row pitch, the hovered row from the over picture.
+    QImage Menus() const {
+        QImage out(980, 520, QImage::Format_ARGB32_Premultiplied);
+        out.fill(QColor(0x20, 0x22, 0x28));
+        QPainter p(&out);
+        struct Menu {
+            QString name;
+            QVector<int> codes;
+            int rowHeight;
+            int marginY;
+            QPoint at;
+        };
+        QVector<int> functions;
+        for (int c = 160; c <= 178; ++c) {
+            functions << c;
+        }
+        const QVector<Menu> menus = {
+            {"function_drop down menu", functions, 24, 0, {10, 10}},
+            {"Light_menu", {64, 65, 66, 67, 68, 69, 70}, 33, 0, {250, 10}},
+            {"loop_menu", {96, 97, 98, 99}, 33, 0, {250, 260}},
+            {"Profile_Edit_menu", {112, 113, 114}, 28, 5, {490, 10}},
+            {"DPI_menu", {}, 24, 0, {650, 10}},
+            {"PressureGun_menu", {}, 24, 0, {780, 10}},
+            {"Light_menu", {128, 129}, 33, 0, {490, 260}},
+        };
+        p.setFont(Font(18));
+        for (const Menu& m : menus) {
+            const QImage normal = Picture(QStringLiteral("skins/Menu/%1_normal.jpg").arg(m.name));
+            const QImage over = Picture(QStringLiteral("skins/Menu/%1_over.jpg").arg(m.name));
+            QStringList items;
+            for (int code : m.codes) {
+                items << Text("FUNC_STRING", QString::number(code, 16).toUpper());
+            }
+            if (m.name == "DPI_menu") {
+                items = {"X", "600", "1200", "2000", "3000", "4000", "5000", "7000"};
+            } else if (m.name == "PressureGun_menu") {
+                for (int i = 1; i <= 8; ++i) {
+                    items << QStringLiteral(" %1").arg(i);
+                }
+            }
+            if (normal.isNull() || over.isNull()) {
+                overflow_.append(QStringLiteral("(menu pictures of %1 missing)").arg(m.name));
+                continue;
+            }
+            const int height = items.size() * m.rowHeight + 2 * m.marginY;
+            for (int y = 0; y < height; y += normal.height()) {
+                p.drawImage(m.at + QPoint(0, y), normal,
+                            QRect(0, 0, normal.width(), std::min(normal.height(), height - y)));
+            }
+            for (int i = 0; i < items.size(); ++i) {
+                const QRect row(m.at.x(), m.at.y() + m.marginY + i * m.rowHeight, normal.width(),
+                                m.rowHeight);
+                p.drawImage(row.topLeft(), i == 2 ? over : normal, QRect(0, 0, row.width(), row.height()));
+                p.setPen(i == 2 ? Qt::white : QColor(208, 208, 208));
+                const bool category =
+                    m.name.startsWith("function") && (m.codes[i] >= 168 && m.codes[i] <= 170);
+                p.drawText(row.adjusted(category ? 5 : 0, 0, category ? -28 : 0, 0), Qt::AlignCenter,
+                           items[i]);
+                if (category) {
+                    p.drawImage(row.right() - 18, row.center().y() - 6,
+                                Picture("skins/Menu/submenu_arrow.png"));
+                }
+            }
+        }
+        // the slider tip over a thumb
+        const QImage thumb = Picture("skins/slider_bar_normal.png");
+        p.drawImage(QPoint(700, 400), thumb);
+        QImage tip = Picture("skins/tip.bmp").convertToFormat(QImage::Format_RGB32);
+        const QPoint tipAt(700 - 9, 400 - 36);
+        for (int y = 0; y < tip.height(); ++y) {
+            for (int x = 0; x < tip.width(); ++x) {
+                if (QColor(tip.pixel(x, y)) != Qt::white) {
+                    out.setPixel(tipAt + QPoint(x, y), QColor(255, 103, 97).rgb());
+                }
+            }
+        }
+        p.setFont(Font(19, QFont::Bold));
+        p.setPen(Qt::white);
+        p.drawText(QRect(tipAt + QPoint(0, 5), tip.size() - QSize(0, 5)), Qt::AlignHCenter | Qt::AlignTop,
+                   "7");
+        for (int i = 0; i < 3; ++i) {
+            p.drawImage(QPoint(780 + i * 24, 400),
+                        Picture(QStringList{"skins/icon_press.png", "skins/icon_release.png",
+                                            "skins/icon_delay.png"}[i]));
+        }
+        p.drawImage(QPoint(880, 396), Picture("skins/cursor_pick.png"));
+        p.drawImage(QPoint(780, 440), Picture("skins/Menu/scrollbar.png"));
+        return out;
+    }
+
     const QStringList& Overflow() const { return overflow_; }
 
   private:
@@ -497,6 +588,7 @@ bool WritePreviews(const LanguageFile& language, const QString& programFolder, c
         {"preferences", mock.Preferences()},
         {"macro_select", mock.MacroSelect()},
         {"recoil_select", mock.RecoilSelect(8)},
+        {"menus", mock.Menus()},
     };
     QDir().mkpath(outDir);
     for (const auto& shot : shots) {

@@ -137,6 +137,19 @@ TEST_P(SkinFileTest, HoldsEveryEntryInShape) {
     }
 }
 
+// Lookups the windows make with spellings other than the file's: a trailing
+// blank on the key, another letter case of the section. Both must reach the
+// entry, and the font the skin names must be installed.
+TEST_P(SkinFileTest, FindsEntriesUnderTheWindowsSpellings) {
+    for (const auto& [section, key] : {std::pair{"SENSITIVITY", "64 "}, std::pair{"LIGHT", "6 "},
+                                       std::pair{"Mouse", "51"}, std::pair{"Light", "63"}}) {
+        EXPECT_TRUE(Entry(section, key).has_value())
+            << lan_.name.toStdString() << " " << section << "/'" << key << "'";
+    }
+    const QString font = lan_.Value("GLOBAL", "FONT").value_or("");
+    EXPECT_TRUE(QFontDatabase::families().contains(font)) << "font not installed: " << font.toStdString();
+}
+
 // Both languages carry the same sections and keys, so a key added to one file
 // is not forgotten in the other.
 TEST(SkinFiles, LanguagesHoldTheSameKeys) {
