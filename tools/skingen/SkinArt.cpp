@@ -979,50 +979,6 @@ QImage MenuMask(QSize size) {
     return image;
 }
 
-// Scroll-bar sprite: 9 columns x 3 rows of cells (up arrow, down arrow, thumb,
-// track for a vertical bar, then the same for a horizontal one; normal, over,
-// pressed rows).
-QImage ScrollSprite(QSize size) {
-    QImage image = Canvas(size, kBg1);
-    QPainter p(&image);
-    Antialias(p);
-    const int cw = size.width() / 9, ch = size.height() / 3;
-    for (int row = 0; row < 3; ++row) {
-        const QColor arrow = row == 0 ? kGlyph : (row == 1 ? Qt::white : kAccentHi);
-        const QColor thumb = row == 0 ? kLine2 : (row == 1 ? kAccent : kAccentLo);
-        for (int col = 0; col < 9; ++col) {
-            const QRectF cell(col * cw, row * ch, cw, ch);
-            const int kind = col < 4 ? col : (col - 4);
-            p.fillRect(cell, kBg1);
-            if (col == 8) {
-                continue;
-            }
-            const bool horizontal = col >= 4;
-            if (kind == 0 || kind == 1) {
-                const int dir = horizontal ? (kind == 0 ? 2 : 3) : (kind == 0 ? 0 : 1);
-                Triangle(p, cell.center(), cw / 4.0, dir, arrow);
-            } else if (kind == 2) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(thumb);
-                p.drawRoundedRect(Inset(cell, 2), 3, 3);
-            } else {
-                p.fillRect(horizontal ? QRectF(cell.left(), cell.center().y() - 1, cw, 2)
-                                      : QRectF(cell.center().x() - 1, cell.top(), 2, ch),
-                           kLine);
-            }
-        }
-    }
-    return image;
-}
-
-QImage SubmenuArrow(QSize size) {
-    QImage image = Canvas(size);
-    QPainter p(&image);
-    Antialias(p);
-    Triangle(p, QPointF(size.width() / 2.0, size.height() / 2.0), size.width() / 2.2, 3, kGlyph);
-    return image;
-}
-
 QImage EventIcon(QSize size, int kind) {
     QImage image = Canvas(size);
     QPainter p(&image);
@@ -1107,12 +1063,6 @@ QImage FilePicture(const PictureNeed& need) {
         return ProfilePicture(size, base.mid(8).toInt());
     }
     if (need.path.contains(QLatin1String("/Menu/"))) {
-        if (base == QLatin1String("scrollbar")) {
-            return ScrollSprite(size);
-        }
-        if (base == QLatin1String("submenu_arrow")) {
-            return SubmenuArrow(size);
-        }
         if (need.path.endsWith(QLatin1String(".bmp"))) {
             return MenuMask(size);
         }

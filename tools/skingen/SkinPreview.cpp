@@ -529,10 +529,6 @@ class Mock {
                     m.name.startsWith("function") && (m.codes[i] >= 168 && m.codes[i] <= 170);
                 p.drawText(row.adjusted(category ? 5 : 0, 0, category ? -28 : 0, 0), Qt::AlignCenter,
                            items[i]);
-                if (category) {
-                    p.drawImage(row.right() - 18, row.center().y() - 6,
-                                Picture("skins/Menu/submenu_arrow.png"));
-                }
             }
         }
         // the slider tip over a thumb
@@ -557,7 +553,6 @@ class Mock {
                                             "skins/icon_delay.png"}[i]));
         }
         p.drawImage(QPoint(880, 396), Picture("skins/cursor_pick.png"));
-        p.drawImage(QPoint(780, 440), Picture("skins/Menu/scrollbar.png"));
         return out;
     }
 
