@@ -83,14 +83,15 @@ void PlainButton(QPainter& p, QRectF r, State s, bool accent, qreal radius = 6) 
     switch (s) {
         case State::Normal:
             if (accent) {
-                Body(p, r, radius, Vertical(r, kAccentHi, kAccent), kAccentHi.lighter(110));
+                Body(p, r, radius, Vertical(r, QColor(0xf0, 0x46, 0x3b), QColor(0xd0, 0x2e, 0x25)), kAccent);
             } else {
                 Body(p, r, radius, Vertical(r, kFieldHi, kField), kLine2);
             }
             break;
         case State::Over:
             if (accent) {
-                Body(p, r, radius, Vertical(r, kAccentHi.lighter(112), kAccentHi), QColor(0xff, 0xa0, 0x96));
+                Body(p, r, radius, Vertical(r, QColor(0xff, 0x55, 0x49), QColor(0xe4, 0x3a, 0x30)),
+                     QColor(0xff, 0xa0, 0x96));
             } else {
                 Body(p, r, radius, Vertical(r, QColor(0x30, 0x38, 0x47), kFieldHi), kAccent);
             }
@@ -953,16 +954,18 @@ QImage RecoilColumn(QSize size) {
 }
 
 // Menu pictures are uniform from top to bottom, so a row cut at any height and
-// a frame of any height look the same.
+// a frame of any height look the same. A hovered row's caption is drawn in the
+// row's second colour, black unless the menu sets another, so the hover
+// picture is a bright accent that black text reads well on.
 QImage MenuPicture(QSize size, bool over) {
-    QImage image = Canvas(size, over ? QColor(0x3a, 0x16, 0x16) : QColor(0x17, 0x1c, 0x25));
+    QImage image = Canvas(size, over ? kAccentHi : QColor(0x17, 0x1c, 0x25));
     QPainter p(&image);
     if (over) {
         QLinearGradient g(0, 0, size.width(), 0);
-        g.setColorAt(0, QColor(0x8a, 0x22, 0x1c));
-        g.setColorAt(1, QColor(0x2a, 0x14, 0x16));
+        g.setColorAt(0, QColor(0xff, 0x80, 0x74));
+        g.setColorAt(1, QColor(0xff, 0x5e, 0x52));
         p.fillRect(image.rect(), g);
-        p.fillRect(QRect(0, 0, 3, size.height()), kAccent);
+        p.fillRect(QRect(0, 0, 3, size.height()), kAccentLo);
     } else {
         p.fillRect(QRect(0, 0, 1, size.height()), kLine2);
         p.fillRect(QRect(size.width() - 1, 0, 1, size.height()), kLine2);

@@ -38,9 +38,9 @@ raw("MAINMASK", "Mask", "main_mask.bmp")
 
 # ---------------------------------------------------------------- main window, every page
 S = "MAIN"
-entry(S, "1", "win_pref", 1058, 18, 34, 34, "")
-entry(S, "2", "win_min", 1098, 18, 34, 34, "")
-entry(S, "3", "win_close", 1138, 18, 34, 34, "")
+entry(S, "1", "win_pref", 1046, 18, 34, 34, "")
+entry(S, "2", "win_min", 1086, 18, 34, 34, "")
+entry(S, "3", "win_close", 1126, 18, 34, 34, "")
 entry(S, "4", "btnacc_ok", 24, 644, 84, 36, ("OK", "OK"))
 entry(S, "5", "btn_apply", 114, 644, 84, 36, ("Apply", "Použít"))
 entry(S, "6", "btn_cancel", 204, 644, 86, 36, ("Cancel", "Zrušit"))
