@@ -61,6 +61,34 @@ class SkinFileTest : public ::testing::TestWithParam<const char*> {
     LanguageFile lan_;
 };
 
+// The shape check the tests below rely on: the program keeps the text after
+// the last remaining comma and sets the flag on any TRUE after the first
+// comma, so entries that would read back differently must be refused.
+TEST(SkinEntryShape, RefusesEntriesTheProgramWouldMisread) {
+    const struct {
+        const char* value;
+        bool accepted;
+    } cases[] = {
+        {"btn_ok,10,20,100,30,OK,FALSE", true},
+        {"a,1,2,3,4,,TRUE", true},
+        {"a,1,2,3,4", false},                    // no text and no flag: the text would read "3"
+        {"a,1,2,3,4,Yes, please,FALSE", false},  // comma in the text
+        {"a,1,2,3,4,TRUE colour,FALSE", false},  // TRUE in the text sets the flag
+        {"a,1,x,3,4,t,FALSE", false},            // not a number
+        {"a,1,2,-3,4,t,FALSE", false},           // negative width
+        {"a,1,2,3,4,t,false", false},            // flag spelled otherwise
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseEntry(QString::fromLatin1(c.value)).has_value(), c.accepted) << c.value;
+    }
+    const auto e = ParseEntry(QStringLiteral("btn_ok,10,20,100,30,OK,FALSE"));
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->name, "btn_ok");
+    EXPECT_EQ(e->rect, QRect(10, 20, 100, 30));
+    EXPECT_EQ(e->text, "OK");
+    EXPECT_FALSE(e->flag);
+}
+
 // Written as the INI engine writes: CRLF after every line, plain ASCII or
 // UTF-16LE with a byte-order mark, each section once (the first one of a name
 // wins, so a second block would be silently ignored) and each key once.
