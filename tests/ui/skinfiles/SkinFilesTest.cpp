@@ -360,13 +360,22 @@ TEST_P(SkinFileTest, LookedUpNamesFitWhereTheyAreShown) {
 
 // ---------------------------------------------------------------- overlap
 
+using Groups = QVector<QPair<QString, QStringList>>;
+
+// Controls shown together in one window: section and keys, and for the shot
+// columns of the recoil windows, groups repeated columns times, columnStep apart.
 struct Surface {
+    Surface(const char* n, Groups g, int step = 0, int count = 1, Groups perColumn = {})
+        : name(n),
+          groups(std::move(g)),
+          columnStep(step),
+          columns(count),
+          columnGroups(std::move(perColumn)) {}
     const char* name;
-    // section and keys shown together; "@dx*n" shifts a column group n times
-    QVector<QPair<QString, QStringList>> groups;
-    int columnStep = 0;
-    int columns = 1;
-    QVector<QPair<QString, QStringList>> columnGroups;
+    Groups groups;
+    int columnStep;
+    int columns;
+    Groups columnGroups;
 };
 
 QStringList Keys(int from, int to) {
