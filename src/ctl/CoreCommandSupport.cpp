@@ -49,7 +49,7 @@ bool LoadAppState(AppState& state) {
 }
 
 int RefuseWithWarning(const MouseSettings& settings, int warning) {
-    const std::u16string text = WarningText(IniFile(LanguageFilePath(settings.lan_id)), warning);
+    const std::u16string text = WarningText(IniFile(SkinFileForLanguage(settings.lan_id)), warning);
     std::string message = "warning " + std::to_string(warning);
     if (!text.empty()) {
         message += ": " + ToUtf8(text);

@@ -172,7 +172,7 @@ int Import(AppState& state, const Args& args) {
         return Fail(kBadUsage, "usage: macro import FILE");
     }
     const std::u16string prefix =
-        GetFuncString(IniFile(LanguageFilePath(state.copies.working.lan_id)), kMacroDefaultNameCode);
+        GetFuncString(IniFile(SkinFileForLanguage(state.copies.working.lan_id)), kMacroDefaultNameCode);
     switch (ImportMacro(state.macros, args[0], prefix)) {
         case MacroImportResult::Imported:
             std::printf("%d\n", state.macros.Count() - 1);

@@ -170,7 +170,7 @@ int Import(AppState& state, const Args& args) {
         return Fail(kBadUsage, "usage: recoil import FILE");
     }
     const std::u16string prefix =
-        GetFuncString(IniFile(LanguageFilePath(state.copies.working.lan_id)), kRecoilDefaultNameCode);
+        GetFuncString(IniFile(SkinFileForLanguage(state.copies.working.lan_id)), kRecoilDefaultNameCode);
     switch (ImportRecoilProfile(state.recoil, args[0], prefix)) {
         case RecoilImportResult::Imported:
             std::printf("%d\n", state.recoil.Count() - 1);

@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the language file that the core needs: function names (section
+// Texts of a given language file that the core needs: function names (section
 // "FUNC_STRING", key = the code in upper-case hexadecimal) and warning texts
 // (section "WARN_TEXT", key = the code in decimal). Missing entries give "".
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/settings/IniFile.h"
+#include "core/skin/SkinFile.h"  // FuncStringKey, SkinFileForLanguage
 
 namespace zv {
 
@@ -16,13 +17,8 @@ inline constexpr int kRecoilDefaultNameCode = 145;  // default recoil name and "
 inline constexpr int kRepeatModeNameCode = 96;      // + repeat mode 0..3
 inline constexpr int kProfileNameCode = 16;         // default profile name
 
-std::u16string FuncStringKey(int code);
 std::u16string GetFuncString(const IniFile& language, int code);
 std::u16string GetFuncString(const IniDocument& language, int code);
 std::u16string WarningText(const IniFile& language, int code);
-
-// The language file of a language setting: 1 selects "Lan/skin_En.ini", any
-// other value "Lan/skin_Cs.ini", under the program folder.
-std::filesystem::path LanguageFilePath(int lanId);
 
 }  // namespace zv

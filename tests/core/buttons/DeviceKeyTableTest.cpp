@@ -50,11 +50,7 @@ TEST(DeviceKeyTable, ShowsMouseCodesAsButtonsAndCode16AsForward) {
     EXPECT_EQ(EventCodeName(17), "1");
 }
 
-TEST(FuncStrings, KeysAreUpperCaseHexWithoutLeadingZeros) {
-    EXPECT_EQ(FuncStringKey(144), u"90");
-    EXPECT_EQ(FuncStringKey(16), u"10");
-    EXPECT_EQ(FuncStringKey(255), u"FF");
-    EXPECT_EQ(FuncStringKey(0xD0), u"D0");
+TEST(FuncStrings, LooksUpTheCodeInHex) {
     const IniDocument lang = IniDocument::Parse("[FUNC_STRING]\r\nA0=Left click\r\nff=Delay\r\n");
     EXPECT_EQ(GetFuncString(lang, 160), u"Left click");
     EXPECT_EQ(GetFuncString(lang, 255), u"Delay");
