@@ -257,9 +257,9 @@ int RunSet(const Args& args) {
     return kDone;
 }
 
-const CommandRegistration kLoad{{"load", "  zuridevizav-ctl load", &RunLoad}};
+const CommandRegistration kLoad{{"load", "  load   (the full load; prints the settings as JSON)", &RunLoad}};
 const CommandRegistration kSet{
-    {"set", "  zuridevizav-ctl set SLOT FIELD VALUE    (SLOT 0..5 or - for the header; FIELD or FIELD[i])", &RunSet}};
+    {"set", "  set SLOT FIELD VALUE   (SLOT 0..5 or - for the header; FIELD or FIELD[i])", &RunSet}};
 
 }  // namespace
 

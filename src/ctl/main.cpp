@@ -15,7 +15,7 @@ std::map<std::string, CommandInfo>& Registry() {
 }
 
 void PrintUsage(std::FILE* out) {
-    std::fprintf(out, "usage:\n");
+    std::fprintf(out, "usage: zuridevizav-ctl COMMAND ...\n");
     for (const auto& [name, info] : Registry()) {
         std::fprintf(out, "%s\n", info.usage);
     }
