@@ -325,6 +325,19 @@ bool WriteSampleSkin(const fs::path& folder) {
     }
     ok &= Save(MenuPicture(150, 4 * 33, 33, false), skins / "Menu" / "loop_menu_normal.jpg", "JPG");
     ok &= Save(MenuPicture(150, 4 * 33, 33, true), skins / "Menu" / "loop_menu_over.jpg", "JPG");
+    // The named menus: several rows in one picture.
+    const struct {
+        const char* name;
+        int width, rows, rowHeight;
+    } named[] = {{"Light", 220, 7, 33}, {"DPI", 100, 8, 24}, {"PressureGun", 90, 8, 24}};
+    for (const auto& m : named) {
+        for (bool over : {false, true}) {
+            ok &=
+                Save(MenuPicture(m.width, m.rows * m.rowHeight, m.rowHeight, over),
+                     skins / "Menu" / (std::string(m.name) + (over ? "_menu_over.jpg" : "_menu_normal.jpg")),
+                     "JPG");
+        }
+    }
     return ok;
 }
 

@@ -150,9 +150,13 @@ std::optional<QString> EntryShapeProblem(const QString& value) {
     const PlacedEntry e = ToPlacedEntry(zv::ParseSkinRect(value.toStdU16String()));
     // Written back from what the program read, the value must come out as it
     // stands; any difference is a field the program reads otherwise.
-    const QString readBack = QStringList{e.name, QString::number(e.rect.x()), QString::number(e.rect.y()),
-                                         QString::number(e.rect.width()), QString::number(e.rect.height()),
-                                         e.text, e.flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE")}
+    const QString readBack = QStringList{e.name,
+                                         QString::number(e.rect.x()),
+                                         QString::number(e.rect.y()),
+                                         QString::number(e.rect.width()),
+                                         QString::number(e.rect.height()),
+                                         e.text,
+                                         e.flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE")}
                                  .join(',');
     if (readBack != value) {
         return QStringLiteral("the program reads it as \"%1\" (want name,x,y,w,h,text,TRUE|FALSE)")

@@ -172,6 +172,16 @@ PopupMenu* CreateRepeatModeMenu(QWidget* owner, QPoint anchor) {
     return menu;
 }
 
+PopupMenu* CreateNamedMenu(QWidget* owner, QPoint anchor, std::string_view name, int rowHeight) {
+    const std::string base = "Skins\\Menu\\" + std::string(name);
+    auto* menu = new PopupMenu(owner);
+    menu->SetImages(
+        LoadMenuImages(base + "_menu_normal.jpg", base + "_menu_over.jpg", base + "_menu_normal.jpg"));
+    menu->SetRowHeight(rowHeight);
+    menu->SetPosition(anchor.x(), anchor.y());
+    return menu;
+}
+
 int PopupMenu::VisibleRows() const {
     return MenuVisibleRows(visibleRowsSet_, int(items_.size()));
 }

@@ -19,8 +19,8 @@
 namespace {
 
 using zv::skin::ChecklistLine;
-using zv::skin::LanguageFile;
 using zv::skin::EntryShapeProblem;
+using zv::skin::LanguageFile;
 using zv::skin::PlacedEntry;
 
 const QString kSourceDir = QStringLiteral(ZV_SOURCE_DIR);
