@@ -317,7 +317,14 @@ void ProfileName(QPainter& p, QRectF r, State s) {
     }
 }
 
+// The frame of a profile picture (shown only while the button is disabled or
+// has no picture): an accent outline marks the pointer or the choice, never the
+// disabled look.
 void ProfilePicture(QPainter& p, QRectF r, State s) {
+    if (s == State::Disabled) {
+        Body(p, r, 6, kDisabled, kLine);
+        return;
+    }
     Body(p, r, 6, kField, s == State::Normal ? kLine2 : kAccent);
 }
 

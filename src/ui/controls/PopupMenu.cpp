@@ -178,6 +178,9 @@ PopupMenu* CreateNamedMenu(QWidget* owner, QPoint anchor, std::string_view name,
     menu->SetImages(
         LoadMenuImages(base + "_menu_normal.jpg", base + "_menu_over.jpg", base + "_menu_normal.jpg"));
     menu->SetRowHeight(rowHeight);
+    // Captions clear the picture's left edge as in the function menu; the
+    // caller may lay them out otherwise with SetLayout.
+    menu->SetLayout(5, 0);
     menu->SetPosition(anchor.x(), anchor.y());
     return menu;
 }

@@ -128,7 +128,8 @@ PopupMenu* CreateRepeatModeMenu(QWidget* owner, QPoint anchor);
 // "<name>_menu_over.jpg" (hovered and selected rows): the lighting, language,
 // resolution and shot-count menus; the caller adds the items. These pictures
 // hold several rows, so the caller gives the row pitch (the constants below);
-// without one a row would take the whole picture.
+// without one a row would take the whole picture. Captions start 5 pixels in
+// (SetLayout changes it).
 PopupMenu* CreateNamedMenu(QWidget* owner, QPoint anchor, std::string_view name, int rowHeight);
 // Row pitches of the named menus' pictures.
 inline constexpr int kLightMenuRowHeight = 33;  // "Light": light effects, languages
