@@ -130,7 +130,7 @@ const char kSkinIni[] =
     "[MAIN_PIC]\r\n"
     "LOGO=logo,20,16,120,40,logo.png,FALSE\r\n"
     "[SEL_MACRO_POS]\r\n"
-    "4=btnBlue,20,454,120,36,Repeat Once,FALSE\r\n"
+    "4=btnBlue,20,454,120,36,Once,FALSE\r\n"
     "[MACRO_SEL_POS]\r\n"
     "3=btnTab,262,508,110,34,Cancel,FALSE\r\n"
     "[SENSITIVITY]\r\n"
