@@ -258,26 +258,33 @@ void Buttons(Sheet& sheet, QWidget* host, const QImage& page) {
 
 void Sliders(Sheet& sheet, QWidget* host, const QImage& page) {
     sheet.Heading(QStringLiteral("SkinSlider, TipWindow, SkinScrollBar"));
-    const int values[] = {1, 5, 10};
+    // Laid out by their skin width, wrapping at the sheet's edge.
     int x = kMargin;
-    for (int v : values) {
+    int lineHeight = 0;
+    auto place = [&](const QString& label, const QImage& image, const QRegion& clip = QRegion()) {
+        if (x > kMargin && x + image.width() > kWidth - kMargin) {
+            x = kMargin;
+            sheet.y += lineHeight + 24;
+            lineHeight = 0;
+        }
+        sheet.Label(x, sheet.y, label);
+        sheet.Draw(x, sheet.y + 16, image, clip);
+        x += std::max(image.width() + 30, 160);
+        lineHeight = std::max(lineHeight, image.height() + 16);
+    };
+    for (int v : {1, 5, 10}) {
         SkinSlider* s = LoadSkinSlider(nullptr, host, 10000, u"SENSITIVITY", u"2", 1, 10, page);
         s->SetValue(v);
-        sheet.Label(x, sheet.y, QStringLiteral("value %1 of 1..10").arg(v));
-        sheet.Draw(x, sheet.y + 16, s->RenderImage());
-        x += 250;
+        place(QStringLiteral("SENSITIVITY 2: value %1 of 1..10").arg(v), s->RenderImage());
     }
     SkinSlider* disabled = LoadSkinSlider(nullptr, host, 10003, u"LIGHT", u"1", 0, 5, page);
     disabled->SetValue(3);
     disabled->setEnabled(false);
-    sheet.Label(x, sheet.y, QStringLiteral("disabled, value 3 of 0..5"));
-    sheet.Draw(x, sheet.y + 16, disabled->RenderImage());
-    x += 250;
+    place(QStringLiteral("LIGHT 1: disabled, value 3 of 0..5"), disabled->RenderImage());
     TipWindow tip;
     tip.SetText(QStringLiteral("7"));
-    sheet.Label(x, sheet.y, QStringLiteral("tip \"7\""));
-    sheet.Draw(x, sheet.y + 16, tip.RenderImage(), tip.mask());
-    sheet.y += 70;
+    place(QStringLiteral("tip \"7\""), tip.RenderImage(), tip.mask());
+    sheet.y += lineHeight + 24;
 
     x = kMargin;
     const struct {

@@ -364,8 +364,11 @@ void SpinButton(QPainter& p, QRectF r, State s, int direction) {
              s == State::Down ? Qt::white : (s == State::Over ? kAccentHi : kGlyph));
 }
 
+// The icons of btnPng buttons. A disabled button shows its normal icon (there is
+// no disabled one), so the normal icon is neutral like the command glyphs: an
+// accent there would make a disabled button look active.
 void IconGlyph(QPainter& p, QRectF r, State s, const QString& icon) {
-    const QColor c = s == State::Normal ? kAccentHi : Qt::white;
+    const QColor c = s == State::Normal ? kGlyph : Qt::white;
     const QPointF m = r.center() + QPointF(3, 0);
     p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
