@@ -438,8 +438,8 @@ void Menus(Sheet& sheet, const QImage& page) {
         std::vector<MenuCaption> captions;
         PopupMenu* loop = CreateRepeatModeMenu(host.get(), QPoint(10, kTop));
         loop->Show();
-        loop->Row(2)->SetCheck(true);
-        captions.push_back({{10, 4}, QStringLiteral("repeat mode, 3rd checked")});
+        loop->Row(2)->SetHover(true);
+        captions.push_back({{10, 4}, QStringLiteral("repeat mode, 3rd hovered")});
 
         const int languageY = loop->geometry().bottom() + 1 + kTop + 6;
         PopupMenu* language =
