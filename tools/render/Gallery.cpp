@@ -119,7 +119,12 @@ void ApplyLook(SkinWidget* w, Look look) {
 
 // One row: a caption, then the widget in each look.
 void StateRow(Sheet& sheet, const QString& caption, SkinWidget* w, int cellWidth) {
-    sheet.Label(kMargin, sheet.y, caption, kInk);
+    // A caption may span lines ('\n') to stay clear of the first cell.
+    int lineY = sheet.y;
+    for (const QString& line : caption.split(QLatin1Char('\n'))) {
+        sheet.Label(kMargin, lineY, line, kInk);
+        lineY += 14;
+    }
     cellWidth = std::max(cellWidth, w->width() + 24);
     int x = kMargin + kCaptionWidth;
     int rowHeight = w->height();
@@ -142,9 +147,10 @@ bool HasEntry(std::u16string_view section, std::u16string_view key) {
     return !SkinIni().GetString(section, key).empty();
 }
 
-// "SECTION KEY: role (picture set)" for a row drawn from a skin entry.
+// "SECTION KEY: role" and "(picture set)" below, for a row drawn from a skin
+// entry.
 QString EntryCaption(const char16_t* section, const char16_t* key, const char* role) {
-    return QStringLiteral("%1 %2: %3 (%4)")
+    return QStringLiteral("%1 %2: %3\n(%4)")
         .arg(QString::fromStdU16String(section), QString::fromStdU16String(key), QString::fromLatin1(role),
              QString::fromStdU16String(ReadSkinRect(section, key).name));
 }
