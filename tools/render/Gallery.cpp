@@ -8,6 +8,7 @@
 
 #include "core/common/Text.h"
 #include "core/skin/SkinFile.h"
+#include "core/skin/SkinRect.h"
 #include "ui/controls/BitmapButton.h"
 #include "ui/controls/BitmapButtonEx.h"
 #include "ui/controls/ColorEdit.h"
@@ -29,7 +30,8 @@ namespace zv {
 
 namespace {
 
-constexpr int kWidth = 1400;
+constexpr int kWidth = 1560;
+constexpr int kCaptionWidth = 250;  // the row captions' column
 constexpr int kMargin = 24;
 const QColor kInk(230, 230, 230);
 const QColor kDim(150, 150, 150);
@@ -83,7 +85,7 @@ class Sheet {
         f.setPixelSize(11);
         painter_.setFont(f);
         painter_.setPen(colour);
-        painter_.drawText(QRect(x, yy, 400, 14), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter_.drawText(QRect(x, yy, 600, 14), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     void Draw(int x, int yy, const QImage& image, const QRegion& clip = QRegion()) {
         painter_.save();
@@ -117,8 +119,14 @@ void ApplyLook(SkinWidget* w, Look look) {
 
 // One row: a caption, then the widget in each look.
 void StateRow(Sheet& sheet, const QString& caption, SkinWidget* w, int cellWidth) {
-    sheet.Label(kMargin, sheet.y, caption, kInk);
-    int x = kMargin + 230;
+    // A caption may span lines ('\n') to stay clear of the first cell.
+    int lineY = sheet.y;
+    for (const QString& line : caption.split(QLatin1Char('\n'))) {
+        sheet.Label(kMargin, lineY, line, kInk);
+        lineY += 14;
+    }
+    cellWidth = std::max(cellWidth, w->width() + 24);
+    int x = kMargin + kCaptionWidth;
     int rowHeight = w->height();
     for (Look look : kLooks) {
         ApplyLook(w, look);
@@ -135,81 +143,110 @@ QImage PageBackground() {
     return LoadPictureFile(SkinPath("skins\\" + Utf16ToUtf8(name)));
 }
 
+bool HasEntry(std::u16string_view section, std::u16string_view key) {
+    return !SkinIni().GetString(section, key).empty();
+}
+
+// "SECTION KEY: role" and "(picture set)" below, for a row drawn from a skin
+// entry.
+QString EntryCaption(const char16_t* section, const char16_t* key, const char* role) {
+    return QStringLiteral("%1 %2: %3\n(%4)")
+        .arg(QString::fromStdU16String(section), QString::fromStdU16String(key), QString::fromLatin1(role),
+             QString::fromStdU16String(ReadSkinRect(section, key).name));
+}
+
+// A BitmapButton (or Ex) set up as a window sets it up from its entry: the
+// picture set the entry names, at the entry's size, with the entry's caption.
+void SetUpFromEntry(BitmapButton* button, std::u16string_view section, std::u16string_view key) {
+    const SkinRect entry = ReadSkinRect(section, key);
+    const ImageSet set = LoadImageSet(entry.name, entry.flag != 0);
+    button->resize(entry.rect.Width(), entry.rect.Height());
+    button->SetImages(set.normal, set.over, set.down, set.disabled,
+                      {0, 0, entry.rect.Width(), entry.rect.Height()});
+    button->SetText(ToQString(entry.text));
+}
+
 void Buttons(Sheet& sheet, QWidget* host, const QImage& page) {
     sheet.Heading(QStringLiteral("SkinButton (LoadSkinButton from the skin)"));
+    enum class Caption { Light, Icon, None };
     const struct {
         const char16_t* section;
         const char16_t* key;
-        const char* label;
-        bool light;
+        const char* role;
+        Caption caption;
     } entries[] = {
-        {u"MAIN", u"4", "MAIN 4: push button", true},
-        {u"MAIN", u"7", "MAIN 7: page tab", true},
-        {u"MAIN", u"41", "MAIN 41: btnPng + icon", false},
-        {u"MAIN", u"42", "MAIN 42: masked, one picture", false},
-        {u"MAIN", u"3", "MAIN 3: close", false},
+        {u"MAIN", u"4", "confirm button", Caption::Light}, {u"MAIN", u"5", "push button", Caption::Light},
+        {u"MAIN", u"7", "page tab", Caption::Light},       {u"MAIN", u"10", "list tab", Caption::Light},
+        {u"MAIN", u"41", "btnPng + icon", Caption::Icon},  {u"MAIN", u"31", "icon button", Caption::None},
+        {u"MAIN", u"51", "profile name", Caption::Light},  {u"MOUSE", u"51", "on/off pair", Caption::Light},
+        {u"MAIN", u"3", "close", Caption::None},
     };
     for (const auto& e : entries) {
-        SkinButton* b =
-            LoadSkinButton(nullptr, host, e.section, e.key, page, {.lightText = e.light, .mainWindow = true});
-        if (!e.light) {
+        if (!HasEntry(e.section, e.key)) {
+            continue;
+        }
+        SkinButton* b = LoadSkinButton(nullptr, host, e.section, e.key, page,
+                                       {.lightText = e.caption == Caption::Light, .mainWindow = true});
+        if (e.caption == Caption::Icon) {
             b->SetTextColours(qRgb(208, 208, 208), qRgb(255, 255, 255));
             b->SetTextOffset(28, 0);
             b->SetCaptionAlign(0);
         }
-        StateRow(sheet, QString::fromLatin1(e.label), b, 190);
+        StateRow(sheet, EntryCaption(e.section, e.key, e.role), b, 210);
     }
 
-    {
-        // Picture mode (profile pictures): a picture file inside a 4-pixel
-        // frame, blue when highlighted.
-        SkinButton* profile = new SkinButton(host);
-        profile->resize(90, 60);
-        profile->SetBackground(page, {0, 0, 90, 60});
-        profile->SetPicture(SkinPath("skins\\bg.jpg"), 1);
-        StateRow(sheet, QStringLiteral("SkinButton, picture mode"), profile, 190);
+    if (HasEntry(u"MAIN", u"12")) {
+        // Picture mode, as the main window shows a profile picture: the built-in
+        // picture of profile 1 inside a 4-pixel frame, blue when highlighted.
+        SkinButton* profile = LoadSkinButton(nullptr, host, u"MAIN", u"12", page, {.mainWindow = true});
+        profile->SetPicture(SkinPath("skins\\DefaultPic\\Profile 1.jpg"), 1);
+        StateRow(sheet, EntryCaption(u"MAIN", u"12", "picture mode"), profile, 210);
     }
 
+    // The macro selection window's buttons: its repeat-mode button is a
+    // BitmapButton; the Ex variant is shown with the cancel button's pictures.
     sheet.Heading(QStringLiteral("BitmapButton / BitmapButtonEx"));
-    const ImageSet set = LoadImageSet(u"btnBlue", false);
-    auto* plain = new BitmapButton(host);
-    plain->resize(set.size);
-    plain->SetImages(set.normal, set.over, set.down, set.disabled,
-                     {0, 0, set.size.width(), set.size.height()});
-    plain->SetText(QStringLiteral("Select"));
-    StateRow(sheet, QStringLiteral("BitmapButton"), plain, 190);
-    auto* ex = new BitmapButtonEx(host);
-    ex->resize(set.size);
-    ex->SetImages(set.normal, set.over, set.down, set.disabled, {0, 0, set.size.width(), set.size.height()});
-    ex->SetText(QStringLiteral("Options"));
-    ex->SetFontHeight(17);
-    StateRow(sheet, QStringLiteral("BitmapButtonEx"), ex, 190);
+    if (HasEntry(u"SEL_MACRO_POS", u"4")) {
+        auto* plain = new BitmapButton(host);
+        SetUpFromEntry(plain, u"SEL_MACRO_POS", u"4");
+        StateRow(sheet, EntryCaption(u"SEL_MACRO_POS", u"4", "BitmapButton"), plain, 250);
+    }
+    if (HasEntry(u"MACRO_SEL_POS", u"3")) {
+        auto* ex = new BitmapButtonEx(host);
+        SetUpFromEntry(ex, u"MACRO_SEL_POS", u"3");
+        // Menus give the Ex a black second colour for their bright hover rows;
+        // over these dark pictures the hovered caption stays light.
+        ex->SetTextColours(qRgb(208, 208, 208), qRgb(255, 255, 255));
+        ex->SetFontHeight(17);
+        StateRow(sheet, EntryCaption(u"MACRO_SEL_POS", u"3", "BitmapButtonEx"), ex, 250);
+    }
 
     sheet.Heading(QStringLiteral("MenuRowButton (rows of the popup menu)"));
     const MenuImages menu = LoadMenuImages("Skins\\Menu\\function_drop down menu_normal.jpg",
                                            "Skins\\Menu\\function_drop down menu_over.jpg",
                                            "Skins\\Menu\\function_drop down menu_normal.jpg");
+    const int rowWidth = menu.normal.isNull() ? 170 : menu.normal.width();
     for (int withArrow = 0; withArrow < 2; ++withArrow) {
         auto* row = new MenuRowButton(host);
-        row->resize(170, 24);
-        row->SetImages(menu.normal, menu.over, menu.over, menu.normal, {0, 0, 170, 24});
+        row->resize(rowWidth, 24);
+        row->SetImages(menu.normal, menu.over, menu.over, menu.normal, {0, 0, rowWidth, 24});
         row->SetFontHeight(18);
         row->SetCaptionAlign(0);
         row->SetText(ToQString(GetFuncString(withArrow ? 169 : 160)), 5, 0);
         if (withArrow) {
             row->captionRightReserve = 28;
-            row->SetResourceBitmap(kRowPictureSubMenuArrow, 152, 6);
+            row->SetResourceBitmap(kRowPictureSubMenuArrow, rowWidth - 18, 6);
         }
         StateRow(sheet, withArrow ? QStringLiteral("row with sub-menu") : QStringLiteral("plain row"), row,
-                 190);
+                 std::max(210, rowWidth + 20));
     }
 
     sheet.Heading(QStringLiteral("ColorSwatchButton (tinted swatches)"));
     auto* swatch = LoadSkinSwatch(nullptr, host, u"LIGHT", u"25", page);
     swatch->Tint(0xFF, 0x8C, 0x1E);
-    StateRow(sheet, QStringLiteral("LIGHT 25: swatch + caption"), swatch, 190);
+    StateRow(sheet, EntryCaption(u"LIGHT", u"25", "swatch, tinted"), swatch, 190);
     sheet.Label(kMargin, sheet.y, QStringLiteral("the 24 palette colours (the 6th checked)"), kInk);
-    int x = kMargin + 230;
+    int x = kMargin + kCaptionWidth;
     std::vector<ColorSwatchButton*> swatches;
     for (int i = 0; i < 24; ++i) {
         auto* s = LoadSkinSwatch(nullptr, host, u"LIGHT", u"21", page);
@@ -227,26 +264,33 @@ void Buttons(Sheet& sheet, QWidget* host, const QImage& page) {
 
 void Sliders(Sheet& sheet, QWidget* host, const QImage& page) {
     sheet.Heading(QStringLiteral("SkinSlider, TipWindow, SkinScrollBar"));
-    const int values[] = {1, 5, 10};
+    // Laid out by their skin width, wrapping at the sheet's edge.
     int x = kMargin;
-    for (int v : values) {
+    int lineHeight = 0;
+    auto place = [&](const QString& label, const QImage& image, const QRegion& clip = QRegion()) {
+        if (x > kMargin && x + image.width() > kWidth - kMargin) {
+            x = kMargin;
+            sheet.y += lineHeight + 24;
+            lineHeight = 0;
+        }
+        sheet.Label(x, sheet.y, label);
+        sheet.Draw(x, sheet.y + 16, image, clip);
+        x += std::max(image.width() + 30, 160);
+        lineHeight = std::max(lineHeight, image.height() + 16);
+    };
+    for (int v : {1, 5, 10}) {
         SkinSlider* s = LoadSkinSlider(nullptr, host, 10000, u"SENSITIVITY", u"2", 1, 10, page);
         s->SetValue(v);
-        sheet.Label(x, sheet.y, QStringLiteral("value %1 of 1..10").arg(v));
-        sheet.Draw(x, sheet.y + 16, s->RenderImage());
-        x += 250;
+        place(QStringLiteral("SENSITIVITY 2: value %1 of 1..10").arg(v), s->RenderImage());
     }
     SkinSlider* disabled = LoadSkinSlider(nullptr, host, 10003, u"LIGHT", u"1", 0, 5, page);
     disabled->SetValue(3);
     disabled->setEnabled(false);
-    sheet.Label(x, sheet.y, QStringLiteral("disabled, value 3 of 0..5"));
-    sheet.Draw(x, sheet.y + 16, disabled->RenderImage());
-    x += 250;
+    place(QStringLiteral("LIGHT 1: disabled, value 3 of 0..5"), disabled->RenderImage());
     TipWindow tip;
     tip.SetText(QStringLiteral("7"));
-    sheet.Label(x, sheet.y, QStringLiteral("tip \"7\""));
-    sheet.Draw(x, sheet.y + 16, tip.RenderImage(), tip.mask());
-    sheet.y += 70;
+    place(QStringLiteral("tip \"7\""), tip.RenderImage(), tip.mask());
+    sheet.y += lineHeight + 24;
 
     x = kMargin;
     const struct {
@@ -327,44 +371,121 @@ void Lists(Sheet& sheet) {
     sheet.y += 190;
 }
 
-void Menus(Sheet& sheet, const QImage& page) {
-    sheet.Heading(
-        QStringLiteral("PopupMenu: function menu with sub-menu open; scrolling; masked; repeat mode"));
-    QWidget host;
-    host.resize(std::max(960, page.width()), 520);
+// The main window's page area, where the menus open: over it a menu shows on
+// the background it really has (the rest of the window picture holds the
+// side bar and its divider line).
+constexpr QRect kPageArea(316, 165, 853, 533);
+
+// A host window the size of the page area, painted with the page area's part of
+// the background (scaled when a smaller sample background lacks it).
+std::unique_ptr<QWidget> MenuHost(const QImage& page, int height) {
+    auto host = std::make_unique<QWidget>();
+    host->resize(kPageArea.width(), height);
     QPalette pal;
-    pal.setBrush(QPalette::Window, QBrush(page.isNull() ? QImage() : page.copy(0, 0, host.width(), 520)));
-    host.setPalette(pal);
-    host.setAutoFillBackground(true);
-
-    PopupMenu* main = CreateFunctionMenu(&host, QPoint(10, 10), false);
-    main->SetItemEnabled(5, false);
-    main->Show();
-    main->HoverRow(9);  // code 169: its sub-menu opens beside it
-    PopupMenu* scrolling = CreateFunctionMenu(&host, QPoint(420, 10), true);
-    scrolling->SetVisibleRows(8);
-    scrolling->SetItemEnabled(5, false);
-    scrolling->Show();
-    scrolling->ScrollBy(1);
-    scrolling->ScrollBy(1);
-    if (scrolling->Row(0)) {
-        scrolling->Row(0)->SetHover(true);
+    if (!page.isNull()) {
+        const QRect area = kPageArea & page.rect();
+        const QImage backdrop =
+            page.copy(area).scaled(kPageArea.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pal.setBrush(QPalette::Window, QBrush(backdrop.copy(0, 0, host->width(), height)));
+    } else {
+        pal.setColor(QPalette::Window, QColor(24, 26, 30));
     }
-    PopupMenu* edit = CreateRowActionMenu(&host, QPoint(640, 10));
-    edit->Show();
-    edit->Row(1)->SetHover(true);
-    PopupMenu* loop = CreateRepeatModeMenu(&host, QPoint(800, 10));
-    loop->Show();
-    loop->Row(2)->SetCheck(true);
+    host->setPalette(pal);
+    host->setAutoFillBackground(true);
+    return host;
+}
 
+struct MenuCaption {
+    QPoint at;
+    QString text;
+};
+
+void DrawMenuPanel(Sheet& sheet, QWidget& host, const std::vector<MenuCaption>& captions) {
     const QImage shot = host.grab().toImage();
     sheet.Draw(kMargin, sheet.y, shot);
-    sheet.Label(kMargin + 10, sheet.y + 470,
-                QStringLiteral("12 items, \"Disable\" disabled, item \"Multimedia\" hovered"), kInk);
-    sheet.Label(kMargin + 420, sheet.y + 230, QStringLiteral("19 items, 8 rows, scrolled by 2"), kInk);
-    sheet.Label(kMargin + 640, sheet.y + 110, QStringLiteral("row actions (masked)"), kInk);
-    sheet.Label(kMargin + 800, sheet.y + 150, QStringLiteral("repeat mode"), kInk);
-    sheet.y += shot.height() + 10;
+    for (const MenuCaption& c : captions) {
+        sheet.Label(kMargin + c.at.x(), sheet.y + c.at.y(), c.text, kInk);
+    }
+    sheet.y += shot.height() + 12;
+}
+
+void Menus(Sheet& sheet, const QImage& page) {
+    constexpr int kTop = 24;  // room for the captions above the menus
+    sheet.Heading(QStringLiteral("PopupMenu: function menu with sub-menu open; scrolling; row actions"));
+    {
+        std::unique_ptr<QWidget> host = MenuHost(page, 460);
+        PopupMenu* main = CreateFunctionMenu(host.get(), QPoint(10, kTop), false);
+        main->SetItemEnabled(5, false);
+        main->Show();
+        main->HoverRow(9);  // code 169: its sub-menu opens beside it
+        const int column = main->width() + 20;
+        PopupMenu* scrolling = CreateFunctionMenu(host.get(), QPoint(10 + 2 * column, kTop), true);
+        scrolling->SetVisibleRows(8);
+        scrolling->SetItemEnabled(5, false);
+        scrolling->Show();
+        scrolling->ScrollBy(1);
+        scrolling->ScrollBy(1);
+        if (scrolling->Row(0)) {
+            scrolling->Row(0)->SetHover(true);
+        }
+        const int actionsX = scrolling->geometry().right() + 12;
+        PopupMenu* actions = CreateRowActionMenu(host.get(), QPoint(actionsX, kTop));
+        actions->Show();
+        actions->Row(1)->SetHover(true);
+        DrawMenuPanel(sheet, *host,
+                      {{{10, 4}, QStringLiteral("12 items, item 6 disabled, item 10 hovered")},
+                       {{10 + 2 * column, 4}, QStringLiteral("19 items, 8 rows, scrolled by 2")},
+                       {{actionsX, 4}, QStringLiteral("row actions (outline)")}});
+    }
+
+    sheet.Heading(QStringLiteral("PopupMenu: repeat mode, language, light effect, DPI value, shot count"));
+    {
+        std::unique_ptr<QWidget> host = MenuHost(page, 270);
+        std::vector<MenuCaption> captions;
+        PopupMenu* loop = CreateRepeatModeMenu(host.get(), QPoint(10, kTop));
+        loop->Show();
+        loop->Row(2)->SetHover(true);
+        captions.push_back({{10, 4}, QStringLiteral("repeat mode, 3rd hovered")});
+
+        const int languageY = loop->geometry().bottom() + 1 + kTop + 6;
+        PopupMenu* language =
+            CreateNamedMenu(host.get(), QPoint(10, languageY), "Light", kLightMenuRowHeight);
+        for (int code : {128, 129}) {
+            language->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
+        }
+        language->Show();
+        language->Row(1)->SetHover(true);
+        captions.push_back({{10, languageY - 20}, QStringLiteral("language (\"Light\" pictures)")});
+
+        int x = std::max(loop->width(), language->width()) + 30;
+        PopupMenu* light = CreateNamedMenu(host.get(), QPoint(x, kTop), "Light", kLightMenuRowHeight);
+        for (int code = 64; code <= 70; ++code) {
+            light->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
+        }
+        light->Show();
+        light->Row(3)->SetHover(true);
+        captions.push_back({{x, 4}, QStringLiteral("light effect, rows of %1").arg(kLightMenuRowHeight)});
+
+        x += light->width() + 30;
+        PopupMenu* dpi = CreateNamedMenu(host.get(), QPoint(x, kTop), "DPI", kLevelMenuRowHeight);
+        const int dpiValues[] = {0, 600, 1200, 2000, 3000, 4000, 5000, 7000};
+        for (int i = 0; i < 8; ++i) {
+            dpi->AddItem(dpiValues[i] == 0 ? QStringLiteral("X") : QString::number(dpiValues[i]), i);
+        }
+        dpi->Show();
+        dpi->Row(2)->SetHover(true);
+        captions.push_back({{x, 4}, QStringLiteral("DPI value")});
+
+        x += dpi->width() + 30;
+        PopupMenu* shots = CreateNamedMenu(host.get(), QPoint(x, kTop), "PressureGun", kLevelMenuRowHeight);
+        for (int i = 0; i < 8; ++i) {
+            shots->AddItem(QStringLiteral(" %1").arg(i + 1), i);
+        }
+        shots->Show();
+        shots->Row(0)->SetHover(true);
+        captions.push_back({{x, 4}, QStringLiteral("shot count")});
+        DrawMenuPanel(sheet, *host, captions);
+    }
 }
 
 void Warnings(Sheet& sheet) {

@@ -126,8 +126,13 @@ const char kSkinIni[] =
     "9=btnTab,248,70,110,34,Lighting,FALSE\r\n"
     "41=btnPng_Import,20,562,150,40,Import,FALSE\r\n"
     "42=btnRound,190,562,40,40,,TRUE\r\n"
+    "12=btnBlue,20,120,90,60,,FALSE\r\n"
     "[MAIN_PIC]\r\n"
     "LOGO=logo,20,16,120,40,logo.png,FALSE\r\n"
+    "[SEL_MACRO_POS]\r\n"
+    "4=btnBlue,20,454,120,36,Once,FALSE\r\n"
+    "[MACRO_SEL_POS]\r\n"
+    "3=btnTab,262,508,110,34,Cancel,FALSE\r\n"
     "[SENSITIVITY]\r\n"
     "2=speed,300,200,220,20,,FALSE\r\n"
     "[LIGHT]\r\n"
@@ -165,7 +170,9 @@ const char kSkinIni[] =
     "D6=Mute\r\nD7=Media Player\r\n"
     "E0=Copy\r\nE1=Paste\r\nE2=Cut\r\nE3=Undo\r\nE4=Select All\r\nE5=Show Desktop\r\nE6=Lock\r\n"
     "60=Repeat Once\r\n61=Repeat N Times\r\n62=Repeat While Held\r\n63=Toggle Repeat\r\n"
-    "70=Edit\r\n71=Export\r\n72=Delete\r\n";
+    "70=Edit\r\n71=Export\r\n72=Delete\r\n"
+    "40=Spectrum\r\n41=Seven Colours\r\n42=Breathing\r\n43=Wave\r\n44=Reactive\r\n45=Rainbow\r\n"
+    "46=Steady\r\n80=Czech\r\n81=English\r\n";
 
 }  // namespace
 
@@ -196,6 +203,7 @@ bool WriteSampleSkin(const fs::path& folder) {
         }
         p.fillRect(QRect(0, 0, 900, 4), QColor(255, 103, 97));
         ok &= Save(bg, skins / "bg.jpg", "JPG");
+        ok &= Save(bg.copy(0, 0, 180, 120), skins / "DefaultPic" / "Profile 1.jpg", "JPG");
         // The main window's outline: rounded corners and a notch at the top.
         QImage mask = Canvas(900, 620, Qt::white);
         QPainter m(&mask);
@@ -325,6 +333,19 @@ bool WriteSampleSkin(const fs::path& folder) {
     }
     ok &= Save(MenuPicture(150, 4 * 33, 33, false), skins / "Menu" / "loop_menu_normal.jpg", "JPG");
     ok &= Save(MenuPicture(150, 4 * 33, 33, true), skins / "Menu" / "loop_menu_over.jpg", "JPG");
+    // The named menus: several rows in one picture.
+    const struct {
+        const char* name;
+        int width, rows, rowHeight;
+    } named[] = {{"Light", 220, 7, 33}, {"DPI", 100, 8, 24}, {"PressureGun", 90, 8, 24}};
+    for (const auto& m : named) {
+        for (bool over : {false, true}) {
+            ok &=
+                Save(MenuPicture(m.width, m.rows * m.rowHeight, m.rowHeight, over),
+                     skins / "Menu" / (std::string(m.name) + (over ? "_menu_over.jpg" : "_menu_normal.jpg")),
+                     "JPG");
+        }
+    }
     return ok;
 }
 

@@ -317,7 +317,14 @@ void ProfileName(QPainter& p, QRectF r, State s) {
     }
 }
 
+// The frame of a profile picture (shown only while the button is disabled or
+// has no picture): an accent outline marks the pointer or the choice, never the
+// disabled look.
 void ProfilePicture(QPainter& p, QRectF r, State s) {
+    if (s == State::Disabled) {
+        Body(p, r, 6, kDisabled, kLine);
+        return;
+    }
     Body(p, r, 6, kField, s == State::Normal ? kLine2 : kAccent);
 }
 
@@ -357,8 +364,11 @@ void SpinButton(QPainter& p, QRectF r, State s, int direction) {
              s == State::Down ? Qt::white : (s == State::Over ? kAccentHi : kGlyph));
 }
 
+// The icons of btnPng buttons. A disabled button shows its normal icon (there is
+// no disabled one), so the normal icon is neutral like the command glyphs: an
+// accent there would make a disabled button look active.
 void IconGlyph(QPainter& p, QRectF r, State s, const QString& icon) {
-    const QColor c = s == State::Normal ? kAccentHi : Qt::white;
+    const QColor c = s == State::Normal ? kGlyph : Qt::white;
     const QPointF m = r.center() + QPointF(3, 0);
     p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);

@@ -56,7 +56,7 @@ class NeedList {
     QHash<QString, int> index_;
 };
 
-void AddButtonNeeds(NeedList& list, const SkinEntry& e, const QString& origin) {
+void AddButtonNeeds(NeedList& list, const PlacedEntry& e, const QString& origin) {
     QString picture = e.name;
     QString icon;
     if (e.name.contains(QStringLiteral("btnPng"))) {
@@ -140,46 +140,42 @@ QVector<ChecklistLine> LoadChecklist(const QString& path, QStringList* errors) {
     return lines;
 }
 
-std::optional<SkinEntry> ParseEntry(const QString& value, QString* why) {
-    auto fail = [why](const QString& reason) -> std::optional<SkinEntry> {
+PlacedEntry ToPlacedEntry(const zv::SkinRect& entry) {
+    return {QString::fromStdU16String(entry.name),
+            QRect(entry.rect.left, entry.rect.top, entry.rect.Width(), entry.rect.Height()),
+            QString::fromStdU16String(entry.text), entry.flag != 0};
+}
+
+std::optional<QString> EntryShapeProblem(const QString& value) {
+    const PlacedEntry e = ToPlacedEntry(zv::ParseSkinRect(value.toStdU16String()));
+    // Written back from what the program read, the value must come out as it
+    // stands; any difference is a field the program reads otherwise.
+    const QString readBack = QStringList{e.name,
+                                         QString::number(e.rect.x()),
+                                         QString::number(e.rect.y()),
+                                         QString::number(e.rect.width()),
+                                         QString::number(e.rect.height()),
+                                         e.text,
+                                         e.flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE")}
+                                 .join(',');
+    if (readBack != value) {
+        return QStringLiteral("the program reads it as \"%1\" (want name,x,y,w,h,text,TRUE|FALSE)")
+            .arg(readBack);
+    }
+    if (e.rect.width() < 0 || e.rect.height() < 0) {
+        return QStringLiteral("negative size");
+    }
+    return std::nullopt;
+}
+
+std::optional<PlacedEntry> ParseEntry(const QString& value, QString* why) {
+    if (std::optional<QString> problem = EntryShapeProblem(value)) {
         if (why) {
-            *why = reason;
+            *why = *problem;
         }
         return std::nullopt;
-    };
-    const QStringList fields = value.split(',');
-    if (fields.size() != 7) {
-        return fail(QStringLiteral("%1 fields, want 7 (name,x,y,w,h,text,flag)").arg(fields.size()));
     }
-    int numbers[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        numbers[i] = fields[1 + i].toInt(&ok);
-        if (!ok || fields[1 + i] != fields[1 + i].trimmed()) {
-            return fail(QStringLiteral("field %1 is not a plain integer").arg(2 + i));
-        }
-    }
-    if (numbers[2] < 0 || numbers[3] < 0) {
-        return fail(QStringLiteral("negative size"));
-    }
-    const QString& flag = fields[6];
-    if (flag != QLatin1String("TRUE") && flag != QLatin1String("FALSE")) {
-        return fail(QStringLiteral("flag is neither TRUE nor FALSE"));
-    }
-    // The program sets the flag when TRUE occurs anywhere after the first comma;
-    // a text holding TRUE would turn a FALSE entry into a TRUE one.
-    if (flag == QLatin1String("FALSE") && fields[5].contains(QStringLiteral("TRUE"))) {
-        return fail(QStringLiteral("text holds TRUE, which sets the flag"));
-    }
-    if (fields[0].size() > 39 || fields[5].size() > 99) {
-        return fail(QStringLiteral("name or text too long for the entry record"));
-    }
-    SkinEntry e;
-    e.name = fields[0];
-    e.rect = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
-    e.text = fields[5];
-    e.flag = flag == QLatin1String("TRUE");
-    return e;
+    return ToPlacedEntry(zv::ParseSkinRect(value.toStdU16String()));
 }
 
 QSize WindowSize(const QString& windowKey) {
@@ -246,7 +242,7 @@ QVector<PictureNeed> CollectPictureNeeds(const QVector<ChecklistLine>& checklist
         if (!entryKinds) {
             continue;
         }
-        const std::optional<SkinEntry> e = ParseEntry(entryValue);
+        const std::optional<PlacedEntry> e = ParseEntry(entryValue);
         if (!e) {
             continue;
         }

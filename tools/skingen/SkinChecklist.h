@@ -4,9 +4,9 @@
 // skingen, which draws the pictures, and the skin completeness test, which
 // checks the shipped files against the same rules.
 //
-// Entry values have the form name,x,y,w,h,text,flag. ParseEntry here checks the
-// strict shape the shipped files keep (exactly seven fields, four integers,
-// TRUE or FALSE last); the program's own parser is more lenient.
+// Entry values have the form name,x,y,w,h,text,flag and are read with the
+// program's own parser (zv::ParseSkinRect). The shipped files keep a stricter
+// shape on top of it, see EntryShapeProblem.
 
 #include <QHash>
 #include <QRect>
@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "core/settings/IniFile.h"
+#include "core/skin/SkinRect.h"
 
 namespace zv::skin {
 
@@ -37,15 +38,26 @@ struct ChecklistLine {
 // Reads the checklist; malformed lines are reported in errors.
 QVector<ChecklistLine> LoadChecklist(const QString& path, QStringList* errors);
 
-struct SkinEntry {
+// An entry as the program reads it, in Qt terms.
+struct PlacedEntry {
     QString name;
     QRect rect;  // x, y, w, h
     QString text;
     bool flag = false;
 };
 
-// nullopt (and a reason) when the value does not have the shipped shape.
-std::optional<SkinEntry> ParseEntry(const QString& value, QString* why = nullptr);
+PlacedEntry ToPlacedEntry(const zv::SkinRect& entry);
+
+// Why the value does not keep the shipped shape, or nullopt when it does. The
+// shipped shape is exactly what the program reads back unchanged: seven fields,
+// four plain integers, a text without commas or "TRUE" (either would change
+// the text or set the flag), TRUE or FALSE last, name and text within the
+// record limits; sizes are not negative.
+std::optional<QString> EntryShapeProblem(const QString& value);
+
+// The entry as the program reads it; nullopt (and the reason) when the value
+// does not keep the shipped shape.
+std::optional<PlacedEntry> ParseEntry(const QString& value, QString* why = nullptr);
 
 // Client size of each skinned window, keyed by its MAINSCREEN key.
 QSize WindowSize(const QString& windowKey);

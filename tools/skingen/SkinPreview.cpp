@@ -25,7 +25,7 @@ class Mock {
 
     QImage Picture(const QString& relative) const { return QImage(QDir(folder_).filePath(relative)); }
 
-    std::optional<SkinEntry> Entry(const QString& section, const QString& key) const {
+    std::optional<PlacedEntry> Entry(const QString& section, const QString& key) const {
         auto v = lan_.Value(section, key);
         return v ? ParseEntry(*v) : std::nullopt;
     }

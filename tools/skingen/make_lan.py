@@ -296,7 +296,10 @@ entry(S, "2", "btnacc_small", 346, 268, 116, 36, ("OK", "OK"))
 entry(S, "3", "btnacc_small", 222, 268, 116, 36, ("Reset", "Obnovit"))
 entry(S, "4", "btn_small", 346, 268, 116, 36, ("Cancel", "Zrušit"))
 entry(S, "12", "t", 108, 60, 348, 190, ("Something went wrong.", "Něco se nepovedlo."))
-raw("WARN_PIC", "1", ("warn,24,64,64,64,warn.png,FALSE",) * 2)
+# The window draws the message from the middle of entry 12 down (its top moved
+# by half the free height of one line), so the picture sits at that height too,
+# beside the message rather than above it.
+raw("WARN_PIC", "1", ("warn,24,126,64,64,warn.png,FALSE",) * 2)
 W = "WARN_TEXT"
 raw(W, "11", ("At least one button must keep the Left click function.",
               "Aspoň jedno tlačítko musí mít funkci Levé kliknutí."))

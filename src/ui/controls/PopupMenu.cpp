@@ -172,6 +172,19 @@ PopupMenu* CreateRepeatModeMenu(QWidget* owner, QPoint anchor) {
     return menu;
 }
 
+PopupMenu* CreateNamedMenu(QWidget* owner, QPoint anchor, std::string_view name, int rowHeight) {
+    const std::string base = "Skins\\Menu\\" + std::string(name);
+    auto* menu = new PopupMenu(owner);
+    menu->SetImages(
+        LoadMenuImages(base + "_menu_normal.jpg", base + "_menu_over.jpg", base + "_menu_normal.jpg"));
+    menu->SetRowHeight(rowHeight);
+    // Captions clear the picture's left edge as in the function menu; the
+    // caller may lay them out otherwise with SetLayout.
+    menu->SetLayout(5, 0);
+    menu->SetPosition(anchor.x(), anchor.y());
+    return menu;
+}
+
 int PopupMenu::VisibleRows() const {
     return MenuVisibleRows(visibleRowsSet_, int(items_.size()));
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <string_view>
 #include <vector>
 
 #include "core/controls/MenuGeometry.h"
@@ -122,6 +123,17 @@ class PopupMenu : public QWidget {
 PopupMenu* CreateFunctionMenu(QWidget* owner, QPoint anchor, bool gamingMode);
 PopupMenu* CreateRowActionMenu(QWidget* owner, QPoint anchor);
 PopupMenu* CreateRepeatModeMenu(QWidget* owner, QPoint anchor);
+
+// A menu drawn from "Skins\Menu\<name>_menu_normal.jpg" (rows and frame) and
+// "<name>_menu_over.jpg" (hovered and selected rows): the lighting, language,
+// resolution and shot-count menus; the caller adds the items. These pictures
+// hold several rows, so the caller gives the row pitch (the constants below);
+// without one a row would take the whole picture. Captions start 5 pixels in
+// (SetLayout changes it).
+PopupMenu* CreateNamedMenu(QWidget* owner, QPoint anchor, std::string_view name, int rowHeight);
+// Row pitches of the named menus' pictures.
+inline constexpr int kLightMenuRowHeight = 33;  // "Light": light effects, languages
+inline constexpr int kLevelMenuRowHeight = 24;  // "DPI" values, "PressureGun" shot counts
 
 // The one open menu, or nullptr.
 PopupMenu* OpenPopupMenu();

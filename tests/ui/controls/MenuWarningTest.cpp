@@ -137,6 +137,33 @@ TEST_F(MenuTest, PresetsOfTheRowActionAndRepeatMenus) {
     delete repeat;
 }
 
+// The named menus' pictures hold several rows: each row takes the pitch the
+// caller gives, and the menu is cut to its rows, not the picture's height.
+TEST_F(MenuTest, NamedMenusCutRowsAtTheCallersPitch) {
+    const struct {
+        const char* name;
+        int rowHeight, items, width;
+    } cases[] = {
+        {"Light", kLightMenuRowHeight, 2, 220},  // the language menu
+        {"Light", kLightMenuRowHeight, 7, 220},
+        {"DPI", kLevelMenuRowHeight, 8, 100},
+        {"PressureGun", kLevelMenuRowHeight, 8, 90},
+    };
+    for (const auto& c : cases) {
+        PopupMenu* menu = CreateNamedMenu(owner_.get(), QPoint(10, 10), c.name, c.rowHeight);
+        for (int i = 0; i < c.items; ++i) {
+            menu->AddItem(QStringLiteral("item %1").arg(i), i);
+        }
+        menu->Show();
+        EXPECT_EQ(menu->size(), QSize(c.width, c.items * c.rowHeight)) << c.name << " " << c.items;
+        EXPECT_EQ(menu->Row(c.items - 1)->geometry(),
+                  QRect(0, (c.items - 1) * c.rowHeight, c.width, c.rowHeight))
+            << c.name;
+        EXPECT_EQ(menu->ScrollBar(), nullptr) << c.name;
+        delete menu;
+    }
+}
+
 TEST_F(MenuTest, OnlyOneMenuIsOpenAtATime) {
     PopupMenu* first = FunctionMenu(false);
     QPointer<PopupMenu> watch(first);

@@ -14,13 +14,14 @@
 #include <QSet>
 
 #include "SkinChecklist.h"
+#include "core/skin/SkinRect.h"
 
 namespace {
 
 using zv::skin::ChecklistLine;
+using zv::skin::EntryShapeProblem;
 using zv::skin::LanguageFile;
-using zv::skin::ParseEntry;
-using zv::skin::SkinEntry;
+using zv::skin::PlacedEntry;
 
 const QString kSourceDir = QStringLiteral(ZV_SOURCE_DIR);
 const QString kAppDir = QStringLiteral(ZV_APP_DIR);
@@ -48,9 +49,13 @@ class SkinFileTest : public ::testing::TestWithParam<const char*> {
         lan_.document = std::move(loaded.document);
     }
 
-    std::optional<SkinEntry> Entry(const QString& section, const QString& key) const {
+    // The entry as the windows read it.
+    std::optional<PlacedEntry> Entry(const QString& section, const QString& key) const {
         auto v = lan_.Value(section, key);
-        return v ? ParseEntry(*v) : std::nullopt;
+        if (!v) {
+            return std::nullopt;
+        }
+        return zv::skin::ToPlacedEntry(zv::ParseSkinRect(v->toStdU16String()));
     }
 
     QString Func(int code) const {
@@ -61,9 +66,10 @@ class SkinFileTest : public ::testing::TestWithParam<const char*> {
     LanguageFile lan_;
 };
 
-// The shape check the tests below rely on: the program keeps the text after
-// the last remaining comma and sets the flag on any TRUE after the first
-// comma, so entries that would read back differently must be refused.
+// The shape the shipped entries keep beyond what the program accepts: the
+// program keeps the text after the last remaining comma, sets the flag on any
+// TRUE after the first comma and reads numbers leniently, so an entry that would
+// read back otherwise than it is written must be refused.
 TEST(SkinEntryShape, RefusesEntriesTheProgramWouldMisread) {
     const struct {
         const char* value;
@@ -75,18 +81,17 @@ TEST(SkinEntryShape, RefusesEntriesTheProgramWouldMisread) {
         {"a,1,2,3,4,Yes, please,FALSE", false},  // comma in the text
         {"a,1,2,3,4,TRUE colour,FALSE", false},  // TRUE in the text sets the flag
         {"a,1,x,3,4,t,FALSE", false},            // not a number
+        {"a,1, 2,3,4,t,FALSE", false},           // blank before a number
         {"a,1,2,-3,4,t,FALSE", false},           // negative width
         {"a,1,2,3,4,t,false", false},            // flag spelled otherwise
+        {"a,1,2,3,4,t,FALSE,", false},           // an eighth field
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ParseEntry(QString::fromLatin1(c.value)).has_value(), c.accepted) << c.value;
+        EXPECT_EQ(!EntryShapeProblem(QString::fromLatin1(c.value)).has_value(), c.accepted) << c.value;
     }
-    const auto e = ParseEntry(QStringLiteral("btn_ok,10,20,100,30,OK,FALSE"));
-    ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(e->name, "btn_ok");
-    EXPECT_EQ(e->rect, QRect(10, 20, 100, 30));
-    EXPECT_EQ(e->text, "OK");
-    EXPECT_FALSE(e->flag);
+    const std::string longText(100, 't');
+    EXPECT_TRUE(EntryShapeProblem(QString::fromStdString("a,1,2,3,4," + longText + ",FALSE")).has_value())
+        << "a text the record cuts";
 }
 
 // Written as the INI engine writes: CRLF after every line, plain ASCII or
@@ -147,20 +152,20 @@ TEST_P(SkinFileTest, HoldsEveryEntryInShape) {
         if (plain.contains(kind)) {
             continue;
         }
-        QString why;
-        const std::optional<SkinEntry> e = ParseEntry(entryValue, &why);
-        ASSERT_TRUE(e.has_value()) << where << ": " << why.toStdString() << " in \""
-                                   << entryValue.toStdString() << "\"";
-        EXPECT_GT(e->rect.width(), 0) << where;
-        EXPECT_GT(e->rect.height(), 0) << where;
+        const std::optional<QString> problem = EntryShapeProblem(entryValue);
+        ASSERT_FALSE(problem.has_value())
+            << where << ": " << problem->toStdString() << " in \"" << entryValue.toStdString() << "\"";
+        const PlacedEntry e = zv::skin::ToPlacedEntry(zv::ParseSkinRect(entryValue.toStdU16String()));
+        EXPECT_GT(e.rect.width(), 0) << where;
+        EXPECT_GT(e.rect.height(), 0) << where;
         const QSize window = zv::skin::WindowSize(line.window);
         ASSERT_TRUE(window.isValid()) << where << ": unknown window " << line.window.toStdString();
-        EXPECT_TRUE(QRect(QPoint(0, 0), window).contains(e->rect)) << where << ": outside its window";
+        EXPECT_TRUE(QRect(QPoint(0, 0), window).contains(e.rect)) << where << ": outside its window";
         if (kind == "button" || kind == "slider" || kind == "swatch") {
-            EXPECT_FALSE(e->name.isEmpty()) << where << ": no picture name";
+            EXPECT_FALSE(e.name.isEmpty()) << where << ": no picture name";
         }
         if (kind == "text" || kind == "picture" || kind == "skinpicture") {
-            EXPECT_FALSE(e->text.trimmed().isEmpty()) << where << ": no text";
+            EXPECT_FALSE(e.text.trimmed().isEmpty()) << where << ": no text";
         }
     }
 }
@@ -256,7 +261,7 @@ int WrappedHeight(const QString& text, int width, int pixels) {
 
 // Room a caption has on a button: drop-down pictures keep a chevron at the
 // right, and a centred caption must clear it on both sides.
-int CaptionRoom(const SkinEntry& e) {
+int CaptionRoom(const PlacedEntry& e) {
     if (e.name.startsWith("drop_")) {
         return e.rect.width() - 60;
     }
