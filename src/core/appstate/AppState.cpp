@@ -20,6 +20,7 @@ AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path) 
     state.macroStoreUnreadable = report.macroStatus == IniReadStatus::Unreadable;
     WriteLog("GetAllSetting_6");
     report.recoilStatus = GetBulletSetting(state.recoil);
+    state.recoilStoreUnreadable = report.recoilStatus == IniReadStatus::Unreadable;
     WriteLog("GetAllSetting_end");
     return report;
 }

@@ -20,7 +20,10 @@ struct AppState {
     GameKeyMacros gameKeys = BuildGameKeyMacros();
     // A macro store that existed but could not be read loads as an empty list;
     // Apply then leaves the file alone instead of rewriting it from nothing.
+    // A store that exists but could not be read at the last full load is never
+    // rewritten from the (then empty) list, which would lose every entry.
     bool macroStoreUnreadable = false;
+    bool recoilStoreUnreadable = false;
 
     MouseSettings& Working() { return copies.working; }
     ProfileSettings& CurrentProfile() { return copies.working.Profiles[copies.working.Current]; }

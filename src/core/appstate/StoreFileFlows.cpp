@@ -18,6 +18,9 @@ FlowResult ImportMacroWithDialog(AppState& state, FileDialogs& dialogs, std::u16
     if (!file) {
         return FlowResult::Cancelled;
     }
+    if (state.macroStoreUnreadable) {
+        return FlowResult::FileError;
+    }
     switch (ImportMacro(state.macros, *file, defaultPrefix)) {
         case MacroImportResult::Imported:
             return FlowResult::Done;
@@ -34,6 +37,9 @@ FlowResult DeleteMacroAt(AppState& state, int position) {
     }
     if (ButtonUsingSource(state.CurrentProfile(), kFuncMacro, state.macros.sectionNumbers[position]) != 0) {
         return FlowResult::Warning18;
+    }
+    if (state.macroStoreUnreadable) {
+        return FlowResult::FileError;
     }
     return DeleteMacro(state.macros, position) ? FlowResult::Done : FlowResult::FileError;
 }
@@ -54,6 +60,9 @@ FlowResult ImportRecoilWithDialog(AppState& state, FileDialogs& dialogs, std::u1
     if (!file) {
         return FlowResult::Cancelled;
     }
+    if (state.recoilStoreUnreadable) {
+        return FlowResult::FileError;
+    }
     switch (ImportRecoilProfile(state.recoil, *file, defaultPrefix)) {
         case RecoilImportResult::Imported:
             return FlowResult::Done;
@@ -69,6 +78,9 @@ FlowResult DeleteRecoilAt(AppState& state, int position) {
         return FlowResult::NotAllowed;
     }
     const bool used = ButtonUsingSource(state.CurrentProfile(), kFuncRecoil, state.recoil.ids[position]) != 0;
+    if (!used && state.recoilStoreUnreadable) {
+        return FlowResult::FileError;
+    }
     switch (DeleteRecoilProfile(state.recoil, position, used)) {
         case RecoilDeleteResult::Deleted:
             return FlowResult::Done;

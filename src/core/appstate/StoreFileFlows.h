@@ -16,7 +16,7 @@ enum class FlowResult {
     Warning13,   // the store already holds 100 entries
     Warning18,   // the entry is used by a button of the current profile
     NotAllowed,  // a preset, or no such position
-    FileError,
+    FileError,   // a file could not be read or written, or the store was unreadable at load
 };
 
 FlowResult ExportMacroWithDialog(const AppState& state, int position, FileDialogs& dialogs);

@@ -45,5 +45,33 @@ TEST_F(StoreFileFlowsTest, DialogsAndRulesDecideWhatChanges) {
     EXPECT_TRUE(CanAddRecoil(state));
 }
 
+TEST_F(StoreFileFlowsTest, StoresUnreadableAtLoadAreNeverRewritten) {
+    static AppState state;
+    state = AppState{};
+    GetAllSetting(state, {});
+    ScriptedDialogs dialogs;
+    dialogs.answer = dir / "r.mmac";
+    ASSERT_EQ(ExportRecoilWithDialog(state, 1, dialogs), FlowResult::Done);
+    state.macros.names = {u"m"};
+    ASSERT_TRUE(SaveMacros(state.macros, -1, {}));
+    ASSERT_TRUE(ExportMacro(state.macros, 0, dir / "m.mac"));
+
+    // Both stores become unreadable before the load: files too large to read,
+    // which a rewrite could replace (unlike a folder or a file without access).
+    const auto unreadableSize = kIniMaxFileBytes + 1;
+    for (const auto& store : {MacroSettingsPath(), BulletSettingsPath()}) {
+        std::filesystem::resize_file(store, unreadableSize);
+    }
+    state = AppState{};
+    GetAllSetting(state, {});
+    EXPECT_EQ(ImportRecoilWithDialog(state, dialogs, u"Recoil"), FlowResult::FileError);
+    dialogs.answer = dir / "m.mac";
+    EXPECT_EQ(ImportMacroWithDialog(state, dialogs, u"Macro"), FlowResult::FileError);
+    EXPECT_EQ(DeleteMacroAt(state, 0), FlowResult::NotAllowed);  // nothing listed
+    for (const auto& store : {MacroSettingsPath(), BulletSettingsPath()}) {
+        EXPECT_EQ(std::filesystem::file_size(store), unreadableSize) << store;
+    }
+}
+
 }  // namespace
 }  // namespace zv
