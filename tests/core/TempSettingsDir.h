@@ -6,11 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/settings/DataPaths.h"
+#include "support/TempDir.h"
 
 namespace zv::test {
 
@@ -27,14 +26,9 @@ class TempSettingsDir : public ::testing::Test {
         std::filesystem::remove_all(dir, ec);
     }
 
-    static std::string ReadBytes(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    static std::string ReadBytes(const std::filesystem::path& path) { return ReadFileBytes(path); }
     static void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
+        WriteFileBytes(path, bytes);
     }
     // Lines joined with CRLF, the last one too.
     static std::string Crlf(std::initializer_list<std::string> lines) {
