@@ -42,7 +42,7 @@ class FileDialogs {
   public:
     virtual ~FileDialogs() = default;
     // The chosen file, or nothing when the user cancelled.
-    virtual std::optional<std::filesystem::path> Ask(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::filesystem::path> Ask(const FileDialogSpec& dialog) = 0;
 };
 
 }  // namespace zv

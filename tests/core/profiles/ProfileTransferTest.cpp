@@ -123,8 +123,8 @@ TEST_F(ProfileTransferTest, RestoreDefaultsChangesOnlyTheWorkingCopy) {
 struct ScriptedDialogs : FileDialogs {
     std::optional<std::filesystem::path> answer;
     const FileDialogSpec* asked = nullptr;
-    std::optional<std::filesystem::path> Ask(const FileDialogSpec& spec) override {
-        asked = &spec;
+    std::optional<std::filesystem::path> Ask(const FileDialogSpec& dialog) override {
+        asked = &dialog;
         return answer;
     }
 };
