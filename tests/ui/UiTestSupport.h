@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <memory>
 
 #include "SampleSkin.h"
 #include "core/controls/Clock.h"
@@ -42,6 +46,30 @@ class SkinTest : public ::testing::Test {
     }
     ManualClock clock;
     int errors = 0;
+};
+
+// A shown top-level window that the controls under test live in, with the
+// pointer parked in its far corner, away from every control.
+template <typename Host = QWidget, int Width = 400, int Height = 300>
+class HostWindowTest : public SkinTest {
+  protected:
+    void SetUp() override {
+        SkinTest::SetUp();
+        host_ = std::make_unique<Host>();
+        host_->resize(Width, Height);
+        host_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host_.get()));
+        QTest::mouseMove(Win(), QPoint(Width - 1, Height - 1));
+    }
+    void TearDown() override {
+        host_.reset();
+        SkinTest::TearDown();
+    }
+    // Mouse input through the window, as the platform would deliver it.
+    QWindow* Win() const { return host_->windowHandle(); }
+    QPoint At(QWidget* w) const { return w->mapTo(host_.get(), w->rect().center()); }
+
+    std::unique_ptr<Host> host_;
 };
 
 }  // namespace zv::test

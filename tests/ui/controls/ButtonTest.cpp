@@ -15,25 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ButtonTest : public test::SkinTest {
+class ButtonTest : public test::HostWindowTest<> {
   protected:
-    void SetUp() override {
-        test::SkinTest::SetUp();
-        window_ = std::make_unique<QWidget>();
-        window_->resize(400, 300);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    }
-    void TearDown() override {
-        window_.reset();
-        test::SkinTest::TearDown();
-    }
-    // Mouse input through the window, as the platform would deliver it.
-    QWindow* Win() const { return window_->windowHandle(); }
-    QPoint At(QWidget* w) const { return w->mapTo(window_.get(), w->rect().center()); }
     static QRgb Px(const QImage& image, int x, int y) { return image.pixel(x, y); }
-
-    std::unique_ptr<QWidget> window_;
 };
 
 QImage Solid(int w, int h, QColor colour) {
@@ -43,7 +27,7 @@ QImage Solid(int w, int h, QColor colour) {
 }
 
 TEST_F(ButtonTest, ClicksWithinHalfASecondAreSwallowedAndDoubleClickNotifiesBoth) {
-    auto* b = new BitmapButton(window_.get());
+    auto* b = new BitmapButton(host_.get());
     b->setGeometry(10, 10, 100, 30);
     b->show();
     QSignalSpy clicked(b, &BitmapButton::clicked);
@@ -69,7 +53,7 @@ TEST_F(ButtonTest, ClicksWithinHalfASecondAreSwallowedAndDoubleClickNotifiesBoth
 }
 
 TEST_F(ButtonTest, HoverFollowsThePointerAndCheckClearsIt) {
-    auto* b = new BitmapButton(window_.get());
+    auto* b = new BitmapButton(host_.get());
     b->setGeometry(10, 10, 100, 30);
     b->show();
     QTest::mouseMove(Win(), QPoint(300, 200));  // moves to the same place are dropped
@@ -84,7 +68,7 @@ TEST_F(ButtonTest, HoverFollowsThePointerAndCheckClearsIt) {
 }
 
 TEST_F(ButtonTest, SkinButtonBlendsTheStatePictureOverItsBackground) {
-    SkinButton b(window_.get());
+    SkinButton b(host_.get());
     b.resize(10, 10);
     b.SetBackground(Solid(40, 40, QColor(0, 0, 255)), {20, 20, 30, 30});
     // Half-transparent pictures, pre-multiplied: red, green, white, grey.
@@ -115,7 +99,7 @@ TEST_F(ButtonTest, SkinButtonBlendsTheStatePictureOverItsBackground) {
 TEST_F(ButtonTest, LoadSkinButtonFromEntries) {
     const QImage page = Solid(900, 620, QColor(10, 20, 30));
     // btnPng_Import: the common btnPng pictures with the Import icon set.
-    SkinButton* icon = LoadSkinButton(nullptr, window_.get(), u"MAIN", u"41", page);
+    SkinButton* icon = LoadSkinButton(nullptr, host_.get(), u"MAIN", u"41", page);
     EXPECT_EQ(icon->geometry(), QRect(20, 562, 150, 40));
     EXPECT_TRUE(icon->HasIcon());
     EXPECT_EQ(icon->GetText(), QStringLiteral("Import"));
@@ -123,7 +107,7 @@ TEST_F(ButtonTest, LoadSkinButtonFromEntries) {
               LoadAlphaImage(SkinPath("skins\\btnPng_normal.png")).pixel(75, 20));
 
     // Flag TRUE: one picture for every state although an _over picture exists.
-    SkinButton* single = LoadSkinButton(nullptr, window_.get(), u"MAIN", u"42", page);
+    SkinButton* single = LoadSkinButton(nullptr, host_.get(), u"MAIN", u"42", page);
     ASSERT_TRUE(fs::exists(SkinPath("skins\\btnRound_over.png")));
     EXPECT_EQ(single->Picture(ButtonPicture::Over), single->Picture(ButtonPicture::Normal));
     EXPECT_FALSE(single->mask().isEmpty());  // cut by btnRound_mask.bmp
@@ -131,21 +115,21 @@ TEST_F(ButtonTest, LoadSkinButtonFromEntries) {
     EXPECT_EQ(errors, 0);
 
     // Light text of other windows: white, 21 px, centred.
-    SkinButton* ok = LoadSkinButton(nullptr, window_.get(), u"WARN_POS", u"2", page, {.lightText = true});
+    SkinButton* ok = LoadSkinButton(nullptr, host_.get(), u"WARN_POS", u"2", page, {.lightText = true});
     EXPECT_EQ(ok->normalColour, qRgb(255, 255, 255));
     EXPECT_EQ(ok->FontHeight(), 21);
 
     // A missing entry gives a 0 x 0 button at (0, 0); a re-skin reuses the button.
-    SkinButton* none = LoadSkinButton(nullptr, window_.get(), u"MAIN", u"99", page);
+    SkinButton* none = LoadSkinButton(nullptr, host_.get(), u"MAIN", u"99", page);
     EXPECT_EQ(none->geometry(), QRect(0, 0, 0, 0));
     EXPECT_TRUE(none->RenderImage().isNull());
-    EXPECT_EQ(LoadSkinButton(none, window_.get(), u"MAIN", u"4", page), none);
+    EXPECT_EQ(LoadSkinButton(none, host_.get(), u"MAIN", u"4", page), none);
     EXPECT_EQ(none->geometry(), QRect(620, 566, 120, 36));
 }
 
 TEST_F(ButtonTest, MissingSkinFileGivesEmptyButtonsWithoutCrashing) {
     SetSkinFile(test::SampleSkinFolder() / "Lan" / "no_such_skin.ini");
-    SkinButton* b = LoadSkinButton(nullptr, window_.get(), u"MAIN", u"4", QImage());
+    SkinButton* b = LoadSkinButton(nullptr, host_.get(), u"MAIN", u"4", QImage());
     EXPECT_EQ(b->size(), QSize(0, 0));
     EXPECT_TRUE(b->Picture(ButtonPicture::Normal).isNull());
 }
@@ -153,7 +137,7 @@ TEST_F(ButtonTest, MissingSkinFileGivesEmptyButtonsWithoutCrashing) {
 TEST_F(ButtonTest, SelectInGroupChecksOneOrChangesNothing) {
     std::vector<SkinButton*> group;
     for (int i = 0; i < 4; ++i) {
-        group.push_back(new SkinButton(window_.get()));
+        group.push_back(new SkinButton(host_.get()));
     }
     group[1]->SetCheck(true);
     QWidget stranger;
@@ -173,7 +157,7 @@ TEST_F(ButtonTest, MenuRowCaptionHeightFollowsTheLanguage) {
 
 TEST_F(ButtonTest, SwatchTintAndSelection) {
     const QImage page = Solid(900, 620, QColor(0, 0, 0));
-    ColorSwatchButton* s = LoadSkinSwatch(nullptr, window_.get(), u"LIGHT", u"21", page);
+    ColorSwatchButton* s = LoadSkinSwatch(nullptr, host_.get(), u"LIGHT", u"21", page);
     ASSERT_EQ(s->size(), QSize(28, 28));
     s->Tint(255, 0, 0);
     const QImage normal = LoadAlphaImage(SkinPath("skins\\swatch_normal.png"));
@@ -190,7 +174,7 @@ TEST_F(ButtonTest, SwatchTintAndSelection) {
 
     std::vector<ColorSwatchButton*> swatches;
     for (int k = 0; k < 24; ++k) {
-        swatches.push_back(LoadSkinSwatch(nullptr, window_.get(), u"LIGHT", u"21", page));
+        swatches.push_back(LoadSkinSwatch(nullptr, host_.get(), u"LIGHT", u"21", page));
     }
     int index = -7;
     EXPECT_EQ(SelectSwatch(swatches[5], swatches, &index), 5);
@@ -198,7 +182,7 @@ TEST_F(ButtonTest, SwatchTintAndSelection) {
     for (int k = 0; k < 24; ++k) {
         EXPECT_EQ(swatches[size_t(k)]->IsChecked(), k == 5);
     }
-    EXPECT_EQ(SelectSwatch(window_.get(), swatches, &index), -1);
+    EXPECT_EQ(SelectSwatch(host_.get(), swatches, &index), -1);
     EXPECT_EQ(index, 5);
     EXPECT_TRUE(swatches[5]->IsChecked());
 }

@@ -12,25 +12,10 @@
 namespace zv {
 namespace {
 
-class ListEditTest : public test::SkinTest {
-  protected:
-    void SetUp() override {
-        test::SkinTest::SetUp();
-        dialog_ = std::make_unique<QDialog>();
-        dialog_->resize(400, 300);
-        dialog_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
-    }
-    void TearDown() override {
-        dialog_.reset();
-        test::SkinTest::TearDown();
-    }
-    QWindow* Win() const { return dialog_->windowHandle(); }
-    std::unique_ptr<QDialog> dialog_;
-};
+using ListEditTest = test::HostWindowTest<QDialog>;
 
 TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
-    auto* list = new SkinListBox(dialog_.get());
+    auto* list = new SkinListBox(host_.get());
     list->setGeometry(10, 10, 200, 150);
     for (const char* t : {"one", "two", "three"}) {
         list->AddItem(QString::fromLatin1(t));
@@ -38,7 +23,7 @@ TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
     list->show();
     QSignalSpy pressed(list, &SkinListBox::rowPressed);
     QSignalSpy doubled(list, &SkinListBox::rowDoubleClicked);
-    const QPoint row1 = list->viewport()->mapTo(dialog_.get(), QPoint(50, 30));
+    const QPoint row1 = list->viewport()->mapTo(host_.get(), QPoint(50, 30));
     QTest::mouseClick(Win(), Qt::LeftButton, {}, row1);
     QCoreApplication::processEvents();
     ASSERT_EQ(pressed.count(), 1);
@@ -50,7 +35,7 @@ TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
     EXPECT_EQ(doubled.at(0).at(0).toInt(), 2);
     // Below the last row: no row.
     pressed.clear();
-    QTest::mouseClick(Win(), Qt::LeftButton, {}, list->viewport()->mapTo(dialog_.get(), QPoint(50, 140)));
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, list->viewport()->mapTo(host_.get(), QPoint(50, 140)));
     QCoreApplication::processEvents();
     ASSERT_EQ(pressed.count(), 1);
     EXPECT_EQ(pressed.at(0).at(0).toInt(), -1);
@@ -62,8 +47,8 @@ TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
     QTest::keyClick(list, Qt::Key_Return);
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_TRUE(dialog_->isVisible());
-    EXPECT_EQ(dialog_->result(), 0);
+    EXPECT_TRUE(host_->isVisible());
+    EXPECT_EQ(host_->result(), 0);
 
     list->SetTallItems();
     EXPECT_EQ(list->ItemHeight(), 40);
@@ -71,7 +56,7 @@ TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
 }
 
 TEST_F(ListEditTest, SignedDigitsEditDropsOtherCharacters) {
-    auto* edit = new ColorEdit(dialog_.get());
+    auto* edit = new ColorEdit(host_.get());
     edit->show();
     edit->setFocus();
     edit->SetSignedDigitsOnly();
@@ -79,7 +64,7 @@ TEST_F(ListEditTest, SignedDigitsEditDropsOtherCharacters) {
     EXPECT_EQ(edit->text(), QStringLiteral("1-2"));
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), QStringLiteral("1-"));
-    auto* free = new ColorEdit(dialog_.get());
+    auto* free = new ColorEdit(host_.get());
     free->show();
     free->setFocus();
     QTest::keyClicks(free, QStringLiteral("x1"));
@@ -87,7 +72,7 @@ TEST_F(ListEditTest, SignedDigitsEditDropsOtherCharacters) {
 }
 
 TEST_F(ListEditTest, InPlaceFieldCommitsOnEnterAndFocusLossAndCancelsOnEscape) {
-    auto* field = new InPlaceEdit(dialog_.get());
+    auto* field = new InPlaceEdit(host_.get());
     QSignalSpy committed(field, &InPlaceEdit::committed);
     field->Open(QRect(40, 20, 160, 24), QStringLiteral("1"), 5);
     ASSERT_NE(field->Editor(), nullptr);
@@ -100,11 +85,11 @@ TEST_F(ListEditTest, InPlaceFieldCommitsOnEnterAndFocusLossAndCancelsOnEscape) {
     EXPECT_EQ(field->Editor(), nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(committed.count(), 1);
-    EXPECT_TRUE(dialog_->isVisible());  // Enter did not end the dialog
+    EXPECT_TRUE(host_->isVisible());  // Enter did not end the dialog
     InPlaceEdit::ClearFinished();
     delete field;
 
-    auto* cancelled = new InPlaceEdit(dialog_.get());
+    auto* cancelled = new InPlaceEdit(host_.get());
     QSignalSpy none(cancelled, &InPlaceEdit::committed);
     cancelled->Open(QRect(40, 20, 160, 24), QStringLiteral("300"), 5);
     QTest::keyClicks(cancelled->Editor(), QStringLiteral("9"));
@@ -113,13 +98,13 @@ TEST_F(ListEditTest, InPlaceFieldCommitsOnEnterAndFocusLossAndCancelsOnEscape) {
     EXPECT_EQ(none.count(), 0);
     EXPECT_FALSE(InPlaceEdit::Finished());
     EXPECT_EQ(cancelled->Text(), QStringLiteral("300"));
-    EXPECT_TRUE(dialog_->isVisible());
+    EXPECT_TRUE(host_->isVisible());
     delete cancelled;
 
-    auto* left = new InPlaceEdit(dialog_.get());
+    auto* left = new InPlaceEdit(host_.get());
     QSignalSpy byFocus(left, &InPlaceEdit::committed);
     left->Open(QRect(40, 20, 160, 24), QStringLiteral("abc"), 5);
-    auto* other = new QLineEdit(dialog_.get());
+    auto* other = new QLineEdit(host_.get());
     other->show();
     other->setFocus();
     QCoreApplication::processEvents();

@@ -15,28 +15,17 @@
 namespace zv {
 namespace {
 
-class MenuTest : public test::SkinTest {
+class MenuTest : public test::HostWindowTest<QWidget, 900, 620> {
   protected:
-    void SetUp() override {
-        test::SkinTest::SetUp();
-        owner_ = std::make_unique<QWidget>();
-        owner_->resize(900, 620);
-        owner_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(owner_.get()));
-        QTest::mouseMove(Win(), QPoint(899, 619));
-    }
     void TearDown() override {
         CloseOpenPopupMenu();
-        owner_.reset();
-        test::SkinTest::TearDown();
+        HostWindowTest::TearDown();
     }
-    QWindow* Win() const { return owner_->windowHandle(); }
-    QPoint At(QWidget* w) const { return w->mapTo(owner_.get(), w->rect().center()); }
 
     // The button function menu preset, 12 items (19 in gaming mode), item 5
     // (code 165) disabled.
     PopupMenu* FunctionMenu(bool gamingMode, int visibleRows = 19) {
-        PopupMenu* menu = CreateFunctionMenu(owner_.get(), QPoint(100, 40), gamingMode);
+        PopupMenu* menu = CreateFunctionMenu(host_.get(), QPoint(100, 40), gamingMode);
         menu->SetVisibleRows(visibleRows);
         menu->SetMenuId(3);
         menu->SetItemEnabled(5, false);
@@ -44,8 +33,6 @@ class MenuTest : public test::SkinTest {
         menu->Show();
         return menu;
     }
-
-    std::unique_ptr<QWidget> owner_;
 };
 
 TEST_F(MenuTest, ChoicesDisabledItemsAndSubMenuCodePairs) {
@@ -111,7 +98,7 @@ TEST_F(MenuTest, ScrollingStaysWithinBoundsAndSubMenusFitTheOwner) {
 
     // Category 168 on the last visible row: its sub-menu (8 of its 11 rows
     // shown) is moved up to fit within the owner's 300 pixels.
-    owner_->resize(900, 300);
+    host_->resize(900, 300);
     menu->ScrollBy(6);
     menu->ScrollBy(1);
     menu->HoverRow(7);
@@ -122,13 +109,13 @@ TEST_F(MenuTest, ScrollingStaysWithinBoundsAndSubMenusFitTheOwner) {
 }
 
 TEST_F(MenuTest, PresetsOfTheRowActionAndRepeatMenus) {
-    PopupMenu* actions = CreateRowActionMenu(owner_.get(), QPoint(10, 10));
+    PopupMenu* actions = CreateRowActionMenu(host_.get(), QPoint(10, 10));
     actions->Show();
     EXPECT_EQ(actions->Items().size(), 3u);
     EXPECT_EQ(actions->Row(0)->geometry(), QRect(0, 5, 130, 28));  // margin 5, rows of 28
     EXPECT_FALSE(actions->mask().isEmpty());
     EXPECT_EQ(actions->Row(2)->GetText(), QStringLiteral("Delete"));
-    PopupMenu* repeat = CreateRepeatModeMenu(owner_.get(), QPoint(10, 10));
+    PopupMenu* repeat = CreateRepeatModeMenu(host_.get(), QPoint(10, 10));
     repeat->Show();
     EXPECT_EQ(repeat->Items().front().code, 96);
     EXPECT_EQ(repeat->Items().back().code, 99);
@@ -150,7 +137,7 @@ TEST_F(MenuTest, NamedMenusCutRowsAtTheCallersPitch) {
         {"PressureGun", kLevelMenuRowHeight, 8, 90},
     };
     for (const auto& c : cases) {
-        PopupMenu* menu = CreateNamedMenu(owner_.get(), QPoint(10, 10), c.name, c.rowHeight);
+        PopupMenu* menu = CreateNamedMenu(host_.get(), QPoint(10, 10), c.name, c.rowHeight);
         for (int i = 0; i < c.items; ++i) {
             menu->AddItem(QStringLiteral("item %1").arg(i), i);
         }

@@ -10,23 +10,7 @@
 namespace zv {
 namespace {
 
-class SliderScrollTest : public test::SkinTest {
-  protected:
-    void SetUp() override {
-        test::SkinTest::SetUp();
-        window_ = std::make_unique<QWidget>();
-        window_->resize(400, 300);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        QTest::mouseMove(Win(), QPoint(399, 299));
-    }
-    void TearDown() override {
-        window_.reset();
-        test::SkinTest::TearDown();
-    }
-    QWindow* Win() const { return window_->windowHandle(); }
-    std::unique_ptr<QWidget> window_;
-};
+using SliderScrollTest = test::HostWindowTest<>;
 
 QImage Thumb(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -35,7 +19,7 @@ QImage Thumb(int w, int h) {
 }
 
 TEST_F(SliderScrollTest, DragPostsOnlyChangesAndOnceMoreOnRelease) {
-    SkinSlider slider(10000, window_.get(), QRect(50, 100, 200, 20));
+    SkinSlider slider(10000, host_.get(), QRect(50, 100, 200, 20));
     slider.SetThumbImages(Thumb(20, 20), QImage());
     slider.SetRange(10, 1);
     slider.SetValue(1);
@@ -76,7 +60,7 @@ TEST_F(SliderScrollTest, DragPostsOnlyChangesAndOnceMoreOnRelease) {
 }
 
 TEST_F(SliderScrollTest, TipShowsTheValueOnTheThumbAndHidesOffIt) {
-    SkinSlider slider(10003, window_.get(), QRect(50, 100, 200, 20));
+    SkinSlider slider(10003, host_.get(), QRect(50, 100, 200, 20));
     slider.SetThumbImages(Thumb(20, 20), QImage());
     slider.SetRange(10, 1);
     slider.SetValue(4);  // thumb at x 60..80 of the slider
@@ -107,7 +91,7 @@ TEST_F(SliderScrollTest, TipIsWhiteTextOnItsOwnColourWhateverThePicture) {
 }
 
 TEST_F(SliderScrollTest, ScrollBarArrowAutoRepeatsAndThumbDrags) {
-    SkinScrollBar bar(Qt::Vertical, window_.get());
+    SkinScrollBar bar(Qt::Vertical, host_.get());
     bar.SetSprite(DefaultScrollBarSprite());
     bar.setGeometry(300, 20, bar.Cell(), 200);
     bar.show();
