@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/appstate/AppState.h"
 #include "core/settings/DataPaths.h"
 #include "support/TempDir.h"
 
@@ -37,6 +38,14 @@ class TempSettingsDir : public ::testing::Test {
             s += line + "\r\n";
         }
         return s;
+    }
+
+    // A default application state; it is large, so it lives outside the stack
+    // and is reset for each caller.
+    static AppState& FreshState() {
+        static AppState state;
+        state = AppState{};
+        return state;
     }
 
     std::filesystem::path dir;

@@ -11,12 +11,6 @@ namespace {
 
 using AppStateTest = test::TempSettingsDir;
 
-AppState& FreshState() {
-    static AppState state;
-    state = AppState{};
-    return state;
-}
-
 TEST_F(AppStateTest, AFirstLoadWritesDefaultsAndSeedsTheRecoilStoreOnly) {
     AppState& state = FreshState();
     const AppLoadReport report = GetAllSetting(state, {});

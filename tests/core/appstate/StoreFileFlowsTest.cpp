@@ -14,8 +14,7 @@ struct ScriptedDialogs : FileDialogs {
 };
 
 TEST_F(StoreFileFlowsTest, DialogsAndRulesDecideWhatChanges) {
-    static AppState state;
-    state = AppState{};
+    AppState& state = FreshState();
     GetAllSetting(state, {});
     state.macros.names = {u"m"};
     state.macros.sectionNumbers[0] = 3;
@@ -46,8 +45,7 @@ TEST_F(StoreFileFlowsTest, DialogsAndRulesDecideWhatChanges) {
 }
 
 TEST_F(StoreFileFlowsTest, StoresUnreadableAtLoadAreNeverRewritten) {
-    static AppState state;
-    state = AppState{};
+    AppState& state = FreshState();
     GetAllSetting(state, {});
     ScriptedDialogs dialogs;
     dialogs.answer = dir / "r.mmac";

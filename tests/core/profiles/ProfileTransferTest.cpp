@@ -10,12 +10,6 @@ namespace {
 
 using ProfileTransferTest = test::TempSettingsDir;
 
-AppState& FreshState() {
-    static AppState state;
-    state = AppState{};
-    return state;
-}
-
 void Name(MouseSettings& s, int slot, std::u16string_view name) {
     SetFieldText(s.Profiles[slot].Profil_Name, name);
 }
