@@ -2,9 +2,11 @@
 // skin authors, documentation and tests.
 //
 //   zuridevizav-render gallery OUT.png [--sample-skin]
+//   zuridevizav-render window NAME [OPTION...] [--lang En|Cs] OUT.png
 //
 // The skin is the installed one (Lan/ and skins/ next to the program); when
 // none is installed, or with --sample-skin, a generated sample skin is used.
+// Windows draw the user's settings from $XDG_CONFIG_HOME (defaults when none).
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -12,9 +14,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Gallery.h"
 #include "SampleSkin.h"
+#include "WindowRenderers.h"
 #include "core/settings/DataPaths.h"
 #include "core/skin/SkinFile.h"
 #include "ui/skin/SkinError.h"
@@ -23,23 +27,73 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr, "usage: zuridevizav-render gallery OUT.png [--sample-skin]\n");
+    for (const auto& [name, renderer] : zv::WindowRenderers()) {
+        std::fprintf(stderr, "       zuridevizav-render window %s [--lang En|Cs] OUT.png\n",
+                     renderer.usage.c_str());
+    }
     return 2;
+}
+
+struct Request {
+    bool gallery = false;
+    std::string window;
+    std::vector<std::string> options;
+    std::string out;
+    bool sample = false;
+    int language = 1;  // 1 English, 0 Czech: the settings' language numbers
+};
+
+bool ParseRequest(int argc, char** argv, Request& request) {
+    if (argc < 3) {
+        return false;
+    }
+    int next = 2;
+    if (std::strcmp(argv[1], "gallery") == 0) {
+        request.gallery = true;
+    } else if (std::strcmp(argv[1], "window") == 0 && argc >= 4) {
+        request.window = argv[2];
+        next = 3;
+    } else {
+        return false;
+    }
+    std::vector<std::string> rest;
+    for (int i = next; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--sample-skin") {
+            request.sample = true;
+        } else if (arg == "--lang" && i + 1 < argc) {
+            const std::string lang = argv[++i];
+            if (lang == "En") {
+                request.language = 1;
+            } else if (lang == "Cs") {
+                request.language = 0;
+            } else {
+                return false;
+            }
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    if (rest.empty()) {
+        return false;
+    }
+    request.out = rest.back();
+    rest.pop_back();
+    request.options = std::move(rest);
+    return request.gallery ? request.options.empty() : true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || std::strcmp(argv[1], "gallery") != 0) {
+    Request request;
+    if (!ParseRequest(argc, argv, request)) {
         return Usage();
     }
-    const std::string out = argv[2];
-    bool sample = false;
-    for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--sample-skin") == 0) {
-            sample = true;
-        } else {
-            return Usage();
-        }
+    const auto renderer = zv::WindowRenderers().find(request.window);
+    if (!request.gallery && renderer == zv::WindowRenderers().end()) {
+        std::fprintf(stderr, "error: no window named %s\n", request.window.c_str());
+        return Usage();
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -51,6 +105,7 @@ int main(int argc, char** argv) {
     zv::SetProgramFolder(zv::ExecutableFolder());
     QTemporaryDir temp;
     std::error_code ec;
+    bool sample = request.sample;
     if (!sample && !std::filesystem::is_regular_file(zv::SkinFileForLanguage(1), ec)) {
         std::fprintf(stderr, "no installed skin found; using the sample skin\n");
         sample = true;
@@ -62,12 +117,26 @@ int main(int argc, char** argv) {
         }
         zv::SetProgramFolder(temp.path().toStdString());
     }
-    zv::SetSkinFile(zv::SkinFileForLanguage(1));
+    zv::SetSkinFile(zv::SkinFileForLanguage(request.language));
     zv::LoadSkinFontFace();
 
-    const QImage gallery = zv::RenderGallery();
-    if (gallery.isNull() || !gallery.save(QString::fromStdString(out), "PNG")) {
-        std::fprintf(stderr, "error: cannot write %s\n", out.c_str());
+    QImage picture;
+    if (request.gallery) {
+        picture = zv::RenderGallery();
+    } else {
+        std::string error;
+        picture = renderer->second.render(request.options, error);
+        if (picture.isNull()) {
+            std::fprintf(stderr, "error: %s\n", error.empty() ? "the window could not be drawn" : error.c_str());
+            return error.empty() ? 1 : 2;
+        }
+    }
+    if (picture.isNull()) {
+        std::fprintf(stderr, "error: the picture could not be drawn\n");
+        return 1;
+    }
+    if (!picture.save(QString::fromStdString(request.out), "PNG")) {
+        std::fprintf(stderr, "error: cannot write %s\n", request.out.c_str());
         return 1;
     }
     return 0;
