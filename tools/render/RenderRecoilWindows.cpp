@@ -1,0 +1,139 @@
+// zuridevizav-render window recoil-editor|recoil-select: the two recoil
+// windows over a sample recoil store in a temporary folder (the presets, the
+// preset "TOMPSON" given four shots and a user-made sequence of three), so the
+// user's own store is neither needed nor touched.
+
+#include <QApplication>
+#include <QBitmap>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "WindowRenderers.h"
+#include "core/appstate/AppState.h"
+#include "core/recoil/RecoilEditing.h"
+#include "core/settings/DataPaths.h"
+#include "ui/recoil/RecoilEditorWindow.h"
+#include "ui/recoil/RecoilSelectWindow.h"
+
+namespace zv {
+
+namespace {
+
+constexpr int kSeveralShotsPreset = 2;  // "TOMPSON"
+constexpr int kUserSequencePosition = 8;
+
+struct SampleStore {
+    QTemporaryDir dir;
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    SettingsPaths paths;
+    SettingsPaths previous{MouseSettingsPath(), MacroSettingsPath(), BulletSettingsPath()};
+
+    ~SampleStore() { SetSettingsPaths(previous); }
+
+    bool Create(std::string& error) {
+        if (!dir.isValid()) {
+            error = "cannot make a temporary folder";
+            return false;
+        }
+        const std::filesystem::path base = dir.path().toStdString();
+        paths = {base / "ZurideVizav", base / "MacroSetting", base / "BulletSetting"};
+        SetSettingsPaths(paths);
+        if (!CreateRecoilPresets(&error)) {
+            return false;
+        }
+        GetBulletSetting(state->recoil);
+        const auto save = [&](RecoilEditorModel& model, std::initializer_list<RecoilShot> shots) {
+            model.shotCount = static_cast<int>(shots.size());
+            model.fields.Fill(shots);
+            return model.Save(&error);
+        };
+        RecoilEditorModel preset;
+        preset.SetupExisting(kSeveralShotsPreset);
+        RecoilEditorModel user;
+        user.SetupNew(state->recoil, u"Recoil");
+        if (!save(preset, {{40, 0, -30}, {45, -2, -26}, {50, 3, -22}, {60, -1, -18}}) ||
+            !save(user, {{100, 0, -12}, {80, 4, -20}, {120, -6, -9}})) {
+            return false;
+        }
+        GetBulletSetting(state->recoil);
+        return true;
+    }
+};
+
+bool ParsePosition(const std::vector<std::string>& options, int& position, bool allowNew, std::string& error) {
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i] == "--new" && allowNew) {
+            position = RecoilEditorWindow::kNewSequence;
+        } else if (options[i] == "--position" && i + 1 < options.size()) {
+            try {
+                position = std::stoi(options[++i]);
+            } catch (...) {
+                error = "--position needs a number";
+                return false;
+            }
+        } else {
+            error = "unknown option " + options[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+// The window as shown, outside its outline transparent.
+QImage Snapshot(QWidget& window) {
+    window.show();
+    QApplication::processEvents();
+    QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!window.mask().isEmpty()) {
+        QImage cut(image.size(), QImage::Format_ARGB32_Premultiplied);
+        cut.fill(Qt::transparent);
+        QPainter p(&cut);
+        p.setClipRegion(window.mask());
+        p.drawImage(0, 0, image);
+        image = cut;
+    }
+    window.hide();
+    return image;
+}
+
+const WindowRendererRegistration kEditor(
+    "recoil-editor",
+    {"recoil-editor [--position N | --new]   (sample store: 2 has four shots, 8 is user-made)",
+     [](const std::vector<std::string>& options, std::string& error) {
+         int position = kSeveralShotsPreset;
+         if (!ParsePosition(options, position, true, error)) {
+             return QImage();
+         }
+         SampleStore store;
+         if (!store.Create(error)) {
+             return QImage();
+         }
+         if (position != RecoilEditorWindow::kNewSequence &&
+             (position < 0 || position >= store.state->recoil.Count())) {
+             error = "no recoil sequence at that position";
+             return QImage();
+         }
+         RecoilEditorWindow window(*store.state, store.paths, position);
+         return Snapshot(window);
+     }});
+
+const WindowRendererRegistration kSelect(
+    "recoil-select",
+    {"recoil-select [--position N]   (sample store: 2 has four shots, 8 is user-made)",
+     [](const std::vector<std::string>& options, std::string& error) {
+         int position = kUserSequencePosition;
+         if (!ParsePosition(options, position, false, error)) {
+             return QImage();
+         }
+         SampleStore store;
+         if (!store.Create(error)) {
+             return QImage();
+         }
+         RecoilSelectWindow window(*store.state, SelectionPreset{position, 0, 1});
+         return Snapshot(window);
+     }});
+
+}  // namespace
+
+}  // namespace zv
