@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <memory>
+#include <type_traits>
 
 #include "WindowRenderers.h"
 #include "core/appstate/AppState.h"
@@ -61,21 +62,33 @@ struct SampleStore {
     }
 };
 
-bool ParsePosition(const std::vector<std::string>& options, int& position, bool allowNew, std::string& error) {
+struct Request {
+    int position;
+    int shots = 0;  // 0: as stored
+};
+
+bool ParseRequest(const std::vector<std::string>& options, Request& request, bool allowNew, std::string& error) {
     for (size_t i = 0; i < options.size(); ++i) {
-        if (options[i] == "--new" && allowNew) {
-            position = RecoilEditorWindow::kNewSequence;
-        } else if (options[i] == "--position" && i + 1 < options.size()) {
-            try {
-                position = std::stoi(options[++i]);
-            } catch (...) {
-                error = "--position needs a number";
+        const bool hasValue = i + 1 < options.size();
+        try {
+            if (options[i] == "--new" && allowNew) {
+                request.position = RecoilEditorWindow::kNewSequence;
+            } else if (options[i] == "--position" && hasValue) {
+                request.position = std::stoi(options[++i]);
+            } else if (options[i] == "--shots" && hasValue) {
+                request.shots = std::stoi(options[++i]);
+            } else {
+                error = "unknown option " + options[i];
                 return false;
             }
-        } else {
-            error = "unknown option " + options[i];
+        } catch (...) {
+            error = options[i - 1] + " needs a number";
             return false;
         }
+    }
+    if (request.shots < 0 || request.shots > kMaxShots) {
+        error = "--shots takes 1..8";
+        return false;
     }
     return true;
 }
@@ -97,41 +110,43 @@ QImage Snapshot(QWidget& window) {
     return image;
 }
 
+// Draws window Window over the sample store for the request in options.
+template <typename Window>
+QImage Render(const std::vector<std::string>& options, std::string& error, int defaultPosition, bool allowNew) {
+    Request request{defaultPosition};
+    SampleStore store;
+    if (!ParseRequest(options, request, allowNew, error) || !store.Create(error)) {
+        return QImage();
+    }
+    const bool isNew = request.position == RecoilEditorWindow::kNewSequence;
+    if (!isNew && (request.position < 0 || request.position >= store.state->recoil.Count())) {
+        error = "no recoil sequence at that position";
+        return QImage();
+    }
+    std::unique_ptr<Window> window;
+    if constexpr (std::is_same_v<Window, RecoilEditorWindow>) {
+        window = std::make_unique<Window>(*store.state, store.paths, request.position);
+    } else {
+        window = std::make_unique<Window>(*store.state, SelectionPreset{request.position, 0, 1});
+    }
+    if (request.shots > 0) {
+        window->ChooseShotCount(request.shots - 1);
+    }
+    return Snapshot(*window);
+}
+
 const WindowRendererRegistration kEditor(
     "recoil-editor",
-    {"recoil-editor [--position N | --new]   (sample store: 2 has four shots, 8 is user-made)",
+    {"recoil-editor [--position N | --new] [--shots 1..8]   (sample store: 2 has four shots, 8 is user-made)",
      [](const std::vector<std::string>& options, std::string& error) {
-         int position = kSeveralShotsPreset;
-         if (!ParsePosition(options, position, true, error)) {
-             return QImage();
-         }
-         SampleStore store;
-         if (!store.Create(error)) {
-             return QImage();
-         }
-         if (position != RecoilEditorWindow::kNewSequence &&
-             (position < 0 || position >= store.state->recoil.Count())) {
-             error = "no recoil sequence at that position";
-             return QImage();
-         }
-         RecoilEditorWindow window(*store.state, store.paths, position);
-         return Snapshot(window);
+         return Render<RecoilEditorWindow>(options, error, kSeveralShotsPreset, true);
      }});
 
 const WindowRendererRegistration kSelect(
     "recoil-select",
-    {"recoil-select [--position N]   (sample store: 2 has four shots, 8 is user-made)",
+    {"recoil-select [--position N] [--shots 1..8]   (sample store: 2 has four shots, 8 is user-made)",
      [](const std::vector<std::string>& options, std::string& error) {
-         int position = kUserSequencePosition;
-         if (!ParsePosition(options, position, false, error)) {
-             return QImage();
-         }
-         SampleStore store;
-         if (!store.Create(error)) {
-             return QImage();
-         }
-         RecoilSelectWindow window(*store.state, SelectionPreset{position, 0, 1});
-         return Snapshot(window);
+         return Render<RecoilSelectWindow>(options, error, kUserSequencePosition, false);
      }});
 
 }  // namespace

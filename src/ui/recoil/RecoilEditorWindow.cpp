@@ -19,10 +19,10 @@
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/recoil/PressClosesMenu.h"
 #include "ui/recoil/RecoilErrors.h"
+#include "ui/recoil/RecoilPictures.h"
 #include "ui/recoil/ShotColumnGrid.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
-#include "ui/skin/SkinWindow.h"
 
 namespace zv {
 
@@ -48,13 +48,13 @@ QImage UserPicture(const AppState& state) {
         std::error_code ec;
         const std::filesystem::path path(Utf16ToUtf8(chosen));
         if (std::filesystem::is_regular_file(path, ec)) {
-            QImage picture = LoadPictureFile(path);
+            QImage picture = CachedPicture(path, PictureKind::Opaque);
             if (!picture.isNull()) {
                 return picture;
             }
         }
     }
-    return LoadPictureFile(SkinPath("skins\\DefaultPic\\BGDef.jpg"));
+    return CachedPicture(SkinPath("skins\\DefaultPic\\BGDef.jpg"), PictureKind::Opaque);
 }
 
 // A section's "Macro" value that is missing or fails its checksum: the
@@ -75,19 +75,14 @@ RecoilEditorWindow::RecoilEditorWindow(AppState& state, const SettingsPaths& pat
     setModal(true);
     Load(position);
 
-    backdrop_ = LoadWindowBackground(u"Main");
+    backdrop_ = CachedWindowBackground(u"Main");
     if (backdrop_.isNull()) {
         backdrop_ = CreateDib32(1, 1);
     }
     backdrop_ = backdrop_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     setFixedSize(backdrop_.size());
-    ApplySkinOutline(this);
+    ApplyCachedSkinOutline(this);
     ComposeBackdrop();
-    const SkinRect column = ReadSkinRect(kPic, u"2");
-    columnRect_ = ToQRect(column.rect);
-    if (!column.text.empty()) {
-        columnPicture_ = LoadAlphaImage(SkinPath("skins\\" + Utf16ToUtf8(column.text)));
-    }
     ComposeColumns();
 
     closeButton_ = LoadSkinButton(nullptr, this, kPos, u"2", painted_, {.lightText = true});
@@ -136,11 +131,11 @@ void RecoilEditorWindow::ComposeBackdrop() {
     if (!picture.isNull()) {
         p.drawImage(kPictureArea, picture);
     }
-    DrawSkinImage(p, u"MAIN_PIC", u"FRRAME", "skins\\DefaultPic\\");
+    DrawCachedSkinImage(p, u"MAIN_PIC", u"FRRAME", "skins\\DefaultPic\\");
     p.fillRect(kPictureArea, QColor::fromRgba(kPictureVeil));
-    DrawSkinImage(p, kPic, u"1", "skins\\");
+    DrawCachedSkinImage(p, kPic, u"1", "skins\\");
     if (model_.id >= 0) {
-        DrawSkinImage(p, kPic, AsciiToUtf16(std::to_string(model_.id + 3)), "skins\\DefaultPic\\");
+        DrawCachedSkinImage(p, kPic, AsciiToUtf16(std::to_string(model_.id + 3)), "skins\\DefaultPic\\");
     }
     p.setPen(Qt::white);
     p.setFont(SkinFont(kTextFontPixels));
@@ -151,13 +146,10 @@ void RecoilEditorWindow::ComposeBackdrop() {
 
 void RecoilEditorWindow::ComposeColumns() {
     painted_ = backdrop_;
-    if (columnPicture_.isNull()) {
-        return;
-    }
     QPainter p(&painted_);
     const int step = ColumnStep(kEditorStripWidth, model_.shotCount);
     for (int c = 0; c < model_.shotCount; ++c) {
-        p.drawImage(columnRect_.translated(c * step, 0), columnPicture_);
+        DrawCachedSkinImage(p, kPic, u"2", "skins\\", c * step);
     }
 }
 

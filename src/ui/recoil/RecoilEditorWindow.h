@@ -79,8 +79,6 @@ class RecoilEditorWindow : public QDialog {
     RecoilEditorModel model_;
     QImage backdrop_;  // background, user picture, panel, texts, sequence picture
     QImage painted_;   // backdrop_ with the shown shot columns
-    QImage columnPicture_;
-    QRect columnRect_;
     SkinButton* closeButton_ = nullptr;
     SkinButton* saveButton_ = nullptr;
     SkinButton* shotCountButton_ = nullptr;

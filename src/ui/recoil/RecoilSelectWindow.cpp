@@ -20,10 +20,10 @@
 #include "ui/controls/SkinScrollBar.h"
 #include "ui/recoil/PressClosesMenu.h"
 #include "ui/recoil/RecoilErrors.h"
+#include "ui/recoil/RecoilPictures.h"
 #include "ui/recoil/ShotColumnGrid.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
-#include "ui/skin/SkinWindow.h"
 
 namespace zv {
 
@@ -46,7 +46,7 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), state_(state) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setModal(true);
-    background_ = LoadWindowBackground(u"Main5");
+    background_ = CachedWindowBackground(u"Main5");
     if (background_.isNull()) {
         background_ = CreateDib32(1, 1);
     }
@@ -135,7 +135,7 @@ void RecoilSelectWindow::Compose() {
     painted_ = background_;
     QPainter p(&painted_);
     if (model_.id >= 0) {
-        DrawSkinImage(p, kPos, AsciiToUtf16(std::to_string(model_.id)), "skins\\DefaultPic\\");
+        DrawCachedSkinImage(p, kPos, AsciiToUtf16(std::to_string(model_.id)), "skins\\DefaultPic\\");
     }
     p.setPen(Qt::white);
     p.setFont(SkinFont(kTextFontPixels));

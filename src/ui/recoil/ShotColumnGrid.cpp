@@ -2,7 +2,7 @@
 
 #include "core/skin/SkinFile.h"
 #include "ui/controls/PopupMenu.h"
-#include "ui/controls/SkinButtonLoader.h"
+#include "ui/recoil/RecoilPictures.h"
 #include "ui/recoil/ShotFieldEdit.h"
 #include "ui/recoil/SpinRepeatButton.h"
 #include "ui/skin/SkinText.h"
@@ -57,12 +57,24 @@ ShotColumnGrid::ShotColumnGrid(QWidget* window, const ShotGridSkin& skin) : skin
     for (int f = 0; f < 3; ++f) {
         fieldRects_[f] = ReadSkinRect(skin.section, skin.fieldKeys[f]).rect;
     }
-    const QImage noBackground;
+    // Each key's pictures are read once for its eight copies.
+    std::array<SkinRect, 6> entries;
+    std::array<ImageSet, 6> pictures;
+    for (int i = 0; i < 6; ++i) {
+        entries[i] = ReadSkinRect(skin.section, skin.spins[i].key);
+        pictures[i] = CachedImageSet(entries[i].name, entries[i].flag != 0);
+    }
     for (int c = 0; c < kMaxShots; ++c) {
         for (int i = 0; i < 6; ++i) {
             auto* button = new SpinRepeatButton(window);
-            LoadSkinButton(button, window, skin.section, skin.spins[i].key, noBackground);
             button->hide();
+            const IntRect size{0, 0, std::max(0, spinRects_[i].Width()), std::max(0, spinRects_[i].Height())};
+            button->resize(size.right, size.bottom);
+            if (pictures[i].mask) {
+                button->SetRegionFromMask(*pictures[i].mask);
+            }
+            button->SetImages(pictures[i].normal, pictures[i].over, pictures[i].down, pictures[i].disabled, size);
+            button->SetText(ToQString(entries[i].text), 0, -1);
             QObject::connect(button, &SpinRepeatButton::stepped, window, [this, c, i] { Step(c, i); });
             spins_[c][i] = button;
         }
