@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 
 #include "RecoilWindowFixture.h"
@@ -171,6 +173,25 @@ TEST_F(RecoilSelectTest, AnEmptyListConfirmsAsCancelAndAnUnreadableStoreIsNotWri
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(std::filesystem::is_directory(paths.bullet));
+}
+
+TEST_F(RecoilSelectTest, RunRecoilSelectionAnswersTheChoiceOrNothing) {
+    const struct {
+        bool confirm;
+        std::optional<int> position;
+    } runs[] = {{true, 5}, {false, std::nullopt}};
+    for (const auto& run : runs) {
+        QTimer::singleShot(0, [this, confirm = run.confirm] {
+            auto* window = qobject_cast<RecoilSelectWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            Click(confirm ? window->ConfirmButton() : window->CancelButton());
+        });
+        const std::optional<SelectionPreset> answer = RunRecoilSelection(nullptr, *state, {5, 0, 1});
+        ASSERT_EQ(answer.has_value(), run.position.has_value());
+        if (answer) {
+            EXPECT_EQ(answer->position, *run.position);
+        }
+    }
 }
 
 // Typing into the shot fields, key by key, in both windows.
