@@ -13,7 +13,6 @@
 #include "platform/WindowMessages.h"
 #include "ui/controls/BitmapButton.h"
 #include "ui/controls/ColorEdit.h"
-#include "ui/controls/ControlMessages.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -119,7 +118,7 @@ void RecoilEditorWindow::Load(int position) {
     model_.SetupExisting(position);
     // A damaged section opens as one shot of the defaults under its stored
     // name, rather than as shots decoded from zero bytes.
-    if (StepsAreDamaged(BulletSettingsPath(), model_.id)) {
+    if (StepsAreDamaged(paths_.bullet, model_.id)) {
         model_.shotCount = 1;
         model_.fields = ShotFields{};
     }
