@@ -86,6 +86,18 @@ void BM_EditorRelayoutForShotCount(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorRelayoutForShotCount)->Unit(benchmark::kMicrosecond);
 
+// The selection window reads the sequence from the store again for a new count.
+void BM_SelectionRelayoutForShotCount(benchmark::State& state) {
+    Setting& s = Shared();
+    zv::RecoilSelectWindow window(*s.state, zv::SelectionPreset{kEightShots, 0, 1});
+    int index = 0;
+    for (auto _ : state) {
+        index = (index + 3) % 8;
+        window.ChooseShotCount(index);
+    }
+}
+BENCHMARK(BM_SelectionRelayoutForShotCount)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
