@@ -47,15 +47,15 @@ fs::path ProgramFolderWithHid(const std::string& name, const std::string& then) 
 TEST_F(HelperLinkTest, TheHelperIsStartedOnceWithoutHoldingBackTheCaller) {
     // A helper that takes its time to come up.
     const fs::path folder = ProgramFolderWithHid(
-        "slow", "sleep 0.6\nexec '" + (test::AppDir() / "hid").string() + "' --log '" +
+        "slow", "sleep 1\nexec '" + (test::AppDir() / "hid").string() + "' --log '" +
                     (TestRoot() / "slow.log").string() + "'");
     SetProgramFolder(folder);
     WriteSettingsFile();
 
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(EnsureHelperRunning(), HelperStart::Launched);
-    EXPECT_LT(timer.elapsed(), 400) << "the launch does not wait for the helper";
+    EXPECT_EQ(EnsureHelperRunning(std::chrono::milliseconds(10000)), HelperStart::Launched);
+    EXPECT_LT(timer.elapsed(), 700) << "the launch does not wait for the helper";
     // The first notice waits for the helper to listen, so it is not lost.
     const SendResult first = NotifyHelper(kWmHidApply);
     EXPECT_EQ(first.status, SendStatus::Delivered) << first.error.toStdString();
@@ -69,23 +69,23 @@ TEST_F(HelperLinkTest, TheHelperIsStartedOnceWithoutHoldingBackTheCaller) {
 
 TEST_F(HelperLinkTest, AHelperThatNeverComesUpIsWaitedForOnlyUpToTheCap) {
     SetProgramFolder(ProgramFolderWithHid("silent", "exit 0"));
-    EXPECT_EQ(EnsureHelperRunning(std::chrono::milliseconds(300)), HelperStart::Launched);
     QElapsedTimer timer;
     timer.start();
+    EXPECT_EQ(EnsureHelperRunning(std::chrono::milliseconds(600)), HelperStart::Launched);
     EXPECT_EQ(NotifyHelper(kWmHidApply).status, SendStatus::Absent);
-    EXPECT_GE(timer.elapsed(), 200);
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_GE(timer.elapsed(), 600);
+    EXPECT_LT(timer.elapsed(), 1800) << "the cap given, not the default";
     // Given up once: later notices do not wait again.
     timer.restart();
     EXPECT_EQ(NotifyHelper(kWmHidApply).status, SendStatus::Absent);
-    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_LT(timer.elapsed(), 400);
 
     // No helper program at all: the app goes on without one, and nothing waits.
     SetProgramFolder(TestRoot() / "empty");
     EXPECT_EQ(EnsureHelperRunning(), HelperStart::LaunchFailed);
     timer.restart();
     EXPECT_EQ(NotifyHelper(kWmHidApply).status, SendStatus::Absent);
-    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_LT(timer.elapsed(), 400);
 }
 
 TEST_F(HelperLinkTest, NoticesReachARunningHelperAndAreSkippedWithoutOne) {
