@@ -100,6 +100,17 @@ class FakeInput {
         return 0;
     }
     void Key(uint32_t keysym, bool press) { Fake(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, Keycode(keysym)); }
+    void TapKeycode(uint8_t keycode) {
+        Fake(XCB_KEY_PRESS, keycode);
+        Fake(XCB_KEY_RELEASE, keycode);
+    }
+    // Gives keycode the one symbol keysym, as a layout switch would.
+    void Remap(uint8_t keycode, uint32_t keysym) {
+        std::vector<xcb_keysym_t> syms(per_, 0);
+        syms[0] = keysym;
+        xcb_change_keyboard_mapping(c_, 1, keycode, static_cast<uint8_t>(per_), syms.data());
+        Sync();
+    }
     void Tap(uint32_t keysym) {
         Key(keysym, true);
         Key(keysym, false);
@@ -220,6 +231,20 @@ TEST_F(KbHookPluginTest, EnableSwitchesSilenceWithoutRemoving) {
     expected.emplace_back(kMouse, 0x208, 0);
     EXPECT_EQ(collector.Get(), expected);
     EXPECT_EQ(lib_->active(), 1);
+}
+
+TEST_F(KbHookPluginTest, ALayoutChosenAfterInstallCountsFromTheNextRecording) {
+    Collector collector;
+    target_ = collector.Target();
+    lib_->installhook(&target_);
+    const uint8_t keycode = input_.Keycode(kXkA);
+    ASSERT_NE(keycode, 0);
+    input_.Remap(keycode, 0x71 /* q */);
+    lib_->enablehook(1);
+    input_.TapKeycode(keycode);
+    ASSERT_TRUE(collector.WaitForCount(2));
+    input_.Remap(keycode, kXkA);
+    EXPECT_EQ(collector.Get(), KeyTap(0x51));
 }
 
 TEST_F(KbHookPluginTest, InstallingAgainMovesReportsToTheNewTarget) {
