@@ -243,6 +243,7 @@ void InputCapture::InstallPluginHooks() {
 
 void InputCapture::SetRecording(bool on) {
     recording_ = on;
+    keysDown_.reset();
     if (plugin_) {
         plugin_->enablehook(on ? 1 : 0);
         plugin_->enablemousehook(on ? 1 : 0);
@@ -263,10 +264,21 @@ void InputCapture::PostFromPlugin(void* context, uint32_t message, uintptr_t wPa
         [self, message, wParam, lParam] {
             // Reports still under way when recording stopped are not part of it.
             if (self->recording_) {
-                emit self->captured(message, static_cast<quint32>(wParam), static_cast<quint32>(lParam));
+                self->Report(message, static_cast<quint32>(wParam), static_cast<quint32>(lParam));
             }
         },
         Qt::QueuedConnection);
+}
+
+void InputCapture::Report(quint32 message, quint32 virtualKey, quint32 flags) {
+    if (message == kKeyMessage && virtualKey < keysDown_.size()) {
+        const bool release = flags & kKeyFlagRelease;
+        if (release && !keysDown_.test(virtualKey)) {
+            return;
+        }
+        keysDown_.set(virtualKey, !release);
+    }
+    emit captured(message, virtualKey, flags);
 }
 
 bool InputCapture::IsPropagatedCopy(const QEvent* event, QWidget* receiver) {
@@ -311,14 +323,14 @@ bool InputCapture::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         if (const auto k = KeyFromEvent(keyEvent)) {
-            emit captured(kKeyMessage, k->vk, KeyReportFlags(k->extended, release));
+            Report(kKeyMessage, k->vk, KeyReportFlags(k->extended, release));
         }
     } else {
         const auto& mouseEvent = static_cast<const QMouseEvent&>(*event);
         // The second press of a double click comes as a double-click event.
         const bool release = type == QEvent::MouseButtonRelease;
         if (const auto report = MouseReportFromButton(XButton(mouseEvent.button()), release)) {
-            emit captured(kMouseMessage, report->message, report->extraButton);
+            Report(kMouseMessage, report->message, report->extraButton);
         }
     }
     return false;

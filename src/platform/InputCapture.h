@@ -20,10 +20,12 @@
 //   field commit AfterFieldCommit() once an in-place edit field has committed.
 //   destruction  the destructor removes the hooks and unloads the plugin (a
 //                child of the editor window goes with it).
-// Reports arrive on the UI thread through a queued call.
+// Reports arrive on the UI thread (from the plugin through a queued call). A
+// key release goes out only when its press went out in the same recording.
 
 #include <QObject>
 #include <QPointer>
+#include <bitset>
 #include <filesystem>
 #include <memory>
 
@@ -66,11 +68,15 @@ class InputCapture : public QObject {
     void UnloadPlugin();
     void InstallPluginHooks();
     bool IsPropagatedCopy(const QEvent* event, QWidget* receiver);
+    void Report(quint32 message, quint32 virtualKey, quint32 flags);
 
     QPointer<QWidget> editor_;
     bool recording_ = false;
     std::unique_ptr<KbHookLibrary> plugin_;
     ZvHookTarget target_{};
+    // Keys whose press was reported in this recording: the release of a key
+    // pressed before it started (the key that started it) is not part of it.
+    std::bitset<256> keysDown_;
     // The last input event seen and the widget it went to: Qt hands an
     // ignored event on to each parent in turn, and it must count once.
     const QEvent* lastEvent_ = nullptr;

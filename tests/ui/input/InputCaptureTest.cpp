@@ -158,6 +158,17 @@ TEST_F(InputCaptureTest, ReportsOnlyWhileRecordingAndOnlyFromTheEditor) {
     EXPECT_EQ(reports_.size(), 2u);
 }
 
+// The key that started the recording (or any key held then) is released
+// inside it; that release alone would record as the first event.
+TEST_F(InputCaptureTest, AReleaseWithoutItsPressInTheRecordingIsDropped) {
+    capture_->Stop();
+    QTest::keyPress(field_, Qt::Key_Space);
+    capture_->Start();
+    QTest::keyRelease(field_, Qt::Key_Space);
+    QTest::keyClick(field_, Qt::Key_Space);
+    EXPECT_EQ(reports_, (Reports{{kKey, 0x20, 0}, {kKey, 0x20, 0x80}}));
+}
+
 // A held key arrives as repeated release + press pairs; the recorder must end
 // up with one press and one release.
 TEST_F(InputCaptureTest, AHeldKeyRecordsOnePressAndOneRelease) {
