@@ -50,6 +50,7 @@ struct Arrivals {
     std::condition_variable cv;
     uint64_t count = 0;
     Clock::time_point last;
+    const ZvHookTarget target{ZV_KBHOOK_CONTRACT_VERSION, this, &Arrivals::Post};
 
     static void Post(void* context, uint32_t, uintptr_t, intptr_t) {
         auto* self = static_cast<Arrivals*>(context);
@@ -105,8 +106,7 @@ void BM_XTestPressToPost(benchmark::State& state) {
         return;
     }
     Arrivals arrivals;
-    const ZvHookTarget target{ZV_KBHOOK_CONTRACT_VERSION, &arrivals, &Arrivals::Post};
-    plugin.install(&target);
+    plugin.install(&arrivals.target);
     plugin.enable(1);
     std::vector<double> micros;
     bool lost = false;
@@ -144,14 +144,13 @@ BENCHMARK(BM_XTestPressToPost)->UseManualTime()->Iterations(500)->Unit(benchmark
 
 void BM_InstallAndRemove(benchmark::State& state) {
     Plugin& plugin = ThePlugin();
+    Arrivals arrivals;
     if (!plugin.Ok()) {
         state.SkipWithError("needs build/app/KBHook.so");
         return;
     }
-    Arrivals arrivals;
-    const ZvHookTarget target{ZV_KBHOOK_CONTRACT_VERSION, &arrivals, &Arrivals::Post};
     for (auto _ : state) {
-        plugin.install(&target);
+        plugin.install(&arrivals.target);
         if (!plugin.active()) {
             state.SkipWithError("the capture did not start (no display?)");
             break;
@@ -165,13 +164,11 @@ BENCHMARK(BM_InstallAndRemove)->Unit(benchmark::kMillisecond);
 // nobody types: the capture thread should sleep.
 void BM_IdleWhileDisabled(benchmark::State& state) {
     Plugin& plugin = ThePlugin();
-    if (!plugin.Ok()) {
-        state.SkipWithError("needs build/app/KBHook.so");
+    Arrivals arrivals;
+    if (!plugin.Ok() || (plugin.install(&arrivals.target), !plugin.active())) {
+        state.SkipWithError("needs build/app/KBHook.so and an X display");
         return;
     }
-    Arrivals arrivals;
-    const ZvHookTarget target{ZV_KBHOOK_CONTRACT_VERSION, &arrivals, &Arrivals::Post};
-    plugin.install(&target);
     plugin.enable(0);
     const auto cpu = [] {
         timespec t{};
