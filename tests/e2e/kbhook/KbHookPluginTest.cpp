@@ -394,3 +394,33 @@ TEST(InputCapturePluginTest, UsesThePluginAndNeverDoublesUp) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// On X11 a plugin that is missing or not ours leaves recording to the window.
+TEST(InputCapturePluginTest, FallsBackToTheWindowWhenThePluginIsUnusable) {
+    const std::filesystem::path fakes(ZV_FAKES_DIR);
+    const std::filesystem::path unusable[] = {
+        test::TestRoot() / "nowhere" / "KBHook.so",
+        fakes / "zv_fake_kbhook_wrong_version.so",
+        fakes / "zv_fake_kbhook_without_remove_mouse.so",
+    };
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto& path : unusable) {
+        SCOPED_TRACE(path.string());
+        InputCapture capture(&window, path);
+        EXPECT_EQ(capture.ActiveSource(), InputCapture::Source::Window);
+        int reports = 0;
+        QObject::connect(&capture, &InputCapture::captured, [&] { ++reports; });
+        capture.Start();
+        QTest::keyClick(&window, Qt::Key_A);
+        EXPECT_EQ(reports, 2);
+    }
+}
+
+}  // namespace
+}  // namespace zv
