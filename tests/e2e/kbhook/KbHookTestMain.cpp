@@ -10,6 +10,9 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) {
+        return RUN_ALL_TESTS();  // test discovery at build time: no server needed
+    }
     zv::test::SetUpTestProcess();
     int result = 1;
     {
