@@ -159,9 +159,10 @@ std::optional<Key> KeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers, quint32
 }
 
 std::optional<Key> KeyFromEvent(const QKeyEvent& event) {
-    // On xcb and wayland the native virtual key is the keysym.
+    // On xcb and wayland the native virtual key is the keysym and the scan
+    // code the X keycode.
     if (const quint32 keysym = event.nativeVirtualKey(); keysym != 0) {
-        if (const auto key = VirtualKeyFromKeysym(keysym)) {
+        if (const auto key = VirtualKeyFromKey(keysym, event.nativeScanCode())) {
             return Key{key->vk, key->extended};
         }
         return std::nullopt;

@@ -245,6 +245,27 @@ std::optional<KeysymVirtualKey> VirtualKeyFromKeysym(uint32_t keysym) {
     return *it;
 }
 
+std::optional<KeysymVirtualKey> VirtualKeyFromKeycodePosition(uint32_t keycode) {
+    // US keysyms of X keycodes 10..61: digit row, then the three letter rows.
+    static constexpr char kPositions[] = "1234567890-=\b\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./";
+    static_assert(sizeof(kPositions) - 1 == 61 - 10 + 1);
+    if (keycode < 10 || keycode > 61) {
+        return std::nullopt;
+    }
+    const char c = kPositions[keycode - 10];
+    if (c == '\0' || c == '\b' || c == '\t' || c == '\r') {
+        return std::nullopt;  // modifiers and editing keys always have their keysym
+    }
+    return VirtualKeyFromKeysym(static_cast<unsigned char>(c));
+}
+
+std::optional<KeysymVirtualKey> VirtualKeyFromKey(uint32_t keysym, uint32_t keycode) {
+    if (const auto key = VirtualKeyFromKeysym(keysym)) {
+        return key;
+    }
+    return keycode != 0 ? VirtualKeyFromKeycodePosition(keycode) : std::nullopt;
+}
+
 std::optional<MouseReport> MouseReportFromButton(int xButton, bool release) {
     const uint32_t up = release ? 1 : 0;
     switch (xButton) {

@@ -28,6 +28,14 @@ std::span<const KeysymVirtualKey> KeysymVirtualKeyTable();
 // The table's row for keysym; nullopt for keys the capture does not report.
 std::optional<KeysymVirtualKey> VirtualKeyFromKeysym(uint32_t keysym);
 
+// For keysyms the table does not know (the letters of a non-Latin layout): the
+// virtual key at that position of a US keyboard, by X keycode (evdev code + 8,
+// as xcb and wayland number keys). Covers the main block of printable keys.
+std::optional<KeysymVirtualKey> VirtualKeyFromKeycodePosition(uint32_t keycode);
+
+// Keysym first, then the position of the keycode; keycode 0 means unknown.
+std::optional<KeysymVirtualKey> VirtualKeyFromKey(uint32_t keysym, uint32_t keycode);
+
 // The flags of a key report: 0 or 1 for a press, 0x80 or 0x81 for a release.
 constexpr uint32_t KeyReportFlags(bool extended, bool release) {
     return (extended ? kKeyFlagExtended : 0u) | (release ? kKeyFlagRelease : 0u);

@@ -88,6 +88,30 @@ TEST(VirtualKeysTest, UnknownKeysymsAreNotReported) {
     }
 }
 
+// Keys of other scripts record as the key at the same place of a US keyboard;
+// a known keysym always wins over the position.
+TEST(VirtualKeysTest, UnknownKeysymsFallBackToTheKeyPosition) {
+    struct Case {
+        uint32_t keysym;
+        uint32_t keycode;
+        int vk;  // 0: not reported
+    };
+    const Case cases[] = {
+        {0x6C6 /* Cyrillic_ef */, 38, 0x41},  {0x6CA /* Cyrillic_shorti */, 24, 0x51},
+        {0x6C2 /* Cyrillic_be */, 59, 0xBC},  {0x6A3 /* Cyrillic_io */, 49, 0xC0},
+        {0x7E1 /* Greek_alpha */, 10, 0x31},  {0x6DA /* Cyrillic_ze */, 61, 0xBF},
+        {0x6C6, 51, 0xDC},                    {0x61 /* a, AZERTY Q place */, 24, 0x41},
+        {0x6C6, 0, 0},                        {0x6C6, 22, 0},  // BackSpace's place: never by position
+        {0x6C6, 37, 0},                       {0x6C6, 9, 0},
+        {0x6C6, 62, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.keysym << " at " << std::dec << c.keycode);
+        const auto key = VirtualKeyFromKey(c.keysym, c.keycode);
+        EXPECT_EQ(key ? key->vk : 0, c.vk);
+    }
+}
+
 TEST(VirtualKeysTest, MouseButtons) {
     struct Case {
         int button;

@@ -86,6 +86,7 @@ TEST_F(InputCaptureTest, KeysBecomeVirtualKeysWithAndWithoutKeysym) {
         {"KP_Home (Num Lock off)", Qt::Key_Home, Qt::KeypadModifier, 79, 0xFF95, 0x67, 0},
         {"KP_Enter", Qt::Key_Enter, Qt::KeypadModifier, 104, 0xFF8D, 0x6C, 1},
         {"Up", Qt::Key_Up, Qt::NoModifier, 111, 0xFF52, 0x26, 1},
+        {"Cyrillic_ef (Russian layout, A position)", 0x424, Qt::NoModifier, 38, 0x6C6, 0x41, 0},
         // Without a keysym: Qt key, keypad modifier and scan code.
         {"Key_A", Qt::Key_A, Qt::NoModifier, 0, 0, 0x41, 0},
         {"Key_Exclam (Shift+1)", Qt::Key_Exclam, Qt::ShiftModifier, 0, 0, 0x31, 0},
@@ -114,7 +115,7 @@ TEST_F(InputCaptureTest, KeysBecomeVirtualKeysWithAndWithoutKeysym) {
 
 TEST_F(InputCaptureTest, KeysWithoutVirtualKeyAreNotReported) {
     SendKey(field_, QEvent::KeyPress, Qt::Key_Dead_Grave, Qt::NoModifier, 0, 0);
-    SendKey(field_, QEvent::KeyPress, Qt::Key_Dead_Grave, Qt::NoModifier, 49, 0xFE50 /* dead_grave */);
+    SendKey(field_, QEvent::KeyPress, Qt::Key_Calculator, Qt::NoModifier, 148, 0x1008FF1D /* XF86Calculator */);
     EXPECT_TRUE(reports_.empty());
 }
 
