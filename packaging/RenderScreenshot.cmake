@@ -14,7 +14,7 @@ set(ENV{XDG_CONFIG_HOME} "${CONFIG}")
 set(ENV{QT_QPA_PLATFORM} offscreen)
 foreach(request "window;main" "gallery")
   execute_process(COMMAND "${RENDER}" ${request} "${OUT}"
-    RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+    RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
   if(result EQUAL 0 AND EXISTS "${OUT}")
     return()
   endif()
