@@ -8,7 +8,9 @@ std::string JsonText(const Json& value, int indent) {
     return value.dump(indent, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-Json JsonText16(std::u16string_view text) { return Utf16ToUtf8(text); }
+Json JsonText16(std::u16string_view text) {
+    return Utf16ToUtf8(text);
+}
 
 std::string JsonQuote(std::string_view utf8) {
     return Json(std::string(utf8)).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -40,9 +42,13 @@ void JsonWriter::BeginArray(std::string_view key) {
     open_.push_back(&Add(key, Json::array()));
 }
 
-void JsonWriter::EndObject() { Close(); }
+void JsonWriter::EndObject() {
+    Close();
+}
 
-void JsonWriter::EndArray() { Close(); }
+void JsonWriter::EndArray() {
+    Close();
+}
 
 void JsonWriter::Close() {
     open_.pop_back();
@@ -51,10 +57,16 @@ void JsonWriter::Close() {
     }
 }
 
-void JsonWriter::Int(std::string_view key, int64_t value) { Add(key, value); }
+void JsonWriter::Int(std::string_view key, int64_t value) {
+    Add(key, value);
+}
 
-void JsonWriter::String(std::string_view key, std::string_view utf8) { Add(key, std::string(utf8)); }
+void JsonWriter::String(std::string_view key, std::string_view utf8) {
+    Add(key, std::string(utf8));
+}
 
-void JsonWriter::String(std::string_view key, std::u16string_view text) { Add(key, JsonText16(text)); }
+void JsonWriter::String(std::string_view key, std::u16string_view text) {
+    Add(key, JsonText16(text));
+}
 
 }  // namespace zv::ctl

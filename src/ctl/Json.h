@@ -26,7 +26,7 @@ Json JsonText16(std::u16string_view text);
 
 // Objects and arrays, one member per line, two-space indent.
 class JsonWriter {
-public:
+  public:
     void BeginObject(std::string_view key = {});
     void EndObject();
     void BeginArray(std::string_view key = {});
@@ -41,7 +41,7 @@ public:
     // The document written so far; empty until the outermost value is closed.
     const std::string& Text() const { return out_; }
 
-private:
+  private:
     Json& Add(std::string_view key, Json value);
     void Close();
 

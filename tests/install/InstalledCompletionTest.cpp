@@ -33,8 +33,8 @@ Words Complete(const std::vector<std::string>& words) {
         array += ShellQuote(w) + " ";
     }
     const std::string program = "PATH=" + ShellQuote((Prefix() / "bin").string()) + ":\"$PATH\"\n" +
-                                "source " + ShellQuote(script.string()) + "\n" + "COMP_WORDS=(" + array + ")\n" +
-                                "COMP_CWORD=" + std::to_string(words.size() - 1) + "\n" +
+                                "source " + ShellQuote(script.string()) + "\n" + "COMP_WORDS=(" + array +
+                                ")\n" + "COMP_CWORD=" + std::to_string(words.size() - 1) + "\n" +
                                 "_zuridevizav_ctl\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
     const RunResult r = test::Run("bash", {"--norc", "--noprofile", "-c", QString::fromStdString(program)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -116,7 +116,8 @@ TEST(InstalledCompletion, FileArgumentsCompleteNamesWithSpaces) {
     const std::string typed = (dir / "my").string();
     EXPECT_EQ(Complete({"zuridevizav-ctl", "profile", "export", "0", typed}),
               Words{(dir / "my profile.ini").string()});
-    EXPECT_EQ(Complete({"zuridevizav-ctl", "macro", "import", typed}), Words{(dir / "my profile.ini").string()});
+    EXPECT_EQ(Complete({"zuridevizav-ctl", "macro", "import", typed}),
+              Words{(dir / "my profile.ini").string()});
 }
 
 }  // namespace

@@ -13,8 +13,12 @@
 
 namespace zv::test {
 
-inline std::filesystem::path Prefix() { return ZV_TEST_PREFIX; }
-inline std::filesystem::path InstalledProgramFolder() { return Prefix() / "lib" / "zuridevizav"; }
+inline std::filesystem::path Prefix() {
+    return ZV_TEST_PREFIX;
+}
+inline std::filesystem::path InstalledProgramFolder() {
+    return Prefix() / "lib" / "zuridevizav";
+}
 
 inline QString Linked(const char* program) {
     return QString::fromStdString((Prefix() / "bin" / program).string());
@@ -36,7 +40,8 @@ inline std::vector<std::string> HelpForms() {
         if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] < 'a' || line[2] > 'z') {
             continue;
         }
-        line = line.substr(2, line.find("   (") == std::string::npos ? std::string::npos : line.find("   (") - 2);
+        line = line.substr(
+            2, line.find("   (") == std::string::npos ? std::string::npos : line.find("   (") - 2);
         forms.push_back(line);
     }
     return forms;

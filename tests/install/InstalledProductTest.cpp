@@ -99,9 +99,8 @@ TEST(InstalledPrograms, CtlLoadsAFreshConfigFolder) {
 TEST(InstalledPrograms, RenderDrawsWithTheInstalledSkin) {
     TempDir dir("zv_installed_render_");
     const fs::path out = dir / "gallery.png";
-    const RunResult render =
-        RunLinked("zuridevizav-render", {"gallery", QString::fromStdString(out.string())},
-                  FreshConfig(dir / "config"));
+    const RunResult render = RunLinked(
+        "zuridevizav-render", {"gallery", QString::fromStdString(out.string())}, FreshConfig(dir / "config"));
     ASSERT_TRUE(render.finished);
     EXPECT_EQ(render.exitCode, 0) << render.err;
     // Without its program folder it would fall back to the sample skin.
@@ -129,7 +128,8 @@ TEST(InstalledPrograms, AppStartsTheInstalledHelperAndEnds) {
     const fs::path helperExe = fs::read_symlink("/proc/" + std::to_string(helperPid.value()) + "/exe");
     EXPECT_EQ(helperExe, fs::canonical(InstalledProgramFolder() / "hid"));
 
-    const RunResult quit = test::Run(QString::fromStdString((InstalledProgramFolder() / "hid").string()), {"send", "quit"});
+    const RunResult quit =
+        test::Run(QString::fromStdString((InstalledProgramFolder() / "hid").string()), {"send", "quit"});
     EXPECT_EQ(quit.exitCode, 0) << quit.err;
     EXPECT_TRUE(WaitFor([&] { return app.state() == QProcess::NotRunning; }, 15000));
     if (app.state() != QProcess::NotRunning) {
@@ -189,8 +189,8 @@ TEST(InstalledDesktopFiles, MetainfoPassesTheAppStreamValidator) {
     if (std::string(ZV_APPSTREAMCLI).empty()) {
         GTEST_SKIP() << "appstreamcli is not installed";
     }
-    const RunResult valid =
-        test::Run(ZV_APPSTREAMCLI, {"validate", "--no-net", "--no-color", QString::fromStdString(metainfo.string())});
+    const RunResult valid = test::Run(
+        ZV_APPSTREAMCLI, {"validate", "--no-net", "--no-color", QString::fromStdString(metainfo.string())});
     EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
     // Warnings fail too; infos and pedantic hints do not.
     EXPECT_EQ(valid.out.find("W:"), std::string::npos) << valid.out;

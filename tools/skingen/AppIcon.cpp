@@ -48,7 +48,8 @@ QVector<Shape> IconShapes() {
     QVector<Shape> shapes;
     shapes.append({RoundedRect(16, 16, 224, 224, 48), panelTop, panel, 16, 240, rim, 4});
     // The mouse: a stadium-shaped body, the button split and the wheel.
-    shapes.append({RoundedRect(74, 40, 108, 176, 54), accentHi, accentLo, 40, 216, QColor(0xff, 0xa0, 0x96), 3});
+    shapes.append(
+        {RoundedRect(74, 40, 108, 176, 54), accentHi, accentLo, 40, 216, QColor(0xff, 0xa0, 0x96), 3});
     shapes.append({Line({128, 44}, {128, 104}, 7), dark, dark});
     shapes.append({Line({78, 116}, {178, 116}, 5), dark, dark});
     shapes.append({RoundedRect(117, 62, 22, 40, 11), dark, dark});
@@ -66,7 +67,9 @@ QBrush Fill(const Shape& s, qreal scale = 1) {
     return g;
 }
 
-QString Number(qreal v) { return QString::number(v, 'g', 6); }
+QString Number(qreal v) {
+    return QString::number(v, 'g', 6);
+}
 
 QString SvgPath(const QPainterPath& path) {
     QString d;
@@ -134,13 +137,15 @@ QString AppIconSvg() {
         }
         QString outline;
         if (s.outlineWidth > 0) {
-            outline = QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"").arg(s.outline.name(), Number(s.outlineWidth));
+            outline = QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"")
+                          .arg(s.outline.name(), Number(s.outlineWidth));
         }
         body += QStringLiteral("  <path fill=\"%1\"%2 d=\"%3\"/>\n").arg(fill, outline, SvgPath(s.path));
     }
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 "
+               "256\">\n"
                "  <defs>\n%1  </defs>\n%2</svg>\n")
         .arg(defs, body);
 }
