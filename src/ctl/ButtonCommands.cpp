@@ -86,8 +86,8 @@ int RunButton(const Args& input) {
     }
     const FunctionChoice choice = ChooseFunction(profile, button - 1, code, sub);
     switch (choice.outcome) {
-        case ChoiceOutcome::Warning11:
-        case ChoiceOutcome::Warning17:
+        case ChoiceOutcome::LastLeftClick:
+        case ChoiceOutcome::TooManySequences:
             return RefuseWithWarning(s, choice.Warning());
         case ChoiceOutcome::NoButton:
             return Fail(kBadUsage, kUsage);

@@ -134,10 +134,10 @@ int New(AppState& state, const Args& args) {
         return Fail(kBadUsage, "a macro needs at least two events");
     }
     if (state.macros.Count() >= kMaxMacros) {
-        return RefuseWithWarning(state.copies.working, 13);
+        return RefuseWithWarning(state.copies.working, Warning::ListFull);
     }
     if (eventCount > kMaxSteps) {
-        return RefuseWithWarning(state.copies.working, 14);
+        return RefuseWithWarning(state.copies.working, Warning::EventLimit);
     }
     for (int i = 0; i < eventCount; ++i) {
         macro.events.events[i] = events[i];
@@ -178,7 +178,7 @@ int Import(AppState& state, const Args& args) {
             std::printf("%d\n", state.macros.Count() - 1);
             return kDone;
         case MacroImportResult::StoreFull:
-            return RefuseWithWarning(state.copies.working, 13);
+            return RefuseWithWarning(state.copies.working, Warning::ListFull);
         case MacroImportResult::FileMissing:
             return Fail(kFileError, "no such file: " + args[0]);
         case MacroImportResult::FileUnreadable:
@@ -198,7 +198,7 @@ int Delete(AppState& state, const Args& args) {
         return kBadUsage;
     }
     if (ButtonUsingSource(state.CurrentProfile(), kFuncMacro, state.macros.sectionNumbers[pos]) != 0) {
-        return RefuseWithWarning(state.copies.working, 18);
+        return RefuseWithWarning(state.copies.working, Warning::EntryInUse);
     }
     std::string error;
     if (!DeleteMacro(state.macros, pos, &error)) {

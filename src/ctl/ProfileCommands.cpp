@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/ipc/Messages.h"
 #include "core/profiles/ProfileTransfer.h"
 #include "ctl/CoreCommandSupport.h"
 #include "ctl/HelperNotice.h"
@@ -12,8 +13,6 @@
 namespace zv::ctl {
 
 namespace {
-
-constexpr uint32_t kHelperReset = 1281;
 
 int Export(AppState& state, const Args& args) {
     MouseSettings& s = state.copies.working;
@@ -71,7 +70,7 @@ int Reset(AppState& state, const Args& args) {
         return Fail(kFileError, "cannot write the settings file: " + error);
     }
     std::string detail;
-    if (NotifyHelper(kHelperReset, 0, 0, detail) != HelperNoticeResult::Delivered) {
+    if (NotifyHelper(kWmHidReset, 0, 0, detail) != HelperNoticeResult::Delivered) {
         std::fprintf(stderr, "zuridevizav-ctl: note: device helper not told: %s\n", detail.c_str());
     }
     return kDone;

@@ -119,7 +119,7 @@ int New(AppState& state, const Args& args) {
         return kBadUsage;
     }
     if (state.recoil.Count() >= kMaxRecoilProfiles) {
-        return RefuseWithWarning(state.copies.working, 13);
+        return RefuseWithWarning(state.copies.working, Warning::ListFull);
     }
     profile.id = FreeRecoilId(state.recoil);
     const int rc = Save(profile, true, shots);
@@ -176,7 +176,7 @@ int Import(AppState& state, const Args& args) {
             std::printf("%d\n", state.recoil.Count() - 1);
             return kDone;
         case RecoilImportResult::StoreFull:
-            return RefuseWithWarning(state.copies.working, 13);
+            return RefuseWithWarning(state.copies.working, Warning::ListFull);
         case RecoilImportResult::FileMissing:
             return Fail(kFileError, "no such file: " + args[0]);
         case RecoilImportResult::FileUnreadable:
@@ -203,7 +203,7 @@ int Delete(AppState& state, const Args& args) {
         case RecoilDeleteResult::Preset:
             return Fail(kRefused, "the built-in presets (positions 0..7) cannot be deleted");
         case RecoilDeleteResult::InUse:
-            return RefuseWithWarning(state.copies.working, 18);
+            return RefuseWithWarning(state.copies.working, Warning::EntryInUse);
         case RecoilDeleteResult::NoSuchPosition:
             return Fail(kBadUsage, "no recoil sequence at position " + args[0]);
         case RecoilDeleteResult::StoreNotWritten:

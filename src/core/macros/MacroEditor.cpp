@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/buttons/DeviceKeyTable.h"
-#include "core/buttons/InPlaceEdit.h"
+#include "core/buttons/InPlaceEditRules.h"
 #include "core/common/Text.h"
 #include "core/macros/FieldText.h"
 

@@ -81,19 +81,6 @@ IniReadStatus LoadAllMacros(MacroStore& store) {
     return loaded.status;
 }
 
-std::u16string LoadMacro(MacroStore& store, int position, const fs::path& file) {
-    if (position < 0 || position >= kMaxMacros) {
-        return {};
-    }
-    const bool fromStore = file.empty();
-    const IniDocument doc = LoadIniDocument(fromStore ? MacroSettingsPath() : file).document;
-    const std::u16string section =
-        fromStore ? MacroSectionName(store.sectionNumbers[position]) : std::u16string(kMacroFileSection);
-    std::u16string name;
-    ReadMacroSection(doc, section, name, store.events[position], store.repeats[position]);
-    return name;
-}
-
 IniDocument MacroStoreDocument(const MacroStore& store) {
     IniDocument doc;
     const int count = std::min(store.Count(), kMaxMacros);
@@ -171,11 +158,6 @@ std::u16string MacroDisplayName(int sectionNumber, std::u16string_view prefix) {
         name = std::u16string(prefix) + u" " + Number(sectionNumber + 1);
     }
     return name;
-}
-
-bool ReadMacroEvents(int sectionNumber, EventBlock& block) {
-    return IniFile(MacroSettingsPath())
-        .GetStruct(MacroSectionName(sectionNumber), u"Macro", &block, sizeof block);
 }
 
 MacroRecord ReadMacroRecord(int sectionNumber) {

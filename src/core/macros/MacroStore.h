@@ -58,11 +58,6 @@ inline constexpr std::u16string_view kMacroFileSection = u"MacroProfile";
 IniReadStatus LoadAllMacros(MacroStore& store);
 void LoadAllMacros(MacroStore& store, const IniDocument& doc);
 
-// Reads one macro into slot position: file empty = the store file and the
-// slot's section number, else that file and section "MacroProfile". Returns
-// the name read.
-std::u16string LoadMacro(MacroStore& store, int position, const std::filesystem::path& file);
-
 // file empty: rewrites the whole store file from the store (position ignored);
 // else writes macro position into file under "MacroProfile", keeping anything
 // else in that file. Returns whether the file was replaced.
@@ -83,7 +78,6 @@ std::u16string MacroName(int sectionNumber);
 // "Name" of the section, or "%s %d" with prefix and sectionNumber + 1 when it is
 // empty; prefix alone for -1.
 std::u16string MacroDisplayName(int sectionNumber, std::u16string_view prefix);
-bool ReadMacroEvents(int sectionNumber, EventBlock& block);
 MacroRecord ReadMacroRecord(int sectionNumber);
 
 enum class MacroImportResult { Imported, StoreFull, FileMissing, FileUnreadable, StoreNotWritten };
