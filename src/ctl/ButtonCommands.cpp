@@ -100,9 +100,8 @@ int RunButton(const Args& input) {
         case ChoiceOutcome::Done:
             break;
     }
-    std::string error;
-    if (!SaveSettings(s, MouseSettingsPath(), &error)) {
-        return Fail(kFileError, "cannot write the settings file: " + error);
+    if (const WriteResult written = SaveSettings(s, MouseSettingsPath()); !written) {
+        return Fail(kFileError, "cannot write the settings file: " + written.Reason());
     }
     return kDone;
 }

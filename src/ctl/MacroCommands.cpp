@@ -144,9 +144,8 @@ int New(AppState& state, const Args& args) {
     }
     macro.sectionNumber = FreeSectionNumber(state.macros);
     bool registerInIndex = true;
-    std::string error;
-    if (!SaveEditedMacro(macro, registerInIndex, &error)) {
-        return Fail(kFileError, "cannot write the macro store: " + error);
+    if (const WriteResult written = SaveEditedMacro(macro, registerInIndex); !written) {
+        return Fail(kFileError, "cannot write the macro store: " + written.Reason());
     }
     std::printf("%d\n", state.macros.Count());
     return kDone;
@@ -160,9 +159,8 @@ int Export(AppState& state, const Args& args) {
     if (!ParsePosition(args[0], state.macros.Count(), "macro", pos)) {
         return kBadUsage;
     }
-    std::string error;
-    if (!ExportMacro(state.macros, pos, args[1], &error)) {
-        return Fail(kFileError, "cannot write " + args[1] + ": " + error);
+    if (const WriteResult written = ExportMacro(state.macros, pos, args[1]); !written) {
+        return Fail(kFileError, "cannot write " + args[1] + ": " + written.Reason());
     }
     return kDone;
 }
@@ -200,9 +198,8 @@ int Delete(AppState& state, const Args& args) {
     if (ButtonUsingSource(state.CurrentProfile(), kFuncMacro, state.macros.sectionNumbers[pos]) != 0) {
         return RefuseWithWarning(state.copies.working, Warning::EntryInUse);
     }
-    std::string error;
-    if (!DeleteMacro(state.macros, pos, &error)) {
-        return Fail(kFileError, "cannot write the macro store: " + error);
+    if (const WriteResult written = DeleteMacro(state.macros, pos); !written) {
+        return Fail(kFileError, "cannot write the macro store: " + written.Reason());
     }
     return kDone;
 }

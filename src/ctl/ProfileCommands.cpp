@@ -22,9 +22,8 @@ int Export(AppState& state, const Args& args) {
     }
     MouseSettings view = s;  // export reads the current profile; the settings stay as they are
     view.Current = slot;
-    std::string error;
-    if (!ExportProfile(view, args[1], &error)) {
-        return Fail(kFileError, "cannot write " + args[1] + ": " + error);
+    if (const WriteResult written = ExportProfile(view, args[1]); !written) {
+        return Fail(kFileError, "cannot write " + args[1] + ": " + written.Reason());
     }
     return kDone;
 }
@@ -48,8 +47,8 @@ int Import(AppState& state, const Args& args) {
             return Fail(kFileError, "cannot write the settings file: " + error);
     }
     // The reload validated the imported values; store them as validated.
-    if (!SaveSettings(state.copies.working, MouseSettingsPath(), &error)) {
-        return Fail(kFileError, "cannot write the settings file: " + error);
+    if (const WriteResult written = SaveSettings(state.copies.working, MouseSettingsPath()); !written) {
+        return Fail(kFileError, "cannot write the settings file: " + written.Reason());
     }
     std::printf("%s\n", ToUtf8(FieldText(state.CurrentProfile().Profil_Name)).c_str());
     return kDone;
@@ -65,9 +64,8 @@ int Reset(AppState& state, const Args& args) {
     // current one: SLOT becomes current first, as in the window.
     s.Current = slot;
     RestoreDefaults(s);
-    std::string error;
-    if (!SaveSettings(s, MouseSettingsPath(), &error)) {
-        return Fail(kFileError, "cannot write the settings file: " + error);
+    if (const WriteResult written = SaveSettings(s, MouseSettingsPath()); !written) {
+        return Fail(kFileError, "cannot write the settings file: " + written.Reason());
     }
     std::string detail;
     if (NotifyHelper(kWmHidReset, 0, 0, detail) != HelperNoticeResult::Delivered) {

@@ -99,9 +99,8 @@ int Show(const AppState& state, const Args& args, bool json) {
 int Save(RecoilProfile& profile, bool append, const std::vector<RecoilShot>& shots) {
     profile.shotCount = static_cast<int>(shots.size());
     profile.steps = EncodeRecoilSteps(profile.id, shots);
-    std::string error;
-    if (!SaveEditedRecoil(profile, append, &error)) {
-        return Fail(kFileError, "cannot write the recoil store: " + error);
+    if (const WriteResult written = SaveEditedRecoil(profile, append); !written) {
+        return Fail(kFileError, "cannot write the recoil store: " + written.Reason());
     }
     return kDone;
 }
@@ -158,9 +157,8 @@ int Export(AppState& state, const Args& args) {
     if (!ParsePosition(args[0], state.recoil.Count(), "recoil sequence", pos)) {
         return kBadUsage;
     }
-    std::string error;
-    if (!ExportRecoilProfile(state.recoil, pos, args[1], &error)) {
-        return Fail(kFileError, "cannot write " + args[1] + ": " + error);
+    if (const WriteResult written = ExportRecoilProfile(state.recoil, pos, args[1]); !written) {
+        return Fail(kFileError, "cannot write " + args[1] + ": " + written.Reason());
     }
     return kDone;
 }

@@ -95,28 +95,19 @@ IniDocument MacroStoreDocument(const MacroStore& store) {
     return doc;
 }
 
-bool SaveMacros(const MacroStore& store, int position, const fs::path& file, std::string* error) {
+WriteResult SaveMacros(const MacroStore& store, int position, const fs::path& file) {
     if (file.empty()) {
         // Written whole over the old file in one replace: the old store stays
         // intact until the new one is complete.
-        return SaveIniDocument(MacroSettingsPath(), MacroStoreDocument(store), error);
+        return SaveIniDocument(MacroSettingsPath(), MacroStoreDocument(store));
     }
     if (position < 0 || position >= store.Count()) {
-        if (error) {
-            *error = "no macro at that position";
-        }
-        return false;
+        return WriteResult::Failed("no macro at that position");
     }
-    IniLoadResult loaded = LoadIniDocument(file);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        if (error) {
-            *error = loaded.error;
-        }
-        return false;
-    }
-    WriteMacroSection(loaded.document, kMacroFileSection, store.names[position], store.events[position],
-                      store.repeats[position]);
-    return SaveIniDocument(file, loaded.document, error);
+    return EditIniFile(file, [&](IniDocument& doc) {
+        WriteMacroSection(doc, kMacroFileSection, store.names[position], store.events[position],
+                          store.repeats[position]);
+    });
 }
 
 std::u16string DefaultMacroName(const MacroStore& store, std::u16string_view prefix) {
@@ -191,17 +182,14 @@ MacroImportResult ImportMacro(MacroStore& store, const fs::path& file, std::u16s
     return SaveMacros(store, -1, {}) ? MacroImportResult::Imported : MacroImportResult::StoreNotWritten;
 }
 
-bool ExportMacro(const MacroStore& store, int position, const fs::path& file, std::string* error) {
-    return SaveMacros(store, position, file, error);
+WriteResult ExportMacro(const MacroStore& store, int position, const fs::path& file) {
+    return SaveMacros(store, position, file);
 }
 
-bool DeleteMacro(MacroStore& store, int position, std::string* error) {
+WriteResult DeleteMacro(MacroStore& store, int position) {
     const int count = store.Count();
     if (position < 0 || position >= count) {
-        if (error) {
-            *error = "no macro at that position";
-        }
-        return false;
+        return WriteResult::Failed("no macro at that position");
     }
     for (int i = position; i + 1 < count; ++i) {
         store.sectionNumbers[i] = store.sectionNumbers[i + 1];
@@ -212,34 +200,26 @@ bool DeleteMacro(MacroStore& store, int position, std::string* error) {
     store.sectionNumbers[count - 1] = -1;
     store.events[count - 1].events[0] = MacroEvent{};
     store.repeats[count - 1] = RepeatPair{};
-    return SaveMacros(store, -1, {}, error);
+    return SaveMacros(store, -1, {});
 }
 
-bool SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex, std::string* error) {
-    const fs::path& path = MacroSettingsPath();
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        if (error) {
-            *error = loaded.error;
+WriteResult SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex) {
+    WriteResult written = EditIniFile(MacroSettingsPath(), [&](IniDocument& doc) {
+        if (registerInIndex) {
+            const int n = doc.GetInt(kSetting, u"Total", 0);
+            doc.WriteInt(kSetting, Number(n), macro.sectionNumber);
+            doc.WriteInt(kSetting, u"Total", n + 1);
         }
-        return false;
+        const std::u16string section = MacroSectionName(macro.sectionNumber);
+        doc.WriteString(section, u"Name", macro.name);
+        doc.WriteInt(section, u"ReaptTimes", macro.repeat.times);
+        doc.WriteInt(section, u"ReaptType", macro.repeat.type);
+        doc.WriteStruct(section, u"Macro", &macro.events, sizeof macro.events);
+    });
+    if (written) {
+        registerInIndex = false;
     }
-    IniDocument& doc = loaded.document;
-    if (registerInIndex) {
-        const int n = doc.GetInt(kSetting, u"Total", 0);
-        doc.WriteInt(kSetting, Number(n), macro.sectionNumber);
-        doc.WriteInt(kSetting, u"Total", n + 1);
-    }
-    const std::u16string section = MacroSectionName(macro.sectionNumber);
-    doc.WriteString(section, u"Name", macro.name);
-    doc.WriteInt(section, u"ReaptTimes", macro.repeat.times);
-    doc.WriteInt(section, u"ReaptType", macro.repeat.type);
-    doc.WriteStruct(section, u"Macro", &macro.events, sizeof macro.events);
-    if (!SaveIniDocument(path, doc, error)) {
-        return false;
-    }
-    registerInIndex = false;
-    return true;
+    return written;
 }
 
 }  // namespace zv

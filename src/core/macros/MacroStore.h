@@ -60,9 +60,8 @@ void LoadAllMacros(MacroStore& store, const IniDocument& doc);
 
 // file empty: rewrites the whole store file from the store (position ignored);
 // else writes macro position into file under "MacroProfile", keeping anything
-// else in that file. Returns whether the file was replaced.
-bool SaveMacros(const MacroStore& store, int position, const std::filesystem::path& file,
-                std::string* error = nullptr);
+// else in that file.
+WriteResult SaveMacros(const MacroStore& store, int position, const std::filesystem::path& file);
 // The whole-store rewrite as a document: what the file holds afterwards.
 IniDocument MacroStoreDocument(const MacroStore& store);
 
@@ -86,17 +85,16 @@ enum class MacroImportResult { Imported, StoreFull, FileMissing, FileUnreadable,
 // name for each earlier macro of the same name) and rewrites the store.
 MacroImportResult ImportMacro(MacroStore& store, const std::filesystem::path& file,
                               std::u16string_view defaultPrefix);
-bool ExportMacro(const MacroStore& store, int position, const std::filesystem::path& file,
-                 std::string* error = nullptr);
+WriteResult ExportMacro(const MacroStore& store, int position, const std::filesystem::path& file);
 
 // Removes the macro at position (later ones move up) and rewrites the store.
 // The caller has checked that no button uses it (warning 18).
-bool DeleteMacro(MacroStore& store, int position, std::string* error = nullptr);
+WriteResult DeleteMacro(MacroStore& store, int position);
 
 // Writes one macro the way the editor saves it: for a new macro, first the
 // index entry at the old "Total" and "Total" + 1 (registerInIndex is cleared
 // once written); then "Name", "ReaptTimes", "ReaptType", "Macro" of its section.
 // One write sequence.
-bool SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex, std::string* error = nullptr);
+WriteResult SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex);
 
 }  // namespace zv

@@ -19,13 +19,6 @@ std::u16string Number(int n) {
     return AsciiToUtf16(std::to_string(n));
 }
 
-bool Fail(std::string* error, const std::string& why) {
-    if (error) {
-        *error = why;
-    }
-    return false;
-}
-
 }  // namespace
 
 void RecoilTable::Clear() {
@@ -48,24 +41,19 @@ std::u16string RecoilSectionName(int id) {
     return u"BulletProfile" + Number(id);
 }
 
-bool CreateRecoilPresets(std::string* error) {
-    const fs::path& path = BulletSettingsPath();
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        return Fail(error, loaded.error);
-    }
-    IniDocument& doc = loaded.document;
-    for (int i = 0; i < kPresetCount; ++i) {
-        const int total = doc.GetInt(kSetting, u"Total", 0);
-        doc.WriteInt(kSetting, Number(total), i);
-        doc.WriteInt(kSetting, u"Total", total + 1);
-        const std::u16string section = RecoilSectionName(i);
-        doc.WriteString(section, u"Name", AsciiToUtf16(kRecoilPresets[i].name));
-        doc.WriteInt(section, u"BulletNum", 1);
-        const RecoilSteps steps = PresetSteps(i);
-        doc.WriteStruct(section, u"Macro", &steps, sizeof steps);
-    }
-    return SaveIniDocument(path, doc, error);
+WriteResult CreateRecoilPresets() {
+    return EditIniFile(BulletSettingsPath(), [](IniDocument& doc) {
+        for (int i = 0; i < kPresetCount; ++i) {
+            const int total = doc.GetInt(kSetting, u"Total", 0);
+            doc.WriteInt(kSetting, Number(total), i);
+            doc.WriteInt(kSetting, u"Total", total + 1);
+            const std::u16string section = RecoilSectionName(i);
+            doc.WriteString(section, u"Name", AsciiToUtf16(kRecoilPresets[i].name));
+            doc.WriteInt(section, u"BulletNum", 1);
+            const RecoilSteps steps = PresetSteps(i);
+            doc.WriteStruct(section, u"Macro", &steps, sizeof steps);
+        }
+    });
 }
 
 void GetBulletSetting(RecoilTable& table, const IniDocument& doc) {
@@ -132,21 +120,17 @@ IniDocument RecoilStoreDocument(const RecoilTable& table) {
     return doc;
 }
 
-bool WriteRecoilStore(const RecoilTable& table, int position, const fs::path& path, std::string* error) {
+WriteResult WriteRecoilStore(const RecoilTable& table, int position, const fs::path& path) {
     if (path.empty()) {
         // One replace of the whole file: the old store stays until the new one
         // is complete.
-        return SaveIniDocument(BulletSettingsPath(), RecoilStoreDocument(table), error);
+        return SaveIniDocument(BulletSettingsPath(), RecoilStoreDocument(table));
     }
     if (position < 0 || position >= table.Count()) {
-        return Fail(error, "no recoil sequence at that position");
+        return WriteResult::Failed("no recoil sequence at that position");
     }
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        return Fail(error, loaded.error);
-    }
-    WriteRecoilSection(loaded.document, kRecoilFileSection, table, position);
-    return SaveIniDocument(path, loaded.document, error);
+    return EditIniFile(path,
+                       [&](IniDocument& doc) { WriteRecoilSection(doc, kRecoilFileSection, table, position); });
 }
 
 RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path, std::u16string_view prefix) {
@@ -187,8 +171,8 @@ RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path,
                                            : RecoilImportResult::StoreNotWritten;
 }
 
-bool ExportRecoilProfile(const RecoilTable& table, int position, const fs::path& path, std::string* error) {
-    return WriteRecoilStore(table, position, path, error);
+WriteResult ExportRecoilProfile(const RecoilTable& table, int position, const fs::path& path) {
+    return WriteRecoilStore(table, position, path);
 }
 
 RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool usedByButton,
@@ -211,8 +195,11 @@ RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool us
     table.steps[count - 1] = RecoilSteps{};
     table.names.erase(table.names.begin() + position);
     table.selection = -1;
-    return WriteRecoilStore(table, -1, {}, error) ? RecoilDeleteResult::Deleted
-                                                  : RecoilDeleteResult::StoreNotWritten;
+    const WriteResult written = WriteRecoilStore(table, -1, {});
+    if (!written && error) {
+        *error = written.Reason();
+    }
+    return written ? RecoilDeleteResult::Deleted : RecoilDeleteResult::StoreNotWritten;
 }
 
 int FreeRecoilId(const RecoilTable& table) {
@@ -265,41 +252,32 @@ RecoilProfile ReadRecoilRecord(int id) {
     return p;
 }
 
-bool SaveEditedRecoil(const RecoilProfile& profile, bool& appendToIndex, std::string* error) {
-    const fs::path& path = BulletSettingsPath();
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        return Fail(error, loaded.error);
+WriteResult SaveEditedRecoil(const RecoilProfile& profile, bool& appendToIndex) {
+    WriteResult written = EditIniFile(BulletSettingsPath(), [&](IniDocument& doc) {
+        if (appendToIndex) {
+            const int total = doc.GetInt(kSetting, u"Total", 0);
+            doc.WriteInt(kSetting, Number(total), profile.id);
+            doc.WriteInt(kSetting, u"Total", total + 1);
+        }
+        const std::u16string section = RecoilSectionName(profile.id);
+        doc.WriteString(section, u"Name", profile.name);
+        doc.WriteInt(section, u"ReaptTimes", 0);
+        doc.WriteInt(section, u"ReaptType", profile.repeatType);
+        doc.WriteInt(section, u"BulletNum", profile.shotCount);
+        doc.WriteStruct(section, u"Macro", &profile.steps, sizeof profile.steps);
+    });
+    if (written) {
+        appendToIndex = false;
     }
-    IniDocument& doc = loaded.document;
-    if (appendToIndex) {
-        const int total = doc.GetInt(kSetting, u"Total", 0);
-        doc.WriteInt(kSetting, Number(total), profile.id);
-        doc.WriteInt(kSetting, u"Total", total + 1);
-    }
-    const std::u16string section = RecoilSectionName(profile.id);
-    doc.WriteString(section, u"Name", profile.name);
-    doc.WriteInt(section, u"ReaptTimes", 0);
-    doc.WriteInt(section, u"ReaptType", profile.repeatType);
-    doc.WriteInt(section, u"BulletNum", profile.shotCount);
-    doc.WriteStruct(section, u"Macro", &profile.steps, sizeof profile.steps);
-    if (!SaveIniDocument(path, doc, error)) {
-        return false;
-    }
-    appendToIndex = false;
-    return true;
+    return written;
 }
 
-bool SaveSelectedRecoil(int id, int shotCount, const RecoilSteps& steps, std::string* error) {
-    const fs::path& path = BulletSettingsPath();
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        return Fail(error, loaded.error);
-    }
-    const std::u16string section = RecoilSectionName(id);
-    loaded.document.WriteInt(section, u"BulletNum", shotCount);
-    loaded.document.WriteStruct(section, u"Macro", &steps, sizeof steps);
-    return SaveIniDocument(path, loaded.document, error);
+WriteResult SaveSelectedRecoil(int id, int shotCount, const RecoilSteps& steps) {
+    return EditIniFile(BulletSettingsPath(), [&](IniDocument& doc) {
+        const std::u16string section = RecoilSectionName(id);
+        doc.WriteInt(section, u"BulletNum", shotCount);
+        doc.WriteStruct(section, u"Macro", &steps, sizeof steps);
+    });
 }
 
 int LoadRecoilIntoButton(ButtonAssignment& entry, const IniDocument& store) {
