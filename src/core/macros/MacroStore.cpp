@@ -5,14 +5,13 @@
 
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
+#include "core/settings/StoreIndex.h"
 
 namespace zv {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::u16string_view kSetting = u"Setting";
 
 std::u16string Number(int n) {
     return AsciiToUtf16(std::to_string(n));
@@ -63,10 +62,9 @@ std::u16string MacroSectionName(int sectionNumber) {
 
 void LoadAllMacros(MacroStore& store, const IniDocument& doc) {
     store.names.clear();
-    const int total = std::clamp<int32_t>(doc.GetInt(kSetting, u"Total", 0), 0, kMaxMacros);
-    for (int k = 0; k < total; ++k) {
-        store.sectionNumbers[k] = doc.GetInt(kSetting, Number(k), k);
-    }
+    const std::vector<int32_t> index = ReadStoreIndex(doc, kMaxMacros);
+    const int total = static_cast<int>(index.size());
+    std::copy(index.begin(), index.end(), store.sectionNumbers.begin());
     for (int k = 0; k < total; ++k) {
         std::u16string name;
         ReadMacroSection(doc, MacroSectionName(store.sectionNumbers[k]), name, store.events[k],
@@ -84,10 +82,7 @@ IniReadStatus LoadAllMacros(MacroStore& store) {
 IniDocument MacroStoreDocument(const MacroStore& store) {
     IniDocument doc;
     const int count = std::min(store.Count(), kMaxMacros);
-    doc.WriteInt(kSetting, u"Total", count);
-    for (int j = 0; j < count; ++j) {
-        doc.WriteInt(kSetting, Number(j), store.sectionNumbers[j]);
-    }
+    WriteStoreIndex(doc, std::span(store.sectionNumbers.data(), static_cast<size_t>(count)));
     for (int j = 0; j < count; ++j) {
         WriteMacroSection(doc, MacroSectionName(store.sectionNumbers[j]), store.names[j], store.events[j],
                           store.repeats[j]);
@@ -111,13 +106,7 @@ WriteResult SaveMacros(const MacroStore& store, int position, const fs::path& fi
 }
 
 std::u16string DefaultMacroName(const MacroStore& store, std::u16string_view prefix) {
-    for (int k = 1; k <= kMaxMacros; ++k) {
-        std::u16string candidate = std::u16string(prefix) + u" " + Number(k);
-        if (std::find(store.names.begin(), store.names.end(), candidate) == store.names.end()) {
-            return candidate;
-        }
-    }
-    return {};
+    return FirstFreeName(store.names, prefix, kMaxMacros);
 }
 
 int FreeSectionNumber(const MacroStore& store) {
@@ -130,10 +119,7 @@ int FreeSectionNumber(const MacroStore& store) {
 }
 
 int SectionNumberAt(int position) {
-    if (position < 0) {
-        return -1;
-    }
-    return IniFile(MacroSettingsPath()).GetInt(kSetting, Number(position), -1);
+    return StoreIndexAt(LoadStore(), position);
 }
 
 std::u16string MacroName(int sectionNumber) {
@@ -173,12 +159,7 @@ MacroImportResult ImportMacro(MacroStore& store, const fs::path& file, std::u16s
     store.sectionNumbers[n] = FreeSectionNumber(store);
     std::u16string name = DefaultMacroName(store, defaultPrefix);
     ReadMacroSection(loaded.document, kMacroFileSection, name, store.events[n], store.repeats[n]);
-    for (const std::u16string& existing : store.names) {
-        if (existing == name) {
-            name += u"-1";
-        }
-    }
-    store.names.push_back(std::move(name));
+    store.names.push_back(ImportedEntryName(std::move(name), store.names));
     return SaveMacros(store, -1, {}) ? MacroImportResult::Imported : MacroImportResult::StoreNotWritten;
 }
 
@@ -206,9 +187,7 @@ WriteResult DeleteMacro(MacroStore& store, int position) {
 WriteResult SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex) {
     WriteResult written = EditIniFile(MacroSettingsPath(), [&](IniDocument& doc) {
         if (registerInIndex) {
-            const int n = doc.GetInt(kSetting, u"Total", 0);
-            doc.WriteInt(kSetting, Number(n), macro.sectionNumber);
-            doc.WriteInt(kSetting, u"Total", n + 1);
+            AppendToStoreIndex(doc, macro.sectionNumber);
         }
         const std::u16string section = MacroSectionName(macro.sectionNumber);
         doc.WriteString(section, u"Name", macro.name);

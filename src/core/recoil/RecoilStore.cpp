@@ -6,14 +6,13 @@
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/Log.h"
+#include "core/settings/StoreIndex.h"
 
 namespace zv {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::u16string_view kSetting = u"Setting";
 
 std::u16string Number(int n) {
     return AsciiToUtf16(std::to_string(n));
@@ -44,9 +43,7 @@ std::u16string RecoilSectionName(int id) {
 WriteResult CreateRecoilPresets() {
     return EditIniFile(BulletSettingsPath(), [](IniDocument& doc) {
         for (int i = 0; i < kPresetCount; ++i) {
-            const int total = doc.GetInt(kSetting, u"Total", 0);
-            doc.WriteInt(kSetting, Number(total), i);
-            doc.WriteInt(kSetting, u"Total", total + 1);
+            AppendToStoreIndex(doc, i);
             const std::u16string section = RecoilSectionName(i);
             doc.WriteString(section, u"Name", AsciiToUtf16(kRecoilPresets[i].name));
             doc.WriteInt(section, u"BulletNum", 1);
@@ -59,11 +56,10 @@ WriteResult CreateRecoilPresets() {
 void GetBulletSetting(RecoilTable& table, const IniDocument& doc) {
     WriteLog("GetBulletSetting_in");
     table.names.clear();
-    const int stored = doc.GetInt(kSetting, u"Total", 0);
-    const int total = std::clamp(stored, 0, kMaxRecoilProfiles);
-    for (int i = 0; i < total; ++i) {
-        table.ids[i] = doc.GetInt(kSetting, Number(i), i);
-    }
+    const int stored = doc.GetInt(kStoreIndexSection, u"Total", 0);
+    const std::vector<int32_t> index = ReadStoreIndex(doc, kMaxRecoilProfiles);
+    const int total = static_cast<int>(index.size());
+    std::copy(index.begin(), index.end(), table.ids.begin());
     WriteLog("GetBulletSetting_1");
     WriteLog("GetBulletSetting_2");
     WriteLog("nTotal : " + std::to_string(stored));
@@ -110,10 +106,7 @@ void WriteRecoilSection(IniDocument& doc, std::u16string_view section, const Rec
 IniDocument RecoilStoreDocument(const RecoilTable& table) {
     IniDocument doc;
     const int count = std::min(table.Count(), kMaxRecoilProfiles);
-    doc.WriteInt(kSetting, u"Total", count);
-    for (int i = 0; i < count; ++i) {
-        doc.WriteInt(kSetting, Number(i), table.ids[i]);
-    }
+    WriteStoreIndex(doc, std::span(table.ids.data(), static_cast<size_t>(count)));
     for (int m = 0; m < count; ++m) {
         WriteRecoilSection(doc, RecoilSectionName(table.ids[m]), table, m);
     }
@@ -160,11 +153,7 @@ RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path,
         if (hasSection) {
             name = std::move(read);
         }
-        for (const std::u16string& existing : table.names) {
-            if (existing == name) {
-                name += u"-1";
-            }
-        }
+        name = ImportedEntryName(std::move(name), table.names);
     }
     table.names.push_back(std::move(name));
     return WriteRecoilStore(table, -1, {}) ? RecoilImportResult::Imported
@@ -212,20 +201,11 @@ int FreeRecoilId(const RecoilTable& table) {
 }
 
 std::u16string DefaultRecoilName(const RecoilTable& table, std::u16string_view prefix) {
-    for (int n = 1; n <= kMaxRecoilProfiles; ++n) {
-        std::u16string candidate = std::u16string(prefix) + u" " + Number(n);
-        if (std::find(table.names.begin(), table.names.end(), candidate) == table.names.end()) {
-            return candidate;
-        }
-    }
-    return {};
+    return FirstFreeName(table.names, prefix, kMaxRecoilProfiles);
 }
 
 int RecoilIdAt(int position) {
-    if (position == -1) {
-        return -1;
-    }
-    return IniFile(BulletSettingsPath()).GetInt(kSetting, Number(position), -1);
+    return StoreIndexAt(LoadIniDocument(BulletSettingsPath()).document, position);
 }
 
 std::u16string RecoilDisplayName(int id, std::u16string_view prefix) {
@@ -255,9 +235,7 @@ RecoilProfile ReadRecoilRecord(int id) {
 WriteResult SaveEditedRecoil(const RecoilProfile& profile, bool& appendToIndex) {
     WriteResult written = EditIniFile(BulletSettingsPath(), [&](IniDocument& doc) {
         if (appendToIndex) {
-            const int total = doc.GetInt(kSetting, u"Total", 0);
-            doc.WriteInt(kSetting, Number(total), profile.id);
-            doc.WriteInt(kSetting, u"Total", total + 1);
+            AppendToStoreIndex(doc, profile.id);
         }
         const std::u16string section = RecoilSectionName(profile.id);
         doc.WriteString(section, u"Name", profile.name);
