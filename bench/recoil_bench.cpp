@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "core/appstate/AppState.h"
@@ -22,6 +24,14 @@ namespace {
 
 constexpr int kEightShots = 8;  // list position of the sequence with eight shots
 
+// A benchmark over a store that could not be written measures nothing.
+void Require(const zv::WriteResult& written) {
+    if (!written) {
+        std::fprintf(stderr, "recoil_bench: %s\n", written.Reason().c_str());
+        std::exit(1);
+    }
+}
+
 struct Setting {
     QTemporaryDir dir;
     std::unique_ptr<zv::AppState> state = std::make_unique<zv::AppState>();
@@ -31,7 +41,7 @@ struct Setting {
         const std::filesystem::path base = dir.path().toStdString();
         paths = {base / "ZurideVizav", base / "MacroSetting", base / "BulletSetting"};
         zv::SetSettingsPaths(paths);
-        zv::CreateRecoilPresets();
+        Require(zv::CreateRecoilPresets());
         zv::GetBulletSetting(state->recoil);
         zv::RecoilEditorModel model;
         model.SetupNew(state->recoil, u"Recoil");
@@ -41,7 +51,7 @@ struct Setting {
             shots.push_back({40 + i, i - 4, -i});
         }
         model.fields.Fill(shots);
-        model.Save();
+        Require(model.Save());
         zv::GetBulletSetting(state->recoil);
     }
 };

@@ -40,14 +40,17 @@ struct SampleStore {
         const std::filesystem::path base = dir.path().toStdString();
         paths = {base / "ZurideVizav", base / "MacroSetting", base / "BulletSetting"};
         SetSettingsPaths(paths);
-        if (!CreateRecoilPresets(&error)) {
+        if (const WriteResult created = CreateRecoilPresets(); !created) {
+            error = created.Reason();
             return false;
         }
         GetBulletSetting(state->recoil);
         const auto save = [&](RecoilEditorModel& model, std::initializer_list<RecoilShot> shots) {
             model.shotCount = static_cast<int>(shots.size());
             model.fields.Fill(shots);
-            return model.Save(&error);
+            const WriteResult saved = model.Save();
+            error = saved.Reason();
+            return saved.Ok();
         };
         RecoilEditorModel preset;
         preset.SetupExisting(kSeveralShotsPreset);

@@ -10,7 +10,7 @@
 #include "core/settings/IniFile.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
-#include "platform/WindowMessages.h"
+#include "core/ipc/Messages.h"
 #include "ui/controls/BitmapButton.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/PopupMenu.h"
@@ -186,15 +186,16 @@ void RecoilEditorWindow::Save() {
             model_.id = FreeRecoilId(current);
         }
         if (failure.isEmpty() && (current.Count() >= kMaxRecoilProfiles || model_.id >= kMaxRecoilProfiles)) {
-            failure = ToQString(SkinIni().GetString(u"WARN_TEXT", u"13"));
+            failure = ToQString(SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(WarningCode(Warning::ListFull)))));
         }
     }
     if (failure.isEmpty() && (model_.id < 0 || model_.id >= kMaxRecoilProfiles)) {
         failure = tr("This recoil sequence is no longer in the list.");
     }
-    std::string error;
-    if (failure.isEmpty() && !model_.Save(&error)) {
-        failure = tr("The recoil sequence could not be saved: %1").arg(QString::fromStdString(error));
+    if (failure.isEmpty()) {
+        if (const WriteResult written = model_.Save(); !written) {
+            failure = tr("The recoil sequence could not be saved: %1").arg(QString::fromStdString(written.Reason()));
+        }
     }
     QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {

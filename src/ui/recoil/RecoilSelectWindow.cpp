@@ -210,11 +210,11 @@ void RecoilSelectWindow::Confirm() {
     }
     model_.fields = grid_->Texts();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    std::string error;
-    const bool written = model_.Confirm(countField_->text().toStdU16String(), &error);
+    const WriteResult written = model_.Confirm(countField_->text().toStdU16String());
     QGuiApplication::restoreOverrideCursor();
     if (!written) {
-        ReportRecoilError(this, tr("The recoil sequence could not be saved: %1").arg(QString::fromStdString(error)));
+        ReportRecoilError(this,
+                          tr("The recoil sequence could not be saved: %1").arg(QString::fromStdString(written.Reason())));
         return;
     }
     accept();
