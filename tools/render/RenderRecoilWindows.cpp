@@ -70,7 +70,8 @@ struct Request {
     int shots = 0;  // 0: as stored
 };
 
-bool ParseRequest(const std::vector<std::string>& options, Request& request, bool allowNew, std::string& error) {
+bool ParseRequest(const std::vector<std::string>& options, Request& request, bool allowNew,
+                  std::string& error) {
     for (size_t i = 0; i < options.size(); ++i) {
         const bool hasValue = i + 1 < options.size();
         try {
@@ -115,7 +116,8 @@ QImage Snapshot(QWidget& window) {
 
 // Draws window Window over the sample store for the request in options.
 template <typename Window>
-QImage Render(const std::vector<std::string>& options, std::string& error, int defaultPosition, bool allowNew) {
+QImage Render(const std::vector<std::string>& options, std::string& error, int defaultPosition,
+              bool allowNew) {
     Request request{defaultPosition};
     SampleStore store;
     if (!ParseRequest(options, request, allowNew, error) || !store.Create(error)) {

@@ -7,10 +7,10 @@
 
 #include "core/appstate/AppState.h"
 #include "core/common/Text.h"
+#include "core/ipc/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
-#include "core/ipc/Messages.h"
 #include "ui/controls/BitmapButton.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/PopupMenu.h"
@@ -108,7 +108,6 @@ RecoilEditorWindow::RecoilEditorWindow(AppState& state, const SettingsPaths& pat
     }
 }
 
-
 void RecoilEditorWindow::Load(int position) {
     const std::u16string prefix = GetFuncString(kDefaultNamePrefix);
     if (position == kNewSequence) {
@@ -186,7 +185,8 @@ void RecoilEditorWindow::Save() {
             model_.id = FreeRecoilId(current);
         }
         if (failure.isEmpty() && (current.Count() >= kMaxRecoilProfiles || model_.id >= kMaxRecoilProfiles)) {
-            failure = ToQString(SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(WarningCode(Warning::ListFull)))));
+            failure = ToQString(SkinIni().GetString(
+                u"WARN_TEXT", AsciiToUtf16(std::to_string(WarningCode(Warning::ListFull)))));
         }
     }
     if (failure.isEmpty() && (model_.id < 0 || model_.id >= kMaxRecoilProfiles)) {
@@ -194,7 +194,8 @@ void RecoilEditorWindow::Save() {
     }
     if (failure.isEmpty()) {
         if (const WriteResult written = model_.Save(); !written) {
-            failure = tr("The recoil sequence could not be saved: %1").arg(QString::fromStdString(written.Reason()));
+            failure = tr("The recoil sequence could not be saved: %1")
+                          .arg(QString::fromStdString(written.Reason()));
         }
     }
     QGuiApplication::restoreOverrideCursor();
@@ -223,9 +224,6 @@ void RecoilEditorWindow::keyPressEvent(QKeyEvent* event) {
             QDialog::keyPressEvent(event);
     }
 }
-
-
-
 
 RecoilEditorWindow::~RecoilEditorWindow() = default;
 

@@ -81,9 +81,8 @@ bool ApplyCachedSkinOutline(QWidget* window) {
     static Cache<std::optional<QRegion>> cache;
     const std::u16string name = SkinIni().GetString(u"MAINMASK", u"Mask");
     const fs::path path = name.empty() ? fs::path() : SkinPath("skins\\" + Utf16ToUtf8(name));
-    const std::optional<QRegion>& region = cache.Get(path.string(), path, [&] {
-        return RegionFromMask(CachedPicture(path, PictureKind::Opaque));
-    });
+    const std::optional<QRegion>& region = cache.Get(
+        path.string(), path, [&] { return RegionFromMask(CachedPicture(path, PictureKind::Opaque)); });
     if (!region || region->isEmpty()) {
         ReportSkinError(window);
         return false;
@@ -101,8 +100,8 @@ void DrawCachedSkinImage(QPainter& painter, std::u16string_view section, std::u1
     const QImage image =
         CachedPicture(SkinPath(std::string(folder) + Utf16ToUtf8(entry.text)), PictureKind::Alpha);
     if (!image.isNull()) {
-        painter.drawImage(QRect(entry.rect.left + dx, entry.rect.top, entry.rect.Width(), entry.rect.Height()),
-                          image);
+        painter.drawImage(
+            QRect(entry.rect.left + dx, entry.rect.top, entry.rect.Width(), entry.rect.Height()), image);
     }
 }
 
@@ -110,7 +109,8 @@ ImageSet CachedImageSet(std::u16string_view name, bool single) {
     static Cache<ImageSet> cache;
     // Keyed on the normal picture; the others of a set change with it.
     const fs::path normal = SkinPath("skins\\" + Utf16ToUtf8(name) + "_normal.png");
-    return cache.Get((single ? "1:" : "4:") + normal.string(), normal, [&] { return LoadImageSet(name, single); });
+    return cache.Get((single ? "1:" : "4:") + normal.string(), normal,
+                     [&] { return LoadImageSet(name, single); });
 }
 
 }  // namespace zv

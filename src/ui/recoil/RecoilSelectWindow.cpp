@@ -69,8 +69,8 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     countField_->SetColours(qRgb(255, 255, 255), kCountFieldBack);
     countField_->SetFont(ToQString(SkinFontFace()), kCountFontPixels);
     countField_->setAlignment(Qt::AlignCenter);
-    countField_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")),
-                                                              countField_));
+    countField_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), countField_));
     countField_->setGeometry(ToQRect(ReadSkinRect(kPos, u"5").rect));
 
     list_ = new SkinListBox(this);
@@ -105,7 +105,8 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     // an empty list nothing is selected and confirming cancels.
     const int count = state_.recoil.Count();
     const int position = preset.position >= 0 && preset.position < count ? preset.position : 0;
-    model_.Open(position, std::clamp(preset.repeatMode, 0, kLastLoopMode - kFirstLoopMode), preset.repeatCount);
+    model_.Open(position, std::clamp(preset.repeatMode, 0, kLastLoopMode - kFirstLoopMode),
+                preset.repeatCount);
     if (count == 0) {
         model_.position = -1;
     }
@@ -125,7 +126,6 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
         move(centre - rect().center());
     }
 }
-
 
 SelectionPreset RecoilSelectWindow::Answer() const {
     return {model_.position, model_.loopMode, model_.repeatCount};
@@ -213,8 +213,9 @@ void RecoilSelectWindow::Confirm() {
     const WriteResult written = model_.Confirm(countField_->text().toStdU16String());
     QGuiApplication::restoreOverrideCursor();
     if (!written) {
-        ReportRecoilError(this,
-                          tr("The recoil sequence could not be saved: %1").arg(QString::fromStdString(written.Reason())));
+        ReportRecoilError(
+            this,
+            tr("The recoil sequence could not be saved: %1").arg(QString::fromStdString(written.Reason())));
         return;
     }
     accept();
@@ -235,16 +236,14 @@ void RecoilSelectWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);  // Escape cancels
 }
 
-
-
-std::optional<SelectionPreset> RunRecoilSelection(QWidget* owner, AppState& state, const SelectionPreset& preset) {
+std::optional<SelectionPreset> RunRecoilSelection(QWidget* owner, AppState& state,
+                                                  const SelectionPreset& preset) {
     RecoilSelectWindow window(state, preset, owner);
     if (window.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
     return window.Answer();
 }
-
 
 RecoilSelectWindow::~RecoilSelectWindow() = default;
 

@@ -92,6 +92,7 @@ class RecoilSelectWindow : public QDialog {
 // modally over owner on preset (a list position, see above); the answer, or
 // nothing when the user cancelled. The store may have been rewritten for the
 // chosen sequence; the caller reloads its recoil table.
-std::optional<SelectionPreset> RunRecoilSelection(QWidget* owner, AppState& state, const SelectionPreset& preset);
+std::optional<SelectionPreset> RunRecoilSelection(QWidget* owner, AppState& state,
+                                                  const SelectionPreset& preset);
 
 }  // namespace zv

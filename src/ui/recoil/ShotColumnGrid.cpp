@@ -73,7 +73,8 @@ ShotColumnGrid::ShotColumnGrid(QWidget* window, const ShotGridSkin& skin) : skin
             if (pictures[i].mask) {
                 button->SetRegionFromMask(*pictures[i].mask);
             }
-            button->SetImages(pictures[i].normal, pictures[i].over, pictures[i].down, pictures[i].disabled, size);
+            button->SetImages(pictures[i].normal, pictures[i].over, pictures[i].down, pictures[i].disabled,
+                              size);
             button->SetText(ToQString(entries[i].text), 0, -1);
             QObject::connect(button, &SpinRepeatButton::stepped, window, [this, c, i] { Step(c, i); });
             spins_[c][i] = button;

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "RecoilWindowFixture.h"
 #include "core/appstate/SelectionPreset.h"
@@ -201,11 +201,11 @@ TEST_F(RecoilSelectTest, TypedValuesAreCleanedAndLimitedInBothWindows) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {ShotField::Horizontal, "70", "50"},   {ShotField::Horizontal, "-0", "0"},
-        {ShotField::Horizontal, "-05", "-5"},  {ShotField::Horizontal, "-80", "-50"},
-        {ShotField::Horizontal, "4-2", "42"},  {ShotField::Vertical, "5", "0"},
-        {ShotField::Vertical, "-07", "-7"},    {ShotField::Vertical, "-99", "-50"},
-        {ShotField::Delay, "1500", "999"},     {ShotField::Delay, "-12", "12"},
+        {ShotField::Horizontal, "70", "50"},  {ShotField::Horizontal, "-0", "0"},
+        {ShotField::Horizontal, "-05", "-5"}, {ShotField::Horizontal, "-80", "-50"},
+        {ShotField::Horizontal, "4-2", "42"}, {ShotField::Vertical, "5", "0"},
+        {ShotField::Vertical, "-07", "-7"},   {ShotField::Vertical, "-99", "-50"},
+        {ShotField::Delay, "1500", "999"},    {ShotField::Delay, "-12", "12"},
         {ShotField::Delay, "abc40", "40"},
     };
     RecoilEditorWindow editor(*state, paths, 0);

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QTest>
 #include <QStringList>
+#include <QTest>
 #include <memory>
 
 #include "core/appstate/AppState.h"
