@@ -23,6 +23,12 @@ struct IntRect {
     bool operator==(const IntRect&) const = default;
 };
 
+// Bounds of a parsed entry: the position within +-32767, the size within
+// 0..8192. Edges and sizes then always fit in 32 bits, and a control placed
+// outside its window simply does not show.
+inline constexpr int32_t kSkinCoordLimit = 32767;
+inline constexpr int32_t kSkinSizeLimit = 8192;
+
 // Record form limits (characters, without the terminator of the original
 // fixed-size fields); longer values are cut.
 inline constexpr size_t kSkinNameMax = 39;
