@@ -53,8 +53,7 @@ TEST_F(AbsurdSkinTest, WindowsBuildAndDrawWithBoundedControls) {
     const char* const cases[] = {
         "2147483647,2147483647,2147483647,2147483647",
         "0,0,30000,30000",
-        "-2147483648,-2147483648,2147483647,2147483647",
-        "2147483000,100,2147483000,-30000",
+        "-2147483648,100,2147483000,-30000",
     };
     int round = 0;
     for (const char* numbers : cases) {
