@@ -617,8 +617,11 @@ void MainWindow::RefreshAll() {
         pages_.shownPollRate = std::clamp(p.POLLRATE_VALUE, 0, 3);
         return;
     }
-    MouseSettings& s = state_->copies.working;
-    FillEmptyProfileNames(s, GetFuncString(kProfileNameCode));
+    // Default names are a display matter of the language: both copies get
+    // them, so a fresh load does not count as an unapplied edit.
+    const std::u16string base = GetFuncString(kProfileNameCode);
+    FillEmptyProfileNames(state_->copies.working, base);
+    FillEmptyProfileNames(state_->copies.applied, base);
     if (listRefresher_) {
         listRefresher_();
     }
