@@ -61,8 +61,9 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
     return image;
 }
 
-const WindowRendererRegistration kMain("main", {"main --page buttons|sensitivity|lighting [--list macros|recoil]",
-                                                RenderMain});
+const WindowRendererRegistration kMain("main",
+                                       {"main --page buttons|sensitivity|lighting [--list macros|recoil]",
+                                        RenderMain});
 
 }  // namespace
 }  // namespace zv

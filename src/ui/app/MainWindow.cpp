@@ -87,8 +87,8 @@ bool HasEntry(std::u16string_view section, std::u16string_view key) {
 
 // Builds or re-skins one button only when the language file has its entry: a
 // skin without it simply lacks the control.
-SkinButton* LoadButton(SkinButton* button, QWidget* parent, std::u16string_view section, std::u16string_view key,
-                       const QImage& background, bool lightText = true) {
+SkinButton* LoadButton(SkinButton* button, QWidget* parent, std::u16string_view section,
+                       std::u16string_view key, const QImage& background, bool lightText = true) {
     if (!HasEntry(section, key)) {
         if (button) {
             button->hide();
@@ -311,10 +311,11 @@ void MainWindow::SetBackgroundPicture(const std::filesystem::path& path) {
         picture = LoadPictureFile(SkinPath(std::string(kDefaultPictureFolder) + "BGDef.jpg"));
     }
     // Decoded and scaled once per change, never on a paint.
-    userPicture_ = picture.isNull() ? QImage()
-                                    : picture.scaled(ToQRect(kPictureArea).size(), Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation)
-                                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    userPicture_ =
+        picture.isNull()
+            ? QImage()
+            : picture.scaled(ToQRect(kPictureArea).size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     RecomposeBackgrounds();
     ReskinControls();
     update();
@@ -322,9 +323,8 @@ void MainWindow::SetBackgroundPicture(const std::filesystem::path& path) {
 
 void MainWindow::Connect(SkinButton* button, void (MainWindow::*handler)()) {
     connect(button, &BitmapButton::clicked, this, [this, button, handler] {
-        if (BeginCommand(button)) {
-            (this->*handler)();
-        }
+        BeginCommand(button);
+        (this->*handler)();
     });
 }
 
@@ -403,7 +403,10 @@ void MainWindow::BuildControls() {
         if (function && newFunction) {
             const int row = n - 1;
             connect(function, &BitmapButton::clicked, this, [this, row] {
-                if (BeginCommand(rowFunction_[row])) {
+                // With a menu open the click only closes it.
+                const bool menuWasOpen = OpenPopupMenu() != nullptr;
+                BeginCommand(rowFunction_[row]);
+                if (!menuWasOpen) {
                     OnFunctionButton(row);
                 }
             });
@@ -416,13 +419,12 @@ void MainWindow::BuildControls() {
         if (!HasEntry(spec.section, spec.key)) {
             continue;
         }
-        slider = LoadSkinSlider(slider, this, spec.id, spec.section, spec.key, spec.minimum, spec.maximum, page,
-                                {.firstBuild = created});
+        slider = LoadSkinSlider(slider, this, spec.id, spec.section, spec.key, spec.minimum, spec.maximum,
+                                page, {.firstBuild = created});
         if (created) {
             connect(slider, &SkinSlider::valueRequested, this, [this](int value, int id) {
-                if (BeginCommand(nullptr)) {
-                    OnSliderValue(value, id);
-                }
+                BeginCommand(nullptr);
+                OnSliderValue(value, id);
             });
         }
     }
@@ -435,9 +437,8 @@ void MainWindow::BuildControls() {
         levelButtons_[i] = LoadButton(levelButtons_[i], this, u"SENSITIVITY", Key(11 + i), page);
         if (created && levelButtons_[i]) {
             connect(levelButtons_[i], &BitmapButton::clicked, this, [this, i] {
-                if (BeginCommand(levelButtons_[i])) {
-                    OnLevelButton(i);
-                }
+                BeginCommand(levelButtons_[i]);
+                OnLevelButton(i);
             });
         }
     }
@@ -451,9 +452,8 @@ void MainWindow::BuildControls() {
             LoadSkinSwatch(swatches_[i], this, u"LIGHT", Key(21 + i), page, {.firstBuild = created});
         if (created) {
             connect(swatches_[i], &SwatchButtonBase::clicked, this, [this, i] {
-                if (BeginCommand(swatches_[i])) {
-                    OnSwatch(i);
-                }
+                BeginCommand(swatches_[i]);
+                OnSwatch(i);
             });
         }
     }
@@ -502,9 +502,8 @@ void MainWindow::BuildControls() {
             if (mainButtons_[key]) {
                 const int pageValue = *PageOfTab(key);
                 connect(mainButtons_[key], &BitmapButton::clicked, this, [this, key, pageValue] {
-                    if (BeginCommand(mainButtons_[key])) {
-                        ShowPage(pageValue);
-                    }
+                    BeginCommand(mainButtons_[key]);
+                    ShowPage(pageValue);
                 });
             }
         }
@@ -516,47 +515,43 @@ void MainWindow::BuildControls() {
                     continue;
                 }
                 connect(b, &BitmapButton::clicked, this, [this, b, i] {
-                    if (BeginCommand(b)) {
-                        OnProfileClicked(i);
-                    }
+                    BeginCommand(b);
+                    OnProfileClicked(i);
                 });
             }
             if (profilePictures_[i]) {
                 connect(profilePictures_[i], &BitmapButton::doubleClicked, this, [this, i] {
-                    if (BeginCommand(profilePictures_[i])) {
-                        OnProfilePictureDoubleClicked(i);
-                    }
+                    BeginCommand(profilePictures_[i]);
+                    OnProfilePictureDoubleClicked(i);
                 });
             }
             if (profileNames_[i]) {
                 connect(profileNames_[i], &BitmapButton::doubleClicked, this, [this, i] {
-                    if (BeginCommand(profileNames_[i])) {
-                        OnProfileNameDoubleClicked(i);
-                    }
+                    BeginCommand(profileNames_[i]);
+                    OnProfileNameDoubleClicked(i);
                 });
             }
         }
         if (gamingOn_) {
             connect(gamingOn_, &BitmapButton::clicked, this, [this] {
-                if (BeginCommand(gamingOn_)) {
-                    OnGamingMode(true);
-                }
+                BeginCommand(gamingOn_);
+                OnGamingMode(true);
             });
         }
         if (gamingOff_) {
             connect(gamingOff_, &BitmapButton::clicked, this, [this] {
-                if (BeginCommand(gamingOff_)) {
-                    OnGamingMode(false);
-                }
+                BeginCommand(gamingOff_);
+                OnGamingMode(false);
             });
         }
         const struct {
             SkinButton* button;
             void (MainWindow::*handler)(bool);
             bool on;
-        } pairs[] = {{accelOn_, &MainWindow::OnAcceleration, true},  {accelOff_, &MainWindow::OnAcceleration, false},
-                     {scrollOn_, &MainWindow::OnPageScroll, true},   {scrollOff_, &MainWindow::OnPageScroll, false},
-                     {cycleOn_, &MainWindow::OnColourCycle, true},   {cycleOff_, &MainWindow::OnColourCycle, false}};
+        } pairs[] = {
+            {accelOn_, &MainWindow::OnAcceleration, true}, {accelOff_, &MainWindow::OnAcceleration, false},
+            {scrollOn_, &MainWindow::OnPageScroll, true},  {scrollOff_, &MainWindow::OnPageScroll, false},
+            {cycleOn_, &MainWindow::OnColourCycle, true},  {cycleOff_, &MainWindow::OnColourCycle, false}};
         for (const auto& pair : pairs) {
             if (!pair.button) {
                 continue;
@@ -565,9 +560,8 @@ void MainWindow::BuildControls() {
             auto handler = pair.handler;
             const bool on = pair.on;
             connect(b, &BitmapButton::clicked, this, [this, b, handler, on] {
-                if (BeginCommand(b)) {
-                    (this->*handler)(on);
-                }
+                BeginCommand(b);
+                (this->*handler)(on);
             });
         }
         Connect(resetButton_, &MainWindow::OnReset);
@@ -649,8 +643,10 @@ void MainWindow::RefreshProfileButtons() {
         if (SkinButton* picture = profilePictures_[i]) {
             std::filesystem::path path(Utf16ToUtf8(FieldText(p.SYNCFilesPath)));
             std::error_code ec;
-            if (path.empty() || !std::filesystem::is_regular_file(path, ec) || LoadAlphaImage(path).isNull()) {
-                path = SkinPath(std::string(kDefaultPictureFolder) + "Profile " + std::to_string(i + 1) + ".jpg");
+            if (path.empty() || !std::filesystem::is_regular_file(path, ec) ||
+                LoadAlphaImage(path).isNull()) {
+                path = SkinPath(std::string(kDefaultPictureFolder) + "Profile " + std::to_string(i + 1) +
+                                ".jpg");
             }
             picture->SetPicture(path, 1);
             picture->SetCheck(current);
@@ -700,7 +696,8 @@ void MainWindow::RefreshLightingControls() {
     ProfileSettings& p = Current();
     pages_.lightingMode = p.Enable_light && p.light_bright > 0 ? LightingModeFor(p.light_type) : 0;
     if (effectButton_) {
-        effectButton_->SetText(ToQString(GetFuncString(uint32_t(64 + std::clamp(p.light_type, 0, 15)))), 0, -1);
+        effectButton_->SetText(ToQString(GetFuncString(uint32_t(64 + std::clamp(p.light_type, 0, 15)))), 0,
+                               -1);
     }
     if (pages_.lightingMode == 2) {
         pages_.selectedLightCell = std::clamp(p.light_bright_colorID, 0, kLevelCount - 1);
@@ -756,9 +753,11 @@ void MainWindow::ApplyPageVisibility() {
     SetShown(gamingOn_, buttons);
     SetShown(gamingOff_, buttons);
     for (int row = 0; row < kButtonRows; ++row) {
-        SetShown(rowFunction_[row], buttons && rowFunction_[row] &&
-                                        HasEntry(u"MOUSE", SkinIni().GetString(u"MOUSE", u"F" + Key(row + 1))));
-        SetShown(rowSecond_[row], buttons && HasEntry(u"MOUSE", SkinIni().GetString(u"MOUSE", u"F" + Key(21 + row))));
+        SetShown(rowFunction_[row],
+                 buttons && rowFunction_[row] &&
+                     HasEntry(u"MOUSE", SkinIni().GetString(u"MOUSE", u"F" + Key(row + 1))));
+        SetShown(rowSecond_[row],
+                 buttons && HasEntry(u"MOUSE", SkinIni().GetString(u"MOUSE", u"F" + Key(21 + row))));
         SetShown(rowThird_[row], buttons && HasEntry(u"MOUSE", Key(31 + row)));
     }
     for (const SliderSpec& spec : kMainSliders) {
@@ -804,13 +803,11 @@ void MainWindow::ApplyPageVisibility() {
 // ---------------------------------------------------------------------------
 // Commands
 
-bool MainWindow::BeginCommand(const QObject* source) {
-    const bool menuWasOpen = CloseOpenPopupMenu();
+void MainWindow::BeginCommand(const QObject* source) {
+    CloseOpenPopupMenu();
     if (renameActive_ && source != nameEditor_) {
         CommitRename();
     }
-    (void)menuWasOpen;
-    return true;
 }
 
 void MainWindow::ShowPage(int page) {
@@ -1298,13 +1295,13 @@ void MainWindow::DrawPage(QPainter& p) const {
             DrawSkinText(p, u"SENSITIVITY_TEXT", key, kDtWordBreak);
         }
         for (int i = 0; i < kLevelCount; ++i) {
-            DrawTextFlags(p, ToQRect(dpiValueRects_[i]), Q(ResolutionText(std::clamp(prof.DPI_Value[i], 0, 7))),
-                          kDtCenter | kDtWordBreak);
+            DrawTextFlags(p, ToQRect(dpiValueRects_[i]),
+                          Q(ResolutionText(std::clamp(prof.DPI_Value[i], 0, 7))), kDtCenter | kDtWordBreak);
         }
         for (int i = 0; i < kLevelCount; ++i) {
             p.setPen(QColor(QRgb(0xFF000000 | LabelColour(i, pages_.selectedDpiLevel))));
-            DrawTextFlags(p, ToQRect(dpiLabelRects_[i]), Q(ResolutionText(std::clamp(prof.DPI_Value[i], 0, 7))),
-                          kDtCenter | kDtWordBreak);
+            DrawTextFlags(p, ToQRect(dpiLabelRects_[i]),
+                          Q(ResolutionText(std::clamp(prof.DPI_Value[i], 0, 7))), kDtCenter | kDtWordBreak);
         }
         for (int i = 0; i < 4; ++i) {
             p.setPen(QColor(QRgb(0xFF000000 | LabelColour(i, pages_.shownPollRate))));

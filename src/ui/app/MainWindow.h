@@ -188,10 +188,9 @@ class MainWindow : public QDialog, public MessageTarget {
     int64_t OnOsdSwitch(int64_t wParam, int64_t lParam);
     int64_t OnMouseDevice(int64_t event);
 
-    // Commands. BeginCommand closes an open menu and commits a pending rename
-    // (unless the command is the editor's own); false when a menu was open and
-    // the click only closed it.
-    bool BeginCommand(const QObject* source);
+    // Commands. Every one begins by closing an open menu and committing a
+    // pending rename (unless the command is the editor's own).
+    void BeginCommand(const QObject* source);
     void Connect(SkinButton* button, void (MainWindow::*handler)());
     void OnPreferences();
     void OnOk();
@@ -303,8 +302,8 @@ class MainWindow : public QDialog, public MessageTarget {
     IntRect liftAreaRect_{};
     IntRect listRect_{};
 
-    QTimer rowHoverTimer_;   // timer 4
-    QTimer colourTimer_;     // timer 40001, checked against the controls' clock
+    QTimer rowHoverTimer_;  // timer 4
+    QTimer colourTimer_;    // timer 40001, checked against the controls' clock
     ColourEditTimer colourEdit_;
 };
 

@@ -85,7 +85,7 @@ TEST(MainWindowRules, EffectChoiceSetsTypeAndModeAndIgnoresOtherCodes) {
         bool taken;
         int type;
         int mode;
-    } cases[] = {{64, true, 0, 1}, {65, true, 1, 2}, {66, true, 2, 3}, {69, true, 5, 1},
+    } cases[] = {{64, true, 0, 1}, {65, true, 1, 2},  {66, true, 2, 3},  {69, true, 5, 1},
                  {70, true, 6, 0}, {79, true, 15, 3}, {63, false, 4, 7}, {80, false, 4, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -118,8 +118,8 @@ TEST(MainWindowRules, ColourClicksFollowTheModeAndTheLight) {
         int type;
         bool allowed;
     } cases[] = {
-        {0, 0, 6, true},  {0, 1, 6, true},  {0, 0, 0, true},  {1, 1, 0, false}, {1, 1, 5, false},
-        {1, 0, 5, true},  {2, 1, 1, false}, {3, 1, 2, false}, {0, 1, 0, false},
+        {0, 0, 6, true}, {0, 1, 6, true},  {0, 0, 0, true},  {1, 1, 0, false}, {1, 1, 5, false},
+        {1, 0, 5, true}, {2, 1, 1, false}, {3, 1, 2, false}, {0, 1, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " on " << c.enabled << " type " << c.type);
@@ -134,11 +134,20 @@ TEST(MainWindowRules, ColourEditsReadDigitsCutInto0To255) {
     const struct {
         const char16_t* text;
         int value;
-    } cases[] = {{u"0", 0},    {u"128", 128}, {u"255", 255}, {u"256", 255}, {u"300", 255},
-                 {u"", 0},     {u"abc", 0},   {u"-5", 0},    {u" 42", 42},  {u"12x", 12},
+    } cases[] = {{u"0", 0},
+                 {u"128", 128},
+                 {u"255", 255},
+                 {u"256", 255},
+                 {u"300", 255},
+                 {u"", 0},
+                 {u"abc", 0},
+                 {u"-5", 0},
+                 {u" 42", 42},
+                 {u"12x", 12},
                  {u"99999999999999999999", 255}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        SCOPED_TRACE(testing::Message()
+                     << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
         EXPECT_EQ(ParseColourPart(c.text), c.value);
     }
     EXPECT_EQ(ColourFromParts(255, 0, 0), 0x0000FF);
@@ -171,10 +180,10 @@ TEST(MainWindowRules, LevelCellsSkipLevelsThatAreOff) {
     const struct {
         int x, y, level;
         bool near;
-    } cases[] = {{10, 10, 0, true},  {19, 17, 0, true},   {20, 10, -1, true}, {25, 10, -1, false}, {30, 12, 1, true},
-                 {75, 14, -1, true},  // level 3 is off
-                 {9, 10, -1, true},   // the frame pixel around a cell
-                 {8, 10, -1, false}, {10, 18, -1, true}, {10, 19, -1, false}};
+    } cases[] = {{10, 10, 0, true},   {19, 17, 0, true},  {20, 10, -1, true},
+                 {25, 10, -1, false}, {30, 12, 1, true},  {75, 14, -1, true},  // level 3 is off
+                 {9, 10, -1, true},  // the frame pixel around a cell
+                 {8, 10, -1, false},  {10, 18, -1, true}, {10, 19, -1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(LevelCellAt(cells, p, c.x, c.y), c.level);
