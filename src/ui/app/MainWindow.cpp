@@ -583,9 +583,50 @@ void MainWindow::ReskinControls() {
     if (!built_) {
         return;
     }
-    // Every control cuts its background piece again from the new bitmaps; the
-    // build re-reads each entry and moves nothing that stayed.
-    BuildControls();
+    // Every control cuts its background piece again from the new bitmaps, at
+    // the place it stands; the controls over the mouse picture from the copy
+    // that holds it.
+    auto recut = [](SkinButton* b, const QImage& background) {
+        if (b) {
+            const QRect g = b->geometry();
+            b->SetBackground(background, {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+            b->update();
+        }
+    };
+    std::vector<SkinButton*> onPage(mainButtons_.begin(), mainButtons_.end());
+    onPage.insert(onPage.end(), profilePictures_.begin(), profilePictures_.end());
+    onPage.insert(onPage.end(), profileNames_.begin(), profileNames_.end());
+    onPage.insert(onPage.end(), levelButtons_.begin(), levelButtons_.end());
+    for (SkinButton* b : {accelOn_, accelOff_, scrollOn_, scrollOff_, effectButton_, cycleOn_, cycleOff_,
+                          resetButton_, backgroundButton_}) {
+        onPage.push_back(b);
+    }
+    for (SkinButton* b : onPage) {
+        recut(b, pageBackground_);
+    }
+    std::vector<SkinButton*> onMouse = {gamingOn_, gamingOff_};
+    for (int row = 0; row < kButtonRows; ++row) {
+        onMouse.insert(onMouse.end(), {rowFunction_[row], rowSecond_[row], rowThird_[row]});
+    }
+    for (SkinButton* b : onMouse) {
+        recut(b, mouseBackground_);
+    }
+    for (SkinSlider* slider : sliders_) {
+        if (slider) {
+            const QRect g = slider->geometry();
+            slider->SetBackground(pageBackground_,
+                                  {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+            slider->update();
+        }
+    }
+    for (ColorSwatchButton* swatch : swatches_) {
+        if (swatch) {
+            const QRect g = swatch->geometry();
+            swatch->SetSwatchBackground(pageBackground_,
+                                        {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+            swatch->update();
+        }
+    }
 }
 
 SkinButton* MainWindow::MainButton(int key) const {
