@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -262,25 +263,27 @@ const ProfileSettings& MainWindow::Current() const {
 // ---------------------------------------------------------------------------
 // Building
 
-void MainWindow::LoadWindowPicture() {
-    windowBackground_ = LoadWindowBackground(u"Main");
-    QSize size = windowBackground_.isNull() ? QSize(1200, 700) : windowBackground_.size();
-    if (windowBackground_.isNull()) {
-        windowBackground_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        windowBackground_.fill(Qt::black);
+QImage MainWindow::LoadWindowPicture() {
+    // Not kept: the composed page background holds it, and a recomposition
+    // finds it in the picture cache.
+    QImage picture = LoadWindowBackground(u"Main");
+    if (picture.isNull()) {
+        picture = QImage(1200, 700, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
     } else {
-        windowBackground_ = windowBackground_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     if (!built_) {
-        setFixedSize(size);
+        setFixedSize(picture.size());
     }
+    return picture;
 }
 
 void MainWindow::RecomposeBackgrounds() {
     // The page background is what lies under every control: the window picture,
     // the user's picture, the two frames and the veil. The mouse picture goes
     // on a second copy for the controls placed over it.
-    pageBackground_ = windowBackground_.copy();
+    pageBackground_ = LoadWindowPicture().copy();
     {
         QPainter p(&pageBackground_);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -350,7 +353,6 @@ void MainWindow::ReadRectangles() {
 void MainWindow::BuildControls() {
     const bool first = !built_;
     LoadSkinFontFace();
-    LoadWindowPicture();
     if (first) {
         // The composed backgrounds exist from the start; the background picture
         // replaces them once it is known.
@@ -1433,11 +1435,20 @@ void MainWindow::ComposeBackBuffer() {
     DrawPageExtras(p);
 }
 
-void MainWindow::paintEvent(QPaintEvent*) {
-    ComposeBackBuffer();
+void MainWindow::paintEvent(QPaintEvent* event) {
+    // The window system's backing store is the memory bitmap: everything is
+    // composed there and reaches the screen in one copy, so no background is
+    // ever erased in view.
+    if (pageBackground_.isNull()) {
+        RecomposeBackgrounds();
+    }
     QPainter p(this);
+    p.setClipRegion(event->region());
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, backBuffer_);
+    p.drawImage(event->rect(), pageBackground_, event->rect());
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    DrawPage(p);
+    DrawPageExtras(p);
 }
 
 QImage MainWindow::RenderImage() {

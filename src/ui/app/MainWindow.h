@@ -162,9 +162,10 @@ class MainWindow : public QDialog, public MessageTarget {
     // The composed backgrounds the controls cut their pieces from.
     const QImage& PageBackground() const { return pageBackground_; }
     const QImage& MouseBackground() const { return mouseBackground_; }
-    // The window as the last paint composed it (without the child controls).
+    // The window as ComposeBackBuffer last drew it (without the child controls).
     const QImage& BackBuffer() const { return backBuffer_; }
-    // Composes the back buffer now (what a paint does before it copies).
+    // Draws the window into BackBuffer() as a paint draws it on screen: what
+    // colour picking reads, and tests.
     void ComposeBackBuffer();
     // The whole window with its controls, as on screen.
     QImage RenderImage();
@@ -217,7 +218,7 @@ class MainWindow : public QDialog, public MessageTarget {
     void OnLevelCellClicked(int level);
     void PickColourAt(const QPoint& at);
 
-    void LoadWindowPicture();
+    QImage LoadWindowPicture();
     void RecomposeBackgrounds();
     void ReskinControls();
     void ApplyPageVisibility();
@@ -258,7 +259,6 @@ class MainWindow : public QDialog, public MessageTarget {
     std::function<void()> listRefresher_;
 
     // Pictures.
-    QImage windowBackground_;
     QImage userPicture_;  // decoded once per change, scaled to the picture area
     QImage pageBackground_;
     QImage mouseBackground_;
