@@ -10,6 +10,7 @@
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
 #include "ui/skin/SkinError.h"
+#include "ui/skin/SkinImage.h"
 
 namespace {
 
@@ -25,14 +26,20 @@ std::unique_ptr<zv::MainWindow> MakeWindow() {
     return w;
 }
 
+// Arg 0: every picture decoded from its file (the first window of a run);
+// arg 1: pictures already decoded (a window built again).
 void BM_ConstructAndFirstPaint(benchmark::State& state) {
+    const bool warm = state.range(0) != 0;
     for (auto _ : state) {
+        if (!warm) {
+            zv::ClearPictureCache();
+        }
         auto w = MakeWindow();
         w->show();
         benchmark::DoNotOptimize(w->grab());
     }
 }
-BENCHMARK(BM_ConstructAndFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstructAndFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FullRepaint(benchmark::State& state) {
     auto w = MakeWindow();

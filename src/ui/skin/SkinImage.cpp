@@ -154,6 +154,12 @@ std::filesystem::path SkinPath(std::u16string_view relative) {
     return ResolveProgramPath(Utf16ToUtf8(relative));
 }
 
+void ClearPictureCache() {
+    std::lock_guard lock(PictureCacheMutex());
+    PictureCache().clear();
+    PictureCacheSize() = 0;
+}
+
 QImage LoadPictureFile(const std::filesystem::path& path) {
     return CachedPicture(path, PictureKind::Plain, [&] {
         const QImage image = Decode(path);
