@@ -21,6 +21,7 @@
 #include "core/buttons/FuncStrings.h"
 #include "core/common/Text.h"
 #include "core/controls/Clock.h"
+#include "core/lighting/LevelChoices.h"
 #include "core/profiles/ProfileTransfer.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/Log.h"
@@ -38,6 +39,9 @@
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/controls/SkinSlider.h"
 #include "ui/controls/WarningWindow.h"
+#include "ui/lighting/ColourPickerWindow.h"
+#include "ui/lighting/LevelMenus.h"
+#include "ui/preferences/PreferencesWindow.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
 #include "ui/skin/SkinWindow.h"
@@ -137,8 +141,25 @@ MainWindow::MainWindow(QWidget* parent)
     selectionWindows_ = cancellingSelection_.get();
     dialogs_.warning = DefaultPresenterWarning;
     dialogs_.failure = DefaultFailure;
-    dialogs_.colour = [](QWidget*, int, const QString&, uint32_t) { return std::optional<uint32_t>(); };
-    dialogs_.preferences = [](QWidget*, int, std::function<void(int)>) { return std::optional<int>(); };
+    dialogs_.colour = [](QWidget* owner, int mode, const QString& caption,
+                         uint32_t colour) -> std::optional<uint32_t> {
+        ColourPickerWindow picker(owner);
+        picker.SetMode(mode);
+        picker.SetCaption(caption);
+        picker.SetColour(colour);
+        if (picker.exec() != ColourPickerWindow::kConfirmed) {
+            return std::nullopt;
+        }
+        return picker.Colour();
+    };
+    dialogs_.preferences = [](QWidget* owner, int language,
+                              std::function<void(int)> preview) -> std::optional<int> {
+        PreferencesWindow preferences(language, std::move(preview), owner);
+        if (preferences.exec() != PreferencesWindow::kConfirmed) {
+            return std::nullopt;
+        }
+        return preferences.Language();
+    };
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -993,33 +1014,19 @@ void MainWindow::OnColourCycle(bool on) {
 }
 
 void MainWindow::OnEffectButton() {
-    if (!effectButton_) {
-        return;
+    if (PopupMenu* menu = OpenLightEffectMenu(this, effectButton_)) {
+        connect(menu, &PopupMenu::choiceMade, this, &MainWindow::OnMenuChoice);
     }
-    const QRect r = effectButton_->geometry();
-    PopupMenu* menu = CreateNamedMenu(this, QPoint(r.left(), r.bottom() + 1), "Light", kLightMenuRowHeight);
-    for (int code = 64; code <= 70; ++code) {
-        menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
-    }
-    connect(menu, &PopupMenu::choiceMade, this, &MainWindow::OnMenuChoice);
-    SetOpenPopupMenu(menu);
-    menu->Show();
 }
 
 void MainWindow::OnLevelButton(int level) {
-    SkinButton* b = levelButtons_[level];
-    if (!b) {
+    if (!levelButtons_[level]) {
         return;
     }
     menuLevel_ = level;
-    const QRect r = b->geometry();
-    PopupMenu* menu = CreateNamedMenu(this, QPoint(r.left(), r.bottom() + 1), "DPI", kLevelMenuRowHeight);
-    for (int code = 0; code < 8; ++code) {
-        menu->AddItem(Q(ResolutionText(code)), code);
+    if (PopupMenu* menu = OpenResolutionMenu(this, levelButtons_[level])) {
+        connect(menu, &PopupMenu::choiceMade, this, &MainWindow::OnMenuChoice);
     }
-    connect(menu, &PopupMenu::choiceMade, this, &MainWindow::OnMenuChoice);
-    SetOpenPopupMenu(menu);
-    menu->Show();
 }
 
 void MainWindow::OnFunctionButton(int row) {
@@ -1505,9 +1512,8 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 void MainWindow::OnLevelCellClicked(int level) {
     ProfileSettings& p = Current();
     const int resolution = kResolutionTable[std::clamp(p.DPI_Value[level], 0, 7)];
-    const QString caption =
-        resolution == 0 ? QStringLiteral("X DPI: ") : QStringLiteral("%1 DPI: ").arg(resolution);
-    const std::optional<uint32_t> chosen = dialogs_.colour(this, 3, caption, uint32_t(p.DPI_Color[level]));
+    const std::optional<uint32_t> chosen = dialogs_.colour(
+        this, kPickerModeFree, ToQString(PickerCaption(resolution)), uint32_t(p.DPI_Color[level]));
     if (chosen) {
         Current().DPI_Color[level] = int32_t(*chosen & 0xFFFFFF);
         update(ToQRect(Inflated(dpiCellRects_[level], 1)));

@@ -593,3 +593,41 @@ TEST_F(MainWindowUiTest, ResetAsksFirstAndALanguageChangeRebuildsWithoutTwins) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(MainWindowUiTest, PreferencesPreviewTheLanguageAndACancelReturnsToTheOldOne) {
+    MainWindow& w = *window;
+    w.Copies().working.lan_id = 1;
+    SetSkinFile(SkinFileForLanguage(1));
+    w.BuildControls();
+    const QString english = w.MainButton(7)->GetText();
+    const struct {
+        bool confirm;
+        int language;
+        bool czechAfter;
+    } cases[] = {{false, 1, false}, {true, 0, true}, {true, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.confirm);
+        QString shownInPreview;
+        MainWindowDialogs d;
+        d.preferences = [&](QWidget*, int, std::function<void(int)> preview) -> std::optional<int> {
+            const int other = w.Copies().working.lan_id == 1 ? 0 : 1;
+            SetSkinFile(SkinFileForLanguage(other));
+            preview(other);
+            shownInPreview = w.MainButton(7)->GetText();
+            return c.confirm ? std::optional<int>(c.language) : std::nullopt;
+        };
+        w.SetDialogs(d);
+        const int children = int(w.findChildren<QWidget*>().size());
+        Click(w.MainButton(1));
+        EXPECT_EQ(w.Copies().working.lan_id, c.language);
+        EXPECT_EQ(w.MainButton(7)->GetText() != english, c.czechAfter);
+        EXPECT_EQ(int(w.findChildren<QWidget*>().size()), children) << "rebuilt, not doubled";
+        EXPECT_FALSE(shownInPreview.isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace zv
