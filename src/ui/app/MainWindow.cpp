@@ -295,7 +295,10 @@ QImage MainWindow::LoadWindowPicture() {
         picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     if (!built_) {
-        setFixedSize(picture.size());
+        // Sized, not fixed: a compositor that shows every window full screen on
+        // a smaller output (a kiosk shell) refuses a window that insists on
+        // being larger than it, and ends the connection.
+        resize(picture.size());
     }
     return picture;
 }
@@ -845,6 +848,9 @@ void MainWindow::ApplyPageVisibility() {
     SetShown(cycleOff_, lighting && cycle && p.Cycle_enable == 0);
     SetShown(resetButton_, lighting);
     SetShown(backgroundButton_, lighting);
+    if (pageObserver_) {
+        pageObserver_(pages_.page);
+    }
     for (ColorEdit* e : colourEdits_) {
         SetShown(e, lighting && EffectUsesOneColour(pages_.lightingMode));
     }

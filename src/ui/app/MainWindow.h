@@ -158,6 +158,9 @@ class MainWindow : public QDialog, public MessageTarget {
     // list refresher (if any) to refill them.
     QRect MacroListRect() const;
     void SetListRefresher(std::function<void()> refresher) { listRefresher_ = std::move(refresher); }
+    // Called with the page value whenever the shown page is set, so controls
+    // placed by others (the lists) show and hide with their page.
+    void SetPageObserver(std::function<void(int page)> observer) { pageObserver_ = std::move(observer); }
 
     // The composed backgrounds the controls cut their pieces from.
     const QImage& PageBackground() const { return pageBackground_; }
@@ -257,6 +260,7 @@ class MainWindow : public QDialog, public MessageTarget {
     std::unique_ptr<SelectionWindows> cancellingSelection_;
     MainWindowDialogs dialogs_;
     std::function<void()> listRefresher_;
+    std::function<void(int)> pageObserver_;
 
     // Pictures.
     QImage userPicture_;  // decoded once per change, scaled to the picture area
