@@ -245,11 +245,13 @@ bool MainWindow::InitDialog() {
     WriteLog("OnInitDialog_4");
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
     LoadSkinFontFace();
+    // The background picture is known before the controls are built, so the
+    // backgrounds they cut from are composed once.
+    LoadUserPicture(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     BuildControls();
 
     WriteLog("OnInitDialog_5");
     RefreshAll();
-    SetBackgroundPicture(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
 
     WriteLog("OnInitDialog_6");
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -266,9 +268,9 @@ void MainWindow::InitView() {
     setWindowTitle(kMainWindowTitle);
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
     LoadSkinFontFace();
+    LoadUserPicture(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     BuildControls();
     RefreshAll();
-    SetBackgroundPicture(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
 }
 
 ProfileSettings& MainWindow::Current() {
@@ -326,7 +328,7 @@ void MainWindow::RecomposeBackgrounds() {
     }
 }
 
-void MainWindow::SetBackgroundPicture(const std::filesystem::path& path) {
+void MainWindow::LoadUserPicture(const std::filesystem::path& path) {
     // The loader refuses folders, FIFOs and huge files and answers damaged
     // pictures with nothing, so the built-in picture stands in for all of them.
     QImage picture;
@@ -338,11 +340,14 @@ void MainWindow::SetBackgroundPicture(const std::filesystem::path& path) {
         picture = LoadPictureFile(SkinPath(std::string(kDefaultPictureFolder) + "BGDef.jpg"));
     }
     // Decoded and scaled once per change, never on a paint.
-    userPicture_ =
-        picture.isNull()
-            ? QImage()
-            : picture.scaled(ToQRect(kPictureArea).size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    userPicture_ = picture.isNull() ? QImage()
+                                    : picture.scaled(ToQRect(kPictureArea).size(), Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation)
+                                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void MainWindow::SetBackgroundPicture(const std::filesystem::path& path) {
+    LoadUserPicture(path);
     RecomposeBackgrounds();
     ReskinControls();
     update();

@@ -222,6 +222,7 @@ class MainWindow : public QDialog, public MessageTarget {
     void PickColourAt(const QPoint& at);
 
     QImage LoadWindowPicture();
+    void LoadUserPicture(const std::filesystem::path& path);
     void RecomposeBackgrounds();
     void ReskinControls();
     void ApplyPageVisibility();

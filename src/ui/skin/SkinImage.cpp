@@ -11,6 +11,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -96,6 +97,7 @@ struct PictureKey {
 };
 
 constexpr size_t kPictureCacheEntries = 256;
+constexpr qsizetype kPictureKeptAtOnce = 512 * 1024;
 constexpr qsizetype kPictureCacheBytes = 192 * 1024 * 1024;
 
 std::mutex& PictureCacheMutex() {
@@ -105,6 +107,10 @@ std::mutex& PictureCacheMutex() {
 std::map<PictureKey, QImage>& PictureCache() {
     static std::map<PictureKey, QImage> cache;
     return cache;
+}
+std::set<PictureKey>& PictureSeenOnce() {
+    static std::set<PictureKey> seen;
+    return seen;
 }
 qsizetype& PictureCacheSize() {
     static qsizetype bytes = 0;
@@ -135,9 +141,15 @@ QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, Load&&
     }
     QImage image = load();
     std::lock_guard lock(PictureCacheMutex());
+    // A large picture is kept only once it is asked for again: most are drawn
+    // once at start-up and would only raise the peak memory.
+    if (image.sizeInBytes() > kPictureKeptAtOnce && PictureSeenOnce().insert(key).second) {
+        return image;
+    }
     if (PictureCache().size() >= kPictureCacheEntries ||
         PictureCacheSize() + image.sizeInBytes() > kPictureCacheBytes) {
         PictureCache().clear();
+        PictureSeenOnce().clear();
         PictureCacheSize() = 0;
     }
     PictureCache().emplace(key, image);
@@ -157,6 +169,7 @@ std::filesystem::path SkinPath(std::u16string_view relative) {
 void ClearPictureCache() {
     std::lock_guard lock(PictureCacheMutex());
     PictureCache().clear();
+    PictureSeenOnce().clear();
     PictureCacheSize() = 0;
 }
 
