@@ -972,7 +972,7 @@ void MainWindow::OnMinimise() {
 }
 
 void MainWindow::OnReset() {
-    if (dialogs_.warning(this, kWarningResetQuestion) != kWarningOk) {
+    if (dialogs_.warning(this, WarningCode(Warning::ResetQuestion)) != kWarningOk) {
         return;
     }
     RestoreDefaults(state_->copies.working);
@@ -1087,9 +1087,9 @@ void MainWindow::OnButtonFunctionChoice(int code, int subCode) {
     const int button = selectedButton_;
     const FunctionChoice choice = ChooseFunction(state_->copies.working, button, code, subCode);
     switch (choice.outcome) {
-        case ChoiceOutcome::Warning11:
-        case ChoiceOutcome::Warning17:
-            WarnIfAny(choice.Warning());
+        case ChoiceOutcome::LastLeftClick:
+        case ChoiceOutcome::TooManySequences:
+            WarnIfAny(WarningCode(choice.Warning()));
             break;
         case ChoiceOutcome::OpenMacroSelection: {
             const SelectionPreset preset = MacroSelectionPreset(state_->macros, choice);
@@ -1186,7 +1186,7 @@ void MainWindow::CommitRename() {
     }
     const std::u16string text = nameEditor_->text().toStdU16String();
     if (CommitProfileRename(state_->copies.working, slot, text) == RenameResult::Duplicate) {
-        dialogs_.warning(this, 16);
+        dialogs_.warning(this, WarningCode(Warning::NameTaken));
         return;
     }
     RefreshProfileButtons();
