@@ -101,7 +101,7 @@ MacroEditorWindow::MacroEditorWindow(const MacroStore& store, int position, QWid
     setAttribute(Qt::WA_OpaquePaintEvent);
     showWarning = [this](int code) { ShowWarning(this, code); };
     background_ = ComposeBackground(backgroundPicture);
-    resize(background_.size());
+    setFixedSize(background_.size());
     ApplySkinOutline(this);
 
     // A position the store file's index does not list has no section to write
@@ -122,6 +122,9 @@ MacroEditorWindow::~MacroEditorWindow() {
     CloseOpenPopupMenu();
 }
 
+InPlaceEdit* MacroEditorWindow::OpenInPlaceField() const {
+    return inPlace_;
+}
 QLineEdit* MacroEditorWindow::NameField() const {
     return name_;
 }
@@ -294,6 +297,8 @@ void MacroEditorWindow::SelectDelayMode(int mode) {
     SelectInGroup(group, group[size_t(mode)]);
     editor_.Recorder().SetDelayMode(mode);
     delay_->setVisible(mode == 1);
+    delayFieldShown_ = mode == 1;
+    update();
 }
 
 void MacroEditorWindow::SelectRepeatMode(int mode) {
@@ -303,6 +308,8 @@ void MacroEditorWindow::SelectRepeatMode(int mode) {
     SelectInGroup(group, group[size_t(mode)]);
     editor_.repeatType = mode;
     count_->setVisible(mode == 1);
+    countFieldShown_ = mode == 1;
+    update();
 }
 
 void MacroEditorWindow::OnDelayEdited() {
@@ -429,6 +436,10 @@ QImage MacroEditorWindow::RenderBackground() const {
     QPainter p(&image);
     p.setPen(Qt::white);
     for (int key = 1; key <= 12; ++key) {
+        // The unit and the hint beside a field go with the field.
+        if (((key == 6 || key == 7) && !delayFieldShown_) || ((key == 8 || key == 11) && !countFieldShown_)) {
+            continue;
+        }
         p.setFont(SkinFont(key == 1 || key == 12 ? 21 : 19, 400));
         DrawSkinText(p, kText, AsciiToUtf16(std::to_string(key)), kDtWordBreak);
     }

@@ -75,7 +75,7 @@ class MacroEditorWindow : public QDialog {
     QLineEdit* DelayField() const;
     QLineEdit* CountField() const;
     MacroEventListBox* EventList() const { return list_; }
-    InPlaceEdit* OpenInPlaceField() const { return inPlace_; }
+    InPlaceEdit* OpenInPlaceField() const;
     bool Recording() { return editor_.Recorder().Recording(); }
     // The record button's highlighted half of the blink.
     bool BlinkOn() const { return blinkOn_; }
@@ -134,6 +134,8 @@ class MacroEditorWindow : public QDialog {
     uint32_t blinkStart_ = 0;
     bool blinkOn_ = false;
     bool showingRecordLook_ = false;
+    bool delayFieldShown_ = false;
+    bool countFieldShown_ = false;
 };
 
 // Opens the editor modally over owner for a new macro (kNewMacro) or the macro

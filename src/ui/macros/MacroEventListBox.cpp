@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "ui/skin/SkinImage.h"
@@ -58,6 +59,12 @@ MacroEventListBox::MacroEventListBox(QWidget* parent) : SkinListBox(parent) {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, backgroundColour);
     setPalette(pal);
+    // A scroll bar in the list's own colours rather than the platform's light one.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #1B1D1E; width: 10px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #5A5C60; min-height: 24px; border-radius: 4px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     // Keys reach the list (for the arrows) only when it has the focus.

@@ -46,7 +46,7 @@ MacroSelectWindow::MacroSelectWindow(const MacroStore& store, const SelectionPre
         background_ = CreateDib32(520, 560);
         background_.fill(Qt::black);
     }
-    resize(background_.size());
+    setFixedSize(background_.size());
 
     close_ = LoadSkinButton(nullptr, this, kPos, u"1", background_, kButtonLook);
     ok_ = LoadSkinButton(nullptr, this, kPos, u"2", background_, kButtonLook);
