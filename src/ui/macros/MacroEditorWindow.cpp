@@ -55,17 +55,13 @@ constexpr SkinButtonOptions kButtonLook{.lightText = true, .mainWindow = true};
 // The main window's composed look without its controls: the window picture,
 // the page picture with its frames and dimming, and the logo. The buttons cut
 // their backgrounds from it.
-QImage ComposeBackground(const std::filesystem::path& picture) {
+QImage ComposeBackground(const std::filesystem::path& shown) {
     QImage out = LoadWindowBackground(u"Main");
     if (out.isNull()) {
         out = CreateDib32(1200, 700);
         out.fill(Qt::black);
     }
     out = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::error_code ec;
-    const std::filesystem::path shown = !picture.empty() && std::filesystem::is_regular_file(picture, ec)
-                                            ? picture
-                                            : SkinPath("skins\\DefaultPic\\BGDef.jpg");
     QPainter p(&out);
     const QImage page = LoadPictureFile(shown);
     if (!page.isNull()) {
@@ -76,6 +72,34 @@ QImage ComposeBackground(const std::filesystem::path& picture) {
     p.fillRect(kPictureArea, QColor(0, 0, 0, 30));
     DrawSkinImage(p, u"MAIN_PIC", u"LOGO", "skins\\DefaultPic\\");
     return out;
+}
+
+// The composed background of the last editor, kept for the next one: it costs
+// two large picture decodes. Used again only for the same language file and
+// page picture, neither changed since.
+QImage CachedBackground(const std::filesystem::path& picture) {
+    struct Cached {
+        std::filesystem::path skin, shown;
+        std::filesystem::file_time_type skinTime, shownTime;
+        QImage image;
+    };
+    static Cached cached;
+    std::error_code ec;
+    const std::filesystem::path shown = !picture.empty() && std::filesystem::is_regular_file(picture, ec)
+                                            ? picture
+                                            : SkinPath("skins\\DefaultPic\\BGDef.jpg");
+    const std::filesystem::path& skin = SkinIni().Path();
+    std::error_code skinError, shownError;
+    const auto skinTime = std::filesystem::last_write_time(skin, skinError);
+    const auto shownTime = std::filesystem::last_write_time(shown, shownError);
+    if (skinError || shownError) {
+        return ComposeBackground(shown);
+    }
+    if (cached.image.isNull() || cached.skin != skin || cached.shown != shown || cached.skinTime != skinTime ||
+        cached.shownTime != shownTime) {
+        cached = {skin, shown, skinTime, shownTime, ComposeBackground(shown)};
+    }
+    return cached.image;
 }
 
 ColorEdit* MakeField(QWidget* parent, std::u16string_view key, bool digits) {
@@ -100,7 +124,7 @@ MacroEditorWindow::MacroEditorWindow(const MacroStore& store, int position, QWid
     setWindowTitle(QString::fromLatin1(kMacroWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
     showWarning = [this](int code) { ShowWarning(this, code); };
-    background_ = ComposeBackground(backgroundPicture);
+    background_ = CachedBackground(backgroundPicture);
     setFixedSize(background_.size());
     ApplySkinOutline(this);
 
