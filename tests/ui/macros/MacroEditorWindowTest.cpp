@@ -3,11 +3,14 @@
 // actions, saving (registered in the index once) and cancelling (nothing
 // written), and the bad input it must survive.
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QSignalSpy>
 #include <memory>
 
 #include "MacroWindowTestSupport.h"
+#include "core/appstate/AppState.h"
 #include "core/skin/SkinRect.h"
 #include "core/settings/IniFile.h"
 #include "ui/controls/InPlaceEdit.h"
@@ -420,6 +423,30 @@ TEST_F(MacroEditorTest, EnterAndEscapeNeitherSaveNorClose) {
     }
     EXPECT_FALSE(window_->Saved());
     EXPECT_FALSE(std::filesystem::exists(MacroSettingsPath()));
+}
+
+TEST_F(MacroEditorTest, RunMacroEditorReloadsTheListOnlyAfterASave) {
+    auto state = std::make_unique<AppState>();
+    state->macros = WriteStore({{u"First", 0, {P(kCodeA), R(kCodeA)}}});
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<MacroEditorWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->windowTitle(), "Qarv ZurideVizav_Macro");
+            Click(window->RecordButton());
+            clock.Advance(10);
+            window->OnCapturedInput(kHookKeyMessage, kVkB, 0);
+            clock.Advance(10);
+            window->OnCapturedInput(kHookKeyMessage, kVkB, kRelease);
+            Click(window->RecordButton());
+            Click(save ? window->SaveButton() : window->CancelButton());
+        });
+        EXPECT_EQ(RunMacroEditor(nullptr, *state, MacroEditorWindow::kNewMacro), save);
+        EXPECT_EQ(state->macros.Count(), save ? 2 : 1);
+    }
+    EXPECT_EQ(state->macros.names[1], u"Macro 1");
+    EXPECT_EQ(state->macros.sectionNumbers[1], 1);
 }
 
 // --- Bad input --------------------------------------------------------------------
