@@ -1,5 +1,6 @@
 #include "ui/macros/MacroEditorWindow.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -137,6 +138,10 @@ MacroEditorWindow::MacroEditorWindow(const MacroStore& store, int position, QWid
     }
     BuildControls();
     LoadState();
+
+    // Where the pointer was for the window's own mouse input: the cursor is
+    // not reliably known on every platform, the event's position is.
+    qApp->installEventFilter(this);
 
     blinkTimer_.setInterval(int(kBlinkMs));
     connect(&blinkTimer_, &QTimer::timeout, this, &MacroEditorWindow::OnBlinkTick);
@@ -292,7 +297,7 @@ void MacroEditorWindow::OnCapturedInput(quint32 message, quint32 virtualKey, qui
     }
     HookHit hit;
     if (message == kHookMouseMessage) {
-        const QPoint at = mapFromGlobal(QCursor::pos());
+        const QPoint at = mapFromGlobal(PointerForMouseInput());
         hit.onRecordButton = RecordButton()->geometry().contains(at);
         hit.inEventArea = list_->geometry().contains(at);
     }
@@ -313,6 +318,24 @@ void MacroEditorWindow::OnCapturedInput(quint32 message, quint32 virtualKey, qui
             }
             return;
     }
+}
+
+QPoint MacroEditorWindow::PointerForMouseInput() {
+    if (lastPointer_) {
+        const QPoint at = *lastPointer_;
+        lastPointer_.reset();
+        return at;
+    }
+    return QCursor::pos();
+}
+
+bool MacroEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this) {
+            lastPointer_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void MacroEditorWindow::SelectDelayMode(int mode) {

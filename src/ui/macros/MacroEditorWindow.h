@@ -24,6 +24,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "core/macros/MacroEditor.h"
 #include "core/macros/MacroStore.h"
@@ -98,8 +99,13 @@ class MacroEditorWindow : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The pointer position of the mouse input being recorded (global): the
+    // window's own last press or release when there is one not yet used,
+    // else the cursor.
+    QPoint PointerForMouseInput();
     void BuildControls();
     void LoadState();
     void ShowRows();
@@ -134,6 +140,7 @@ class MacroEditorWindow : public QDialog {
     uint32_t blinkStart_ = 0;
     bool blinkOn_ = false;
     bool showingRecordLook_ = false;
+    std::optional<QPoint> lastPointer_;
     bool delayFieldShown_ = false;
     bool countFieldShown_ = false;
 };
