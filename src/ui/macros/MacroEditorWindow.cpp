@@ -110,6 +110,10 @@ ColorEdit* MakeField(QWidget* parent, std::u16string_view key, bool digits) {
     field->SetColours(qRgb(255, 255, 255), qRgb(0x1E, 0x1D, 0x1B));
     field->SetFont(ToQString(SkinFontFace()), 19);
     field->SetSignedDigitsOnly(digits);
+    // Disabled while recording: the text greys out as the buttons' captions do.
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
+    field->setPalette(pal);
     return field;
 }
 
