@@ -49,7 +49,8 @@ TEST_F(AppProcessTest, ASecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {
     ASSERT_TRUE(test::WaitFor(test::MainOnBus, 15000));
     const uint first = MainOwnerPid();
     EXPECT_EQ(first, static_cast<uint>(app_.processId()));
-    EXPECT_TRUE(test::HelperOnBus()) << "the app started the helper";
+    // The app launches the helper without waiting for it; it comes up on its own.
+    EXPECT_TRUE(test::WaitFor(test::HelperOnBus, 10000)) << "the app started the helper";
 
     const test::RunResult second = test::Run(test::AppProgram("zuridevizav"), {}, 5000);
     EXPECT_TRUE(second.finished);

@@ -32,34 +32,60 @@ class HelperLinkTest : public ::testing::Test {
     }
 };
 
-TEST_F(HelperLinkTest, TheHelperIsStartedOnceWhenAbsentAndNotWaitedForWhenPresent) {
-    // A program folder whose hid counts its starts, then runs the real helper.
-    const fs::path folder = TestRoot() / "program";
+// A program folder whose hid logs each start and then runs `then` (shell).
+fs::path ProgramFolderWithHid(const std::string& name, const std::string& then) {
+    const fs::path folder = TestRoot() / name;
     fs::create_directories(folder);
-    const fs::path starts = TestRoot() / "starts";
     {
         std::ofstream script(folder / "hid");
-        script << "#!/bin/sh\necho started >> '" << starts.string() << "'\nexec '"
-               << (test::AppDir() / "hid").string() << "' \"$@\"\n";
+        script << "#!/bin/sh\necho started >> '" << (folder / "starts").string() << "'\n" << then << "\n";
     }
     fs::permissions(folder / "hid", fs::perms::owner_all);
+    return folder;
+}
+
+TEST_F(HelperLinkTest, TheHelperIsStartedOnceWithoutHoldingBackTheCaller) {
+    // A helper that takes its time to come up.
+    const fs::path folder = ProgramFolderWithHid(
+        "slow", "sleep 1\nexec '" + (test::AppDir() / "hid").string() + "' --log '" +
+                    (TestRoot() / "slow.log").string() + "'");
     SetProgramFolder(folder);
+    WriteSettingsFile();
 
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(EnsureHelperRunning(), HelperStart::Launched);
-    EXPECT_GE(timer.elapsed(), 1000) << "creation waits a second for a launched helper";
-    ASSERT_TRUE(test::WaitFor(test::HelperOnBus, 10000));
+    EXPECT_EQ(EnsureHelperRunning(std::chrono::milliseconds(10000)), HelperStart::Launched);
+    EXPECT_LT(timer.elapsed(), 700) << "the launch does not wait for the helper";
+    // The first notice waits for the helper to listen, so it is not lost.
+    const SendResult first = NotifyHelper(kWmHidApply);
+    EXPECT_EQ(first.status, SendStatus::Delivered) << first.error.toStdString();
+    EXPECT_EQ(test::ReadLines(TestRoot() / "slow.log").size(), 2u) << "greeting and the notice";
 
     timer.restart();
     EXPECT_EQ(EnsureHelperRunning(), HelperStart::AlreadyRunning);
-    EXPECT_LT(timer.elapsed(), 500);
-    EXPECT_EQ(test::ReadLines(starts).size(), 1u);
+    EXPECT_LT(timer.elapsed(), 400);
+    EXPECT_EQ(test::ReadLines(folder / "starts").size(), 1u);
+}
 
-    // No helper program at all: the app goes on without one.
-    test::StopBusHelper();
+TEST_F(HelperLinkTest, AHelperThatNeverComesUpIsWaitedForOnlyUpToTheCap) {
+    SetProgramFolder(ProgramFolderWithHid("silent", "exit 0"));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(EnsureHelperRunning(std::chrono::milliseconds(600)), HelperStart::Launched);
+    EXPECT_EQ(NotifyHelper(kWmHidApply).status, SendStatus::Absent);
+    EXPECT_GE(timer.elapsed(), 600);
+    EXPECT_LT(timer.elapsed(), 1800) << "the cap given, not the default";
+    // Given up once: later notices do not wait again.
+    timer.restart();
+    EXPECT_EQ(NotifyHelper(kWmHidApply).status, SendStatus::Absent);
+    EXPECT_LT(timer.elapsed(), 400);
+
+    // No helper program at all: the app goes on without one, and nothing waits.
     SetProgramFolder(TestRoot() / "empty");
-    EXPECT_EQ(EnsureHelperRunning(std::chrono::milliseconds(0)), HelperStart::LaunchFailed);
+    EXPECT_EQ(EnsureHelperRunning(), HelperStart::LaunchFailed);
+    timer.restart();
+    EXPECT_EQ(NotifyHelper(kWmHidApply).status, SendStatus::Absent);
+    EXPECT_LT(timer.elapsed(), 400);
 }
 
 TEST_F(HelperLinkTest, NoticesReachARunningHelperAndAreSkippedWithoutOne) {

@@ -72,4 +72,19 @@ class HostWindowTest : public SkinTest {
     std::unique_ptr<Host> host_;
 };
 
+// The shipped skin of the build's program folder (both languages, every
+// window's entries and pictures), starting in English, with the manual clock.
+class ShippedSkinTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetProgramFolder(ZV_APP_DIR);
+        ASSERT_TRUE(std::filesystem::is_regular_file(SkinFileForLanguage(1))) << "no shipped skin in " ZV_APP_DIR;
+        SetSkinFile(SkinFileForLanguage(1));
+        LoadSkinFontFace();
+        SetControlClock(&clock);
+    }
+    void TearDown() override { SetControlClock(nullptr); }
+    ManualClock clock;
+};
+
 }  // namespace zv::test

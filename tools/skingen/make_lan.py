@@ -248,8 +248,8 @@ entry(S, "3", "drop_lang", 222, 74, 220, 34, ("English", "Čeština"))
 T = "OPTION_POS_TEXT"
 entry(T, "1", "t", 20, 10, 270, 34, ("Preferences", "Předvolby"))
 entry(T, "2", "t", 24, 74, 190, 34, ("Language", "Jazyk"))
-entry(T, "3", "t", 24, 124, 432, 60, ("The new language shows at once; OK keeps it and Cancel goes back.",
-                                     "Nový jazyk se projeví hned; OK jej ponechá a Zrušit vrátí původní."))
+entry(T, "3", "t", 24, 124, 432, 60, ("The new language shows at once;\\r\\nOK keeps it and Cancel goes back.",
+                                     "Nový jazyk se projeví hned;\\r\\nOK jej ponechá a Zrušit vrátí původní."))
 entry(T, "4", "t", 300, 10, 160, 34, ("Version 0.1", "Verze 0.1"))
 
 # ---------------------------------------------------------------- macro selection (Main3, 520 x 560)

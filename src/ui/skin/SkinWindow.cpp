@@ -1,5 +1,6 @@
 #include "ui/skin/SkinWindow.h"
 
+#include <QPainter>
 #include <QWidget>
 
 #include "core/common/Text.h"
@@ -15,6 +16,15 @@ QImage LoadWindowBackground(std::u16string_view mainscreenKey) {
         return {};
     }
     return LoadPictureFile(SkinPath("skins\\" + Utf16ToUtf8(name)));
+}
+
+QImage BackBufferOver(QSize size, const QImage& background) {
+    QImage image = CreateDib32(size.width(), size.height());
+    if (!image.isNull() && !background.isNull()) {
+        QPainter p(&image);
+        p.drawImage(0, 0, background);
+    }
+    return image;
 }
 
 bool ApplySkinOutline(QWidget* window) {

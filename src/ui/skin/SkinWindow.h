@@ -5,6 +5,7 @@
 // pictures are drawn on every paint with DrawSkinText and DrawSkinImage.
 
 #include <QImage>
+#include <QSize>
 #include <string_view>
 
 class QWidget;
@@ -14,6 +15,10 @@ namespace zv {
 // skins/ + the value of "MAINSCREEN"/key ("Main", "Main2", ... "Main5"); an
 // empty picture when the entry or the file is missing or unreadable.
 QImage LoadWindowBackground(std::u16string_view mainscreenKey);
+
+// A window's back buffer: a picture of `size` with the background drawn at
+// (0, 0) (transparent black where there is none). Null for an empty size.
+QImage BackBufferOver(QSize size, const QImage& background);
 
 // Cuts window to the outline of skins/ + "MAINMASK"/"Mask". When no outline
 // results, reports "error" and leaves the window rectangular. Returns whether

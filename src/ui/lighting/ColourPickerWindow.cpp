@@ -1,0 +1,159 @@
+#include "ui/lighting/ColourPickerWindow.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include "core/common/Text.h"
+#include "core/lighting/LevelChoices.h"
+#include "core/skin/SkinFile.h"
+#include "platform/WindowMessages.h"
+#include "ui/controls/SkinButton.h"
+#include "ui/controls/SkinButtonLoader.h"
+#include "ui/skin/SkinImage.h"
+#include "ui/skin/SkinText.h"
+#include "ui/skin/SkinWindow.h"
+
+namespace zv {
+
+namespace {
+
+QImage LoadEntryPicture(std::u16string_view section, std::u16string_view key, std::string_view folder) {
+    const SkinRect entry = ReadSkinRect(section, key);
+    if (entry.text.empty()) {
+        return {};
+    }
+    return LoadPictureFile(SkinPath(std::string(folder) + Utf16ToUtf8(entry.text)));
+}
+
+QRect ToQRect(const IntRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+}  // namespace
+
+QCursor PickerCursor() {
+    const QImage image = LoadAlphaImage(SkinPath("skins\\cursor_pick.png"));
+    if (image.isNull()) {
+        return QCursor(Qt::CrossCursor);
+    }
+    return QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2);
+}
+
+ColourPickerWindow::ColourPickerWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setWindowTitle(QString::fromLatin1(kInfomationWindowTitle));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    background_ = LoadWindowBackground(u"Main2");
+    resize(background_.size());
+    const SkinButtonOptions light{.lightText = true};
+    close_ = LoadSkinButton(nullptr, this, u"COLOR_POS", u"1", background_, light);
+    confirm_ = LoadSkinButton(nullptr, this, u"COLOR_POS", u"2", background_, light);
+    cancel_ = LoadSkinButton(nullptr, this, u"COLOR_POS", u"3", background_, light);
+    connect(confirm_, &BitmapButton::clicked, this, [this] { done(kConfirmed); });
+    for (SkinButton* b : {close_, cancel_}) {
+        connect(b, &BitmapButton::clicked, this, &ColourPickerWindow::reject);
+    }
+    previewRect_ = ReadSkinRect(u"COLOR_POS", u"4").rect;
+    pickerRect_ = ReadSkinRect(u"COLOR_POS_PIC", u"1").rect;
+    // Decoded once: the picture is drawn on every paint.
+    colourPicture_ = LoadEntryPicture(u"COLOR_POS_PIC", u"1", "skins\\DefaultPic\\");
+}
+
+void ColourPickerWindow::SetMode(int mode) {
+    mode_ = mode;
+    update();
+}
+
+void ColourPickerWindow::SetCaption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
+void ColourPickerWindow::SetColour(uint32_t colorref) {
+    colour_ = colorref & 0x00FFFFFFu;
+    update();
+}
+
+void ColourPickerWindow::reject() {
+    done(kCancelled);
+}
+
+QImage ColourPickerWindow::ComposeImage() const {
+    QImage image = BackBufferOver(size(), background_);
+    if (image.isNull()) {
+        return image;
+    }
+    QPainter p(&image);
+    if (!colourPicture_.isNull()) {
+        p.drawImage(ToQRect(pickerRect_), colourPicture_);
+    }
+    p.setFont(SkinFont(19, 400));
+    p.setPen(Qt::white);
+    DrawSkinText(p, u"COLOR_POS_TEXT", u"1", kDtWordBreak | kDtEditControl | kDtEndEllipsis);
+    if (mode_ == kPickerModeFree) {
+        DrawSkinText(p, u"COLOR_POS_TEXT", u"2", kDtRight | kDtWordBreak | kDtEditControl | kDtEndEllipsis,
+                     caption_.toStdU16String());
+    }
+    p.fillRect(ToQRect(previewRect_),
+               QColor(ColorRefRed(colour_), ColorRefGreen(colour_), ColorRefBlue(colour_)));
+    // A one-pixel white outline just outside the box, its corners left out
+    // (the small rounding of the outline).
+    const IntRect f = PreviewFrame(previewRect_);
+    if (f.Width() > 2 && f.Height() > 2) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::white);
+        p.drawLine(f.left + 1, f.top, f.right - 2, f.top);
+        p.drawLine(f.left + 1, f.bottom - 1, f.right - 2, f.bottom - 1);
+        p.drawLine(f.left, f.top + 1, f.left, f.bottom - 2);
+        p.drawLine(f.right - 1, f.top + 1, f.right - 1, f.bottom - 2);
+    }
+    return image;
+}
+
+void ColourPickerWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, ComposeImage());
+}
+
+void ColourPickerWindow::SetOverPicker(bool over) {
+    if (over == overPicker_) {
+        return;
+    }
+    overPicker_ = over;
+    if (over) {
+        setCursor(PickerCursor());
+    } else {
+        unsetCursor();
+    }
+}
+
+void ColourPickerWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    SetOverPicker(RectContains(pickerRect_, at.x(), at.y()));
+    QDialog::mouseMoveEvent(event);
+}
+
+void ColourPickerWindow::leaveEvent(QEvent* event) {
+    SetOverPicker(false);
+    QDialog::leaveEvent(event);
+}
+
+void ColourPickerWindow::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    SetOverPicker(RectContains(pickerRect_, at.x(), at.y()));
+    if (event->button() != Qt::LeftButton || !overPicker_) {
+        return;
+    }
+    // Whatever the window shows there, transparent parts of the picture too.
+    const QImage shown = ComposeImage();
+    if (!shown.valid(at)) {
+        return;
+    }
+    const QColor c = QColor::fromRgba(shown.pixel(at));
+    colour_ = ColorRefFromRgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+    update(ToQRect(PreviewFrame(previewRect_)));
+}
+
+}  // namespace zv
