@@ -19,7 +19,7 @@ using CommandFn = int (*)(const Args& args);
 
 struct CommandInfo {
     const char* name;
-    const char* usage;  // one or more lines, each a full usage form
+    const char* usage;  // one or more lines, each a full usage form; null: not listed in --help
     CommandFn run;
 };
 

@@ -1,85 +1,72 @@
 #include "ctl/Json.h"
 
-#include <cstdio>
-
 #include "core/common/Text.h"
 
 namespace zv::ctl {
 
+std::string JsonText(const Json& value, int indent) {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Json JsonText16(std::u16string_view text) {
+    return Utf16ToUtf8(text);
+}
+
 std::string JsonQuote(std::string_view utf8) {
-    std::string out = "\"";
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (u < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", u);
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
+    return Json(std::string(utf8)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void JsonWriter::Prefix(std::string_view key) {
-    if (!first_.empty()) {
-        out_ += first_.back() ? "\n" : ",\n";
-        first_.back() = false;
-        out_.append(first_.size() * 2, ' ');
+Json& JsonWriter::Add(std::string_view key, Json value) {
+    if (open_.empty()) {
+        root_ = std::move(value);
+        return root_;
     }
-    if (!key.empty()) {
-        out_ += JsonQuote(key);
-        out_ += ": ";
+    Json& parent = *open_.back();
+    if (parent.is_array()) {
+        parent.push_back(std::move(value));
+        return parent.back();
     }
+    Json& member = parent[std::string(key)];
+    member = std::move(value);
+    return member;
 }
 
-void JsonWriter::Close(char bracket) {
-    const bool empty = first_.back();
-    first_.pop_back();
-    if (!empty) {
-        out_ += "\n";
-        out_.append(first_.size() * 2, ' ');
-    }
-    out_ += bracket;
-    if (first_.empty()) {
-        out_ += "\n";
-    }
-}
-
+// A container is added to its parent when it begins, so members written into
+// it land in place; the address stays valid because nothing is added to the
+// parent until this container is closed.
 void JsonWriter::BeginObject(std::string_view key) {
-    Prefix(key);
-    out_ += "{";
-    first_.push_back(true);
+    open_.push_back(&Add(key, Json::object()));
 }
-
-void JsonWriter::EndObject() { Close('}'); }
 
 void JsonWriter::BeginArray(std::string_view key) {
-    Prefix(key);
-    out_ += "[";
-    first_.push_back(true);
+    open_.push_back(&Add(key, Json::array()));
 }
 
-void JsonWriter::EndArray() { Close(']'); }
+void JsonWriter::EndObject() {
+    Close();
+}
+
+void JsonWriter::EndArray() {
+    Close();
+}
+
+void JsonWriter::Close() {
+    open_.pop_back();
+    if (open_.empty()) {
+        out_ = JsonText(root_, 2);
+    }
+}
 
 void JsonWriter::Int(std::string_view key, int64_t value) {
-    Prefix(key);
-    out_ += std::to_string(value);
+    Add(key, value);
 }
 
 void JsonWriter::String(std::string_view key, std::string_view utf8) {
-    Prefix(key);
-    out_ += JsonQuote(utf8);
+    Add(key, std::string(utf8));
 }
 
-void JsonWriter::String(std::string_view key, std::u16string_view text) { String(key, Utf16ToUtf8(text)); }
+void JsonWriter::String(std::string_view key, std::u16string_view text) {
+    Add(key, JsonText16(text));
+}
 
 }  // namespace zv::ctl

@@ -248,12 +248,12 @@ int RunMacro(const Args& input) {
 }
 
 const CommandRegistration kMacroCommands{{"macro",
-                                          "  macro list [--json]\n"
-                                          "  macro show POS [--json]\n"
-                                          "  macro new NAME EVENT...   (EVENT: p:CODE, r:CODE or d:MS)\n"
-                                          "  macro export POS FILE\n"
-                                          "  macro import FILE\n"
-                                          "  macro delete POS",
+                                          "  macro list [--json]   (position, name, section, events and repeat of each macro)\n"
+                                          "  macro show POS [--json]   (one macro with its events)\n"
+                                          "  macro new NAME EVENT...   (EVENT: p:CODE, r:CODE or d:MS; prints the new position)\n"
+                                          "  macro export POS FILE   (writes a .mac file)\n"
+                                          "  macro import FILE   (adds the macro of a .mac file; prints its position)\n"
+                                          "  macro delete POS   (refused while a button of the current profile uses it)",
                                           &RunMacro}};
 
 }  // namespace

@@ -103,7 +103,7 @@ int RunProfile(const Args& args) {
 
 const CommandRegistration kProfileCommands{
     {"profile",
-     "  profile export SLOT FILE\n"
+     "  profile export SLOT FILE   (writes the profile as an .ini file)\n"
      "  profile import SLOT FILE   (SLOT becomes the current profile)\n"
      "  profile reset SLOT   (SLOT becomes the current profile)",
      &RunProfile}};

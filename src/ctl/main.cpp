@@ -14,12 +14,26 @@ std::map<std::string, CommandInfo>& Registry() {
     return commands;
 }
 
+// The manual page is generated from this text (help2man): "Commands:" and
+// "Exit status:" become its sections, so keep those headings.
 void PrintUsage(std::FILE* out) {
-    std::fprintf(out, "usage: zuridevizav-ctl COMMAND ...\n");
+    std::fprintf(out,
+                 "Usage: zuridevizav-ctl COMMAND ...\n"
+                 "Reads and changes the mouse settings of ZurideVizav without a window.\n"
+                 "\n"
+                 "Commands:\n");
     for (const auto& [name, info] : Registry()) {
-        std::fprintf(out, "%s\n", info.usage);
+        if (info.usage) {
+            std::fprintf(out, "%s\n", info.usage);
+        }
     }
-    std::fprintf(out, "exit codes: 0 done, 1 bad usage or value, 2 file error, 3 refused by a rule\n");
+    std::fprintf(out,
+                 "\n"
+                 "Exit status:\n"
+                 "  0   done\n"
+                 "  1   bad usage or value; nothing written\n"
+                 "  2   a file that cannot be read or written\n"
+                 "  3   refused by a rule\n");
 }
 
 }  // namespace

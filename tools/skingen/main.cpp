@@ -2,11 +2,13 @@
 //
 //   skingen --keys skin_keys.txt --lan DIR --out PROGRAM_FOLDER
 //           [--contact-sheet OUT.png] [--preview OUT_DIR]
+//   skingen --icon ICON_ROOT --icon-name NAME
 //
 // The language files in DIR (skin_En.ini, skin_Cs.ini) say which pictures exist
 // and how large each must be; the pictures are written under PROGRAM_FOLDER/skins.
 // --contact-sheet writes one PNG showing every picture; --preview writes mock-ups
 // of each window in both languages, for checking the layout by eye.
+// --icon writes the application icon as an icon theme tree (hicolor/...).
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AppIcon.h"
 #include "SkinArt.h"
 #include "SkinChecklist.h"
 #include "SkinPreview.h"
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    QString keysPath, lanDir, outDir, sheetPath, previewDir;
+    QString keysPath, lanDir, outDir, sheetPath, previewDir, iconRoot, iconName;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -137,14 +140,25 @@ int main(int argc, char** argv) {
             ok = next(&sheetPath);
         } else if (a == QLatin1String("--preview")) {
             ok = next(&previewDir);
+        } else if (a == QLatin1String("--icon")) {
+            ok = next(&iconRoot);
+        } else if (a == QLatin1String("--icon-name")) {
+            ok = next(&iconName);
         } else {
             return Fail(QStringLiteral("unknown argument %1\nusage: skingen --keys FILE --lan DIR --out DIR "
-                                       "[--contact-sheet OUT.png] [--preview DIR]")
+                                       "[--contact-sheet OUT.png] [--preview DIR]\n       skingen --icon ICON_ROOT --icon-name NAME")
                             .arg(a));
         }
         if (!ok) {
             return Fail(QStringLiteral("%1 needs a value").arg(a));
         }
+    }
+    if (!iconRoot.isEmpty() || !iconName.isEmpty()) {
+        if (iconRoot.isEmpty() || iconName.isEmpty()) {
+            return Fail(QStringLiteral("usage: skingen --icon ICON_ROOT --icon-name NAME"));
+        }
+        QString error;
+        return zv::skin::WriteAppIcons(iconRoot, iconName, &error) ? 0 : Fail(error);
     }
     if (keysPath.isEmpty() || lanDir.isEmpty() || outDir.isEmpty()) {
         return Fail(
