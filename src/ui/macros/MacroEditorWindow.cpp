@@ -14,6 +14,7 @@
 #include "core/settings/Log.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
+#include "platform/InputCapture.h"
 #include "platform/WindowMessages.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/InPlaceEdit.h"
@@ -143,8 +144,12 @@ MacroEditorWindow::MacroEditorWindow(const MacroStore& store, int position, QWid
     BuildControls();
     LoadState();
 
+    capture_ = new InputCapture(this);
+    connect(capture_, &InputCapture::captured, this, &MacroEditorWindow::OnCapturedInput);
     // Where the pointer was for the window's own mouse input: the cursor is
-    // not reliably known on every platform, the event's position is.
+    // not reliably known on every platform, the event's position is. The
+    // filter goes in after the capture's, so it sees each event first and
+    // the position is there when the capture reports that event.
     qApp->installEventFilter(this);
 
     blinkTimer_.setInterval(int(kBlinkMs));
@@ -240,6 +245,11 @@ void MacroEditorWindow::ShowRows() {
 
 void MacroEditorWindow::UpdateEnabled() {
     const bool recording = Recording();
+    // The capture reports only while the recorder takes input; every change of
+    // the recording state passes here.
+    if (capture_ && capture_->Recording() != recording) {
+        capture_->SetRecording(recording);
+    }
     for (size_t i = 0; i < buttons_.size(); ++i) {
         if (buttons_[i] != RecordButton()) {
             buttons_[i]->setEnabled(!recording);
@@ -325,6 +335,12 @@ void MacroEditorWindow::OnCapturedInput(quint32 message, quint32 virtualKey, qui
 }
 
 QPoint MacroEditorWindow::PointerForMouseInput() {
+    // System-wide capture reports clicks in any program; only the cursor
+    // tells where those were.
+    if (capture_ && capture_->ActiveSource() == InputCapture::Source::Plugin) {
+        lastPointer_.reset();
+        return QCursor::pos();
+    }
     if (lastPointer_) {
         const QPoint at = *lastPointer_;
         lastPointer_.reset();
@@ -434,6 +450,9 @@ void MacroEditorWindow::OnInPlaceCommitted(InPlaceEdit* field) {
     field->deleteLater();
     editor_.CommitDelayEdit(result);
     ShowRows();
+    if (capture_) {
+        capture_->AfterFieldCommit();
+    }
 }
 
 void MacroEditorWindow::OnDelete() {

@@ -13,9 +13,11 @@
 //
 // The window writes its one macro into the macro store file itself (a new
 // macro is added to the store's index on its first save only); cancelling
-// writes nothing. Recording is fed through OnCapturedInput with the
+// writes nothing. While it records, the window's InputCapture (its own key
+// and mouse events, or the system-wide plugin) feeds OnCapturedInput with the
 // (message, virtual key, flags) triples of the recorder (core/macros/
-// MacroRecorder.h), whatever captures them. Time comes from ControlClock().
+// MacroRecorder.h); any other source may call it too. Time comes from
+// ControlClock().
 
 #include <QDialog>
 #include <QImage>
@@ -36,6 +38,7 @@ namespace zv {
 struct AppState;
 class ColorEdit;
 class InPlaceEdit;
+class InputCapture;
 class MacroEventListBox;
 class SkinButton;
 
@@ -136,6 +139,7 @@ class MacroEditorWindow : public QDialog {
     ColorEdit* count_ = nullptr;
     MacroEventListBox* list_ = nullptr;
     QPointer<InPlaceEdit> inPlace_;
+    InputCapture* capture_ = nullptr;
     QTimer blinkTimer_;
     uint32_t blinkStart_ = 0;
     bool blinkOn_ = false;

@@ -153,6 +153,37 @@ TEST_F(MacroEditorTest, RecordingIsExclusiveAndStopsWithTheRecordButton) {
     EXPECT_EQ(Recorded().size(), 3u);
 }
 
+TEST_F(MacroEditorTest, KeysAndClicksInTheWindowAreRecordedThroughItsCapture) {
+    OpenNew();
+    QWidget* target = window_->EventList();
+    const auto settle = [&](uint32_t ms) {
+        QCoreApplication::processEvents();  // the capture reports through the event queue
+        clock.Advance(ms);
+    };
+    Record();
+    settle(0);
+    QTest::keyPress(target, Qt::Key_A);
+    settle(100);
+    QTest::keyPress(target, Qt::Key_A);  // pressed again while held, as auto-repeat does: nothing added
+    settle(20);
+    QTest::keyRelease(target, Qt::Key_A);
+    settle(200);
+    QWidget* name = window_->NameField();
+    QTest::mousePress(name, Qt::RightButton, {}, name->rect().center());
+    settle(50);
+    QTest::mouseRelease(name, Qt::RightButton, {}, name->rect().center());
+    settle(300);
+    // The click that stops recording is not part of the macro.
+    Click(window_->RecordButton());
+    settle(0);
+    EXPECT_FALSE(window_->Recording());
+    EXPECT_EQ(Recorded(), (std::vector<MacroEvent>{P(kCodeA), Dl(120), R(kCodeA), Dl(200), P(2), Dl(50), R(2)}));
+    // Typing after the recording stopped changes nothing.
+    QTest::keyClick(target, Qt::Key_B);
+    settle(0);
+    EXPECT_EQ(Recorded().size(), 7u);
+}
+
 TEST_F(MacroEditorTest, TheEventLimitStopsRecordingWithWarning14) {
     OpenNew();
     Record();
@@ -186,21 +217,16 @@ TEST_F(MacroEditorTest, WithoutDelaysTheLimitIs92Events) {
     EXPECT_EQ(warnings, std::vector<int>{kWarningEventLimit});
 }
 
-TEST_F(MacroEditorTest, MouseClicksOnTheRecordButtonAndTheEventListAreNotRecorded) {
+TEST_F(MacroEditorTest, ClicksInTheEventListAreNotRecorded) {
     OpenNew();
     Record();
-    const auto mouse = [&](QWidget* over, quint32 message) {
-        QCursor::setPos(over->mapToGlobal(over->rect().center()));
+    QWidget* list = window_->EventList()->viewport();
+    QWidget* name = window_->NameField();
+    for (QWidget* over : {list, name, list}) {
         clock.Advance(20);
-        window_->OnCapturedInput(kHookMouseMessage, message, 0);
-    };
-    mouse(window_->RecordButton(), 0x201);
-    mouse(window_->EventList(), 0x204);
-    mouse(window_->EventList(), 0x205);
-    mouse(window_->NameField(), 0x204);
-    mouse(window_->NameField(), 0x205);
-    if (QCursor::pos() != window_->NameField()->mapToGlobal(window_->NameField()->rect().center())) {
-        GTEST_SKIP() << "the platform does not move the cursor";
+        QTest::mousePress(over, Qt::RightButton, {}, over->rect().center());
+        clock.Advance(20);
+        QTest::mouseRelease(over, Qt::RightButton, {}, over->rect().center());
     }
     EXPECT_EQ(Recorded(), (std::vector<MacroEvent>{P(2), Dl(20), R(2)}));
     EXPECT_EQ(ShownRows()[0].text, u"Right Button");
