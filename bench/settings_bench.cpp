@@ -40,9 +40,11 @@ std::unique_ptr<zv::MouseSettings> FullRecord() {
 void BM_SaveSettings(benchmark::State& state) {
     const auto s = FullRecord();
     const fs::path path = BenchFolder() / "save";
-    zv::SaveSettings(*s, path);
+    if (!zv::SaveSettings(*s, path)) {
+        state.SkipWithError("cannot write the settings file");
+    }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zv::SaveSettings(*s, path));
+        benchmark::DoNotOptimize(zv::SaveSettings(*s, path).Ok());
     }
 }
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
@@ -50,7 +52,9 @@ BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
 void BM_LoadSettings(benchmark::State& state) {
     const auto s = FullRecord();
     const fs::path path = BenchFolder() / "load";
-    zv::SaveSettings(*s, path);
+    if (!zv::SaveSettings(*s, path)) {
+        state.SkipWithError("cannot write the settings file");
+    }
     auto target = std::make_unique<zv::MouseSettings>();
     for (auto _ : state) {
         zv::ResetSettings(*target);
@@ -72,11 +76,13 @@ void BM_SaveSettingsPerKeyBaseline(benchmark::State& state) {
         }
     }
     const fs::path path = BenchFolder() / "baseline";
-    zv::SaveSettings(*s, path);
+    if (!zv::SaveSettings(*s, path)) {
+        state.SkipWithError("cannot write the settings file");
+    }
     zv::IniFile file(path);
     for (auto _ : state) {
         for (const auto& [section, key, value] : writes) {
-            file.WriteString(section, key, value);
+            benchmark::DoNotOptimize(file.WriteString(section, key, value).Ok());
         }
     }
     state.counters["writes"] = static_cast<double>(writes.size());

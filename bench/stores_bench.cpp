@@ -26,6 +26,7 @@ std::u16string Number(int n) {
 // A data folder with 100 macros, 100 recoil sequences and a settings file.
 struct Fixture {
     fs::path dir;
+    bool stored = false;  // both stores were written; else the loads measure nothing
     Fixture() {
         // ZV_BENCH_DIR picks the file system (the settings save ends in fsync).
         const char* base = std::getenv("ZV_BENCH_DIR");
@@ -41,14 +42,14 @@ struct Fixture {
                                               static_cast<uint16_t>(e % 2 ? 30 : 1)};
             }
         }
-        SaveMacros(macros, -1, {});
+        stored = SaveMacros(macros, -1, {}).Ok();
         static RecoilTable recoil;
         for (int i = 0; i < kMaxRecoilProfiles; ++i) {
             recoil.names.push_back(u"Recoil " + Number(i + 1));
             recoil.ids[i] = i;
             recoil.steps[i] = EncodeRecoilSteps(i, std::vector<RecoilShot>(8, RecoilShot{40, -3, -20}));
         }
-        WriteRecoilStore(recoil, -1, {});
+        stored = WriteRecoilStore(recoil, -1, {}).Ok() && stored;
         static SettingsCopies copies;
         GetAllSetting(copies, {});
     }
@@ -61,7 +62,9 @@ Fixture& Data() {
 }
 
 void BM_LoadAllMacros(benchmark::State& state) {
-    Data();
+    if (!Data().stored) {
+        state.SkipWithError("cannot write the stores");
+    }
     static MacroStore store;
     for (auto _ : state) {
         LoadAllMacros(store);
@@ -157,7 +160,7 @@ void BM_SaveSettingsOnly(benchmark::State& state) {
     static AppState app;
     GetAllSetting(app, {});
     for (auto _ : state) {
-        SaveSettings(app.copies.working, MouseSettingsPath());
+        benchmark::DoNotOptimize(SaveSettings(app.copies.working, MouseSettingsPath()).Ok());
     }
 }
 

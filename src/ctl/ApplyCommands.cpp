@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "core/ipc/Messages.h"
 #include "ctl/CoreCommandSupport.h"
 #include "ctl/HelperNotice.h"
 
 namespace zv::ctl {
 
 namespace {
-
-constexpr uint32_t kHelperApply = 1279;
 
 int RunApply(const Args& args) {
     if (args.size() > 1) {
@@ -36,7 +35,7 @@ int RunApply(const Args& args) {
         return Fail(kFileError, "apply incomplete: " + report.error);
     }
     std::string detail;
-    if (NotifyHelper(kHelperApply, 0, 0, detail) != HelperNoticeResult::Delivered) {
+    if (NotifyHelper(kWmHidApply, 0, 0, detail) != HelperNoticeResult::Delivered) {
         std::fprintf(stderr, "zuridevizav-ctl: note: device helper not told: %s\n", detail.c_str());
     }
     return kDone;

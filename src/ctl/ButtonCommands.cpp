@@ -86,8 +86,8 @@ int RunButton(const Args& input) {
     }
     const FunctionChoice choice = ChooseFunction(profile, button - 1, code, sub);
     switch (choice.outcome) {
-        case ChoiceOutcome::Warning11:
-        case ChoiceOutcome::Warning17:
+        case ChoiceOutcome::LastLeftClick:
+        case ChoiceOutcome::TooManySequences:
             return RefuseWithWarning(s, choice.Warning());
         case ChoiceOutcome::NoButton:
             return Fail(kBadUsage, kUsage);
@@ -100,9 +100,8 @@ int RunButton(const Args& input) {
         case ChoiceOutcome::Done:
             break;
     }
-    std::string error;
-    if (!SaveSettings(s, MouseSettingsPath(), &error)) {
-        return Fail(kFileError, "cannot write the settings file: " + error);
+    if (const WriteResult written = SaveSettings(s, MouseSettingsPath()); !written) {
+        return Fail(kFileError, "cannot write the settings file: " + written.Reason());
     }
     return kDone;
 }

@@ -48,9 +48,9 @@ bool LoadAppState(AppState& state) {
     return true;
 }
 
-int RefuseWithWarning(const MouseSettings& settings, int warning) {
+int RefuseWithWarning(const MouseSettings& settings, Warning warning) {
     const std::u16string text = WarningText(IniFile(SkinFileForLanguage(settings.lan_id)), warning);
-    std::string message = "warning " + std::to_string(warning);
+    std::string message = "warning " + std::to_string(WarningCode(warning));
     if (!text.empty()) {
         message += ": " + ToUtf8(text);
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/appstate/AppState.h"
+#include "core/ipc/Messages.h"
 #include "core/settings/DataPaths.h"
 #include "ctl/Command.h"
 
@@ -20,7 +21,7 @@ bool PrepareCoreCommand();
 bool LoadAppState(AppState& state);
 
 // Prints "warning N: <text of the language file>" and returns kRefused.
-int RefuseWithWarning(const MouseSettings& settings, int warning);
+int RefuseWithWarning(const MouseSettings& settings, Warning warning);
 
 // A 0-based list position below count; prints the error itself.
 bool ParsePosition(const std::string& text, int count, const char* what, int& position);

@@ -134,19 +134,18 @@ int New(AppState& state, const Args& args) {
         return Fail(kBadUsage, "a macro needs at least two events");
     }
     if (state.macros.Count() >= kMaxMacros) {
-        return RefuseWithWarning(state.copies.working, 13);
+        return RefuseWithWarning(state.copies.working, Warning::ListFull);
     }
     if (eventCount > kMaxSteps) {
-        return RefuseWithWarning(state.copies.working, 14);
+        return RefuseWithWarning(state.copies.working, Warning::EventLimit);
     }
     for (int i = 0; i < eventCount; ++i) {
         macro.events.events[i] = events[i];
     }
     macro.sectionNumber = FreeSectionNumber(state.macros);
     bool registerInIndex = true;
-    std::string error;
-    if (!SaveEditedMacro(macro, registerInIndex, &error)) {
-        return Fail(kFileError, "cannot write the macro store: " + error);
+    if (const WriteResult written = SaveEditedMacro(macro, registerInIndex); !written) {
+        return Fail(kFileError, "cannot write the macro store: " + written.Reason());
     }
     std::printf("%d\n", state.macros.Count());
     return kDone;
@@ -160,9 +159,8 @@ int Export(AppState& state, const Args& args) {
     if (!ParsePosition(args[0], state.macros.Count(), "macro", pos)) {
         return kBadUsage;
     }
-    std::string error;
-    if (!ExportMacro(state.macros, pos, args[1], &error)) {
-        return Fail(kFileError, "cannot write " + args[1] + ": " + error);
+    if (const WriteResult written = ExportMacro(state.macros, pos, args[1]); !written) {
+        return Fail(kFileError, "cannot write " + args[1] + ": " + written.Reason());
     }
     return kDone;
 }
@@ -178,7 +176,7 @@ int Import(AppState& state, const Args& args) {
             std::printf("%d\n", state.macros.Count() - 1);
             return kDone;
         case MacroImportResult::StoreFull:
-            return RefuseWithWarning(state.copies.working, 13);
+            return RefuseWithWarning(state.copies.working, Warning::ListFull);
         case MacroImportResult::FileMissing:
             return Fail(kFileError, "no such file: " + args[0]);
         case MacroImportResult::FileUnreadable:
@@ -198,11 +196,10 @@ int Delete(AppState& state, const Args& args) {
         return kBadUsage;
     }
     if (ButtonUsingSource(state.CurrentProfile(), kFuncMacro, state.macros.sectionNumbers[pos]) != 0) {
-        return RefuseWithWarning(state.copies.working, 18);
+        return RefuseWithWarning(state.copies.working, Warning::EntryInUse);
     }
-    std::string error;
-    if (!DeleteMacro(state.macros, pos, &error)) {
-        return Fail(kFileError, "cannot write the macro store: " + error);
+    if (const WriteResult written = DeleteMacro(state.macros, pos); !written) {
+        return Fail(kFileError, "cannot write the macro store: " + written.Reason());
     }
     return kDone;
 }

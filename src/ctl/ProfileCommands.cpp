@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/ipc/Messages.h"
 #include "core/profiles/ProfileTransfer.h"
 #include "ctl/CoreCommandSupport.h"
 #include "ctl/HelperNotice.h"
@@ -12,8 +13,6 @@
 namespace zv::ctl {
 
 namespace {
-
-constexpr uint32_t kHelperReset = 1281;
 
 int Export(AppState& state, const Args& args) {
     MouseSettings& s = state.copies.working;
@@ -23,9 +22,8 @@ int Export(AppState& state, const Args& args) {
     }
     MouseSettings view = s;  // export reads the current profile; the settings stay as they are
     view.Current = slot;
-    std::string error;
-    if (!ExportProfile(view, args[1], &error)) {
-        return Fail(kFileError, "cannot write " + args[1] + ": " + error);
+    if (const WriteResult written = ExportProfile(view, args[1]); !written) {
+        return Fail(kFileError, "cannot write " + args[1] + ": " + written.Reason());
     }
     return kDone;
 }
@@ -49,8 +47,8 @@ int Import(AppState& state, const Args& args) {
             return Fail(kFileError, "cannot write the settings file: " + error);
     }
     // The reload validated the imported values; store them as validated.
-    if (!SaveSettings(state.copies.working, MouseSettingsPath(), &error)) {
-        return Fail(kFileError, "cannot write the settings file: " + error);
+    if (const WriteResult written = SaveSettings(state.copies.working, MouseSettingsPath()); !written) {
+        return Fail(kFileError, "cannot write the settings file: " + written.Reason());
     }
     std::printf("%s\n", ToUtf8(FieldText(state.CurrentProfile().Profil_Name)).c_str());
     return kDone;
@@ -66,12 +64,11 @@ int Reset(AppState& state, const Args& args) {
     // current one: SLOT becomes current first, as in the window.
     s.Current = slot;
     RestoreDefaults(s);
-    std::string error;
-    if (!SaveSettings(s, MouseSettingsPath(), &error)) {
-        return Fail(kFileError, "cannot write the settings file: " + error);
+    if (const WriteResult written = SaveSettings(s, MouseSettingsPath()); !written) {
+        return Fail(kFileError, "cannot write the settings file: " + written.Reason());
     }
     std::string detail;
-    if (NotifyHelper(kHelperReset, 0, 0, detail) != HelperNoticeResult::Delivered) {
+    if (NotifyHelper(kWmHidReset, 0, 0, detail) != HelperNoticeResult::Delivered) {
         std::fprintf(stderr, "zuridevizav-ctl: note: device helper not told: %s\n", detail.c_str());
     }
     return kDone;

@@ -99,9 +99,8 @@ int Show(const AppState& state, const Args& args, bool json) {
 int Save(RecoilProfile& profile, bool append, const std::vector<RecoilShot>& shots) {
     profile.shotCount = static_cast<int>(shots.size());
     profile.steps = EncodeRecoilSteps(profile.id, shots);
-    std::string error;
-    if (!SaveEditedRecoil(profile, append, &error)) {
-        return Fail(kFileError, "cannot write the recoil store: " + error);
+    if (const WriteResult written = SaveEditedRecoil(profile, append); !written) {
+        return Fail(kFileError, "cannot write the recoil store: " + written.Reason());
     }
     return kDone;
 }
@@ -119,7 +118,7 @@ int New(AppState& state, const Args& args) {
         return kBadUsage;
     }
     if (state.recoil.Count() >= kMaxRecoilProfiles) {
-        return RefuseWithWarning(state.copies.working, 13);
+        return RefuseWithWarning(state.copies.working, Warning::ListFull);
     }
     profile.id = FreeRecoilId(state.recoil);
     const int rc = Save(profile, true, shots);
@@ -158,9 +157,8 @@ int Export(AppState& state, const Args& args) {
     if (!ParsePosition(args[0], state.recoil.Count(), "recoil sequence", pos)) {
         return kBadUsage;
     }
-    std::string error;
-    if (!ExportRecoilProfile(state.recoil, pos, args[1], &error)) {
-        return Fail(kFileError, "cannot write " + args[1] + ": " + error);
+    if (const WriteResult written = ExportRecoilProfile(state.recoil, pos, args[1]); !written) {
+        return Fail(kFileError, "cannot write " + args[1] + ": " + written.Reason());
     }
     return kDone;
 }
@@ -176,7 +174,7 @@ int Import(AppState& state, const Args& args) {
             std::printf("%d\n", state.recoil.Count() - 1);
             return kDone;
         case RecoilImportResult::StoreFull:
-            return RefuseWithWarning(state.copies.working, 13);
+            return RefuseWithWarning(state.copies.working, Warning::ListFull);
         case RecoilImportResult::FileMissing:
             return Fail(kFileError, "no such file: " + args[0]);
         case RecoilImportResult::FileUnreadable:
@@ -203,7 +201,7 @@ int Delete(AppState& state, const Args& args) {
         case RecoilDeleteResult::Preset:
             return Fail(kRefused, "the built-in presets (positions 0..7) cannot be deleted");
         case RecoilDeleteResult::InUse:
-            return RefuseWithWarning(state.copies.working, 18);
+            return RefuseWithWarning(state.copies.working, Warning::EntryInUse);
         case RecoilDeleteResult::NoSuchPosition:
             return Fail(kBadUsage, "no recoil sequence at position " + args[0]);
         case RecoilDeleteResult::StoreNotWritten:

@@ -5,6 +5,7 @@
 
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
+#include "core/settings/FieldChangeRules.h"
 #include "core/settings/SettingsCheck.h"
 #include "core/settings/SettingsFields.h"
 #include "ctl/Command.h"
@@ -223,21 +224,9 @@ int RunSet(const Args& args) {
     }
     MouseSettings& s = loaded.state->Working();
     void* record = header ? static_cast<void*>(&s) : static_cast<void*>(&s.Profiles[slot]);
-    if (header && (name == "Current" || name == "Active") && number >= s.Totle) {
-        return Fail(kBadUsage, name + ": " + value + " is outside 0.." + std::to_string(s.Totle - 1) +
-                                   " (Totle is " + std::to_string(s.Totle) + ")");
-    }
-    if (header && name == "Totle" && (s.Current >= number || s.Active >= number)) {
-        return Fail(kRefused, "Totle " + value + " would leave the current or active profile (" +
-                                  std::to_string(s.Current) + ", " + std::to_string(s.Active) +
-                                  ") outside the profiles in use");
-    }
-    if (header && name == "ProfileSection") {
-        for (int i = 0; i < s.Totle; ++i) {
-            if (i != entry && s.ProfileSection[i] == number) {
-                return Fail(kRefused, "section number " + value + " is already used by slot " + std::to_string(i));
-            }
-        }
+    const FieldChangeVerdict verdict = CheckFieldChange(s, header ? -1 : slot, *field, entry, number);
+    if (!verdict.Allowed()) {
+        return Fail(verdict.kind == FieldChangeVerdict::Kind::OutOfRange ? kBadUsage : kRefused, verdict.reason);
     }
     switch (field->kind) {
         case FieldKind::Int:
@@ -250,9 +239,8 @@ int RunSet(const Args& args) {
             reinterpret_cast<ButtonAssignment*>(static_cast<char*>(record) + field->offset)[entry] = button;
             break;
     }
-    std::string error;
-    if (!SaveSettings(s, MouseSettingsPath(), &error)) {
-        return Fail(kFileError, "cannot write " + error);
+    if (const WriteResult written = SaveSettings(s, MouseSettingsPath()); !written) {
+        return Fail(kFileError, "cannot write " + written.Reason());
     }
     return kDone;
 }

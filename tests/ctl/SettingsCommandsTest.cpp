@@ -99,6 +99,22 @@ TEST(CtlSet, RefusesBadInputAndWritesNothing) {
     }
 }
 
+// Slots at or above Totle are never saved, so a change there is refused rather
+// than reported as done and silently dropped.
+TEST(CtlSet, RefusesSlotsOutsideTotle) {
+    CtlRunner ctl;
+    ASSERT_EQ(ctl.Run({"load"}).code, 0);
+    ASSERT_EQ(ctl.Run({"set", "-", "Totle", "2"}).code, 0);
+    const std::string before = CtlRunner::Read(ctl.SettingsFile());
+    for (const char* slot : {"2", "5"}) {
+        const CtlResult r = ctl.Run({"set", slot, "DPI_Cur", "1"});
+        EXPECT_EQ(r.code, 3) << slot;
+        EXPECT_NE(r.err.find("not in use (Totle is 2"), std::string::npos) << r.err;
+        EXPECT_EQ(CtlRunner::Read(ctl.SettingsFile()), before) << slot;
+    }
+    EXPECT_EQ(ctl.Run({"set", "1", "DPI_Cur", "1"}).code, 0);
+}
+
 TEST(CtlSet, ButtonEntryTakesItsRawBytes) {
     CtlRunner ctl;
     std::string hex(760, '0');

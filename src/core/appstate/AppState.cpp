@@ -10,8 +10,10 @@ AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path) 
     report.settings = LoadWorkingSettings(state.copies, path);
     WriteLog("GetAllSetting_3");
     if (!BulletSettingsPath().empty() && !FileExists(BulletSettingsPath())) {
-        report.seededRecoil = CreateRecoilPresets(&report.seedError);
-        report.seedFailed = !report.seededRecoil;
+        const WriteResult seeded = CreateRecoilPresets();
+        report.seededRecoil = seeded.Ok();
+        report.seedFailed = !seeded;
+        report.seedError = seeded.Reason();
     }
     WriteLog("GetAllSetting_4");
     state.copies.applied = state.copies.working;
@@ -27,21 +29,22 @@ AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path) 
 
 ApplyReport Apply(AppState& state) {
     ApplyReport report;
-    std::string error;
     if (state.macroStoreUnreadable) {
         report.error = "macro store: unreadable at load, left as it is";
     } else {
-        report.macroStoreWritten = SaveMacros(state.macros, -1, {}, &error);
-        if (!report.macroStoreWritten) {
-            report.error = "macro store: " + error;
+        const WriteResult written = SaveMacros(state.macros, -1, {});
+        report.macroStoreWritten = written.Ok();
+        if (!written) {
+            report.error = "macro store: " + written.Reason();
         }
     }
     MouseSettings& s = state.copies.working;
     s.Active = s.Current;
     FillAssignmentSteps(s, state.gameKeys);
-    report.settingsWritten = SaveSettings(s, MouseSettingsPath(), &error);
-    if (!report.settingsWritten && report.error.empty()) {
-        report.error = "settings file: " + error;
+    const WriteResult written = SaveSettings(s, MouseSettingsPath());
+    report.settingsWritten = written.Ok();
+    if (!written && report.error.empty()) {
+        report.error = "settings file: " + written.Reason();
     }
     state.copies.applied = s;
     return report;

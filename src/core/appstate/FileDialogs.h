@@ -45,4 +45,19 @@ class FileDialogs {
     virtual std::optional<std::filesystem::path> Ask(const FileDialogSpec& dialog) = 0;
 };
 
+// Answers every dialog with a path fixed beforehand (the command line's
+// argument), or cancels when there is none. Remembers the last dialog asked.
+class GivenPathDialogs final : public FileDialogs {
+  public:
+    GivenPathDialogs() = default;
+    explicit GivenPathDialogs(std::filesystem::path path) : answer(std::move(path)) {}
+    std::optional<std::filesystem::path> Ask(const FileDialogSpec& dialog) override {
+        asked = &dialog;
+        return answer;
+    }
+
+    std::optional<std::filesystem::path> answer;
+    const FileDialogSpec* asked = nullptr;
+};
+
 }  // namespace zv

@@ -2,6 +2,17 @@
 
 namespace zv {
 
+Warning WarningFor(FlowResult result) {
+    switch (result) {
+        case FlowResult::ListFull:
+            return Warning::ListFull;
+        case FlowResult::InUse:
+            return Warning::EntryInUse;
+        default:
+            return Warning::None;
+    }
+}
+
 FlowResult ExportMacroWithDialog(const AppState& state, int position, FileDialogs& dialogs) {
     if (position < 0 || position >= state.macros.Count()) {
         return FlowResult::NotAllowed;
@@ -25,7 +36,7 @@ FlowResult ImportMacroWithDialog(AppState& state, FileDialogs& dialogs, std::u16
         case MacroImportResult::Imported:
             return FlowResult::Done;
         case MacroImportResult::StoreFull:
-            return FlowResult::Warning13;
+            return FlowResult::ListFull;
         default:
             return FlowResult::FileError;
     }
@@ -36,7 +47,7 @@ FlowResult DeleteMacroAt(AppState& state, int position) {
         return FlowResult::NotAllowed;
     }
     if (ButtonUsingSource(state.CurrentProfile(), kFuncMacro, state.macros.sectionNumbers[position]) != 0) {
-        return FlowResult::Warning18;
+        return FlowResult::InUse;
     }
     if (state.macroStoreUnreadable) {
         return FlowResult::FileError;
@@ -67,7 +78,7 @@ FlowResult ImportRecoilWithDialog(AppState& state, FileDialogs& dialogs, std::u1
         case RecoilImportResult::Imported:
             return FlowResult::Done;
         case RecoilImportResult::StoreFull:
-            return FlowResult::Warning13;
+            return FlowResult::ListFull;
         default:
             return FlowResult::FileError;
     }
@@ -85,7 +96,7 @@ FlowResult DeleteRecoilAt(AppState& state, int position) {
         case RecoilDeleteResult::Deleted:
             return FlowResult::Done;
         case RecoilDeleteResult::InUse:
-            return FlowResult::Warning18;
+            return FlowResult::InUse;
         case RecoilDeleteResult::StoreNotWritten:
             return FlowResult::FileError;
         default:

@@ -32,7 +32,7 @@ FunctionChoice ChooseFunction(ProfileSettings& profile, int button, int code, in
         }
     }
     if (!otherPrimary && code != kFuncPrimary) {
-        result.outcome = ChoiceOutcome::Warning11;
+        result.outcome = ChoiceOutcome::LastLeftClick;
         return result;
     }
     if (button < 0 || button >= kButtonCount) {
@@ -49,7 +49,7 @@ FunctionChoice ChooseFunction(ProfileSettings& profile, int button, int code, in
             }
         }
         if (others >= 4 && entry.functionType != code) {
-            result.outcome = ChoiceOutcome::Warning17;
+            result.outcome = ChoiceOutcome::TooManySequences;
             return result;
         }
         if (entry.sourceIndex < 0 || entry.sourceIndex > 99) {

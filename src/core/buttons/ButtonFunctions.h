@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/buttons/ButtonAssignment.h"
+#include "core/ipc/Messages.h"
 #include "core/macros/MacroEvent.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/MouseSettings.h"
@@ -27,8 +28,8 @@ bool ValidateAssignments(ProfileSettings& profile, bool reset);
 enum class ChoiceOutcome {
     Done,                 // the entry holds the new function
     NoButton,             // no button selected: nothing changed
-    Warning11,            // would leave no button with function 160
-    Warning17,            // a fifth macro or recoil entry
+    LastLeftClick,        // would leave no button with function 160
+    TooManySequences,     // a fifth macro or recoil entry
     OpenMacroSelection,   // the caller opens the macro selection window
     OpenRecoilSelection,  // the caller opens the recoil selection window
 };
@@ -42,8 +43,11 @@ struct FunctionChoice {
     int presetSection = 0;
     int presetRepeatType = 0;
     int presetRepeatTimes = 1;
-    int Warning() const {
-        return outcome == ChoiceOutcome::Warning11 ? 11 : outcome == ChoiceOutcome::Warning17 ? 17 : 0;
+    // The warning a refused choice shows, None otherwise.
+    zv::Warning Warning() const {
+        return outcome == ChoiceOutcome::LastLeftClick      ? Warning::LastLeftClick
+               : outcome == ChoiceOutcome::TooManySequences ? Warning::TooManySequences
+                                                            : Warning::None;
     }
 };
 

@@ -203,10 +203,6 @@ std::string_view ShortKeyName(int code) {
     return kTable[kIndex[code]].name;
 }
 
-bool IsDeviceKeyCode(int code) {
-    return code >= 0 && code <= 255 && kIndex[code] >= 0;
-}
-
 std::string_view EventCodeName(int code) {
     switch (code) {
         case 1:

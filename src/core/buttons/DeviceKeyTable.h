@@ -22,9 +22,6 @@ int DeviceKeyFromVk(int vk);
 // The table's name of a device key code; empty for any other code.
 std::string_view ShortKeyName(int code);
 
-// Whether code is a row of the table.
-bool IsDeviceKeyCode(int code);
-
 // Device names of recorded mouse buttons (codes 240..247).
 inline constexpr int kLeftButtonName = 240;
 inline constexpr int kRightButtonName = 241;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/ipc/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/skin/SkinFile.h"  // FuncStringKey, SkinFileForLanguage
 
@@ -19,6 +20,6 @@ inline constexpr int kProfileNameCode = 16;         // default profile name
 
 std::u16string GetFuncString(const IniFile& language, int code);
 std::u16string GetFuncString(const IniDocument& language, int code);
-std::u16string WarningText(const IniFile& language, int code);
+std::u16string WarningText(const IniFile& language, Warning warning);
 
 }  // namespace zv

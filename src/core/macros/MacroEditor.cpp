@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/buttons/DeviceKeyTable.h"
-#include "core/buttons/InPlaceEdit.h"
+#include "core/buttons/InPlaceEditRules.h"
 #include "core/common/Text.h"
 #include "core/macros/FieldText.h"
 
@@ -177,7 +177,7 @@ bool MacroEditor::CanSave() const {
     return !recorder_.Recording() && list_.count > 1 && !name.empty();
 }
 
-bool MacroEditor::Save(std::string* error) {
+WriteResult MacroEditor::Save() {
     recorder_.SetRecording(false);
     MacroRecord record;
     record.name = name;
@@ -187,11 +187,11 @@ bool MacroEditor::Save(std::string* error) {
     record.repeat.times =
         repeatType == 1 ? static_cast<uint8_t>(std::clamp(ReadLeadingInt(countField), 0, kMaxRepeatTimes))
                         : 0;
-    if (!SaveEditedMacro(record, registerOnSave, error)) {
-        return false;
+    WriteResult written = SaveEditedMacro(record, registerOnSave);
+    if (written) {
+        saved = true;
     }
-    saved = true;
-    return true;
+    return written;
 }
 
 }  // namespace zv

@@ -62,7 +62,7 @@ class MacroEditor {
     bool CanSave() const;
     // Stops recording and writes the macro into the store (adding it to the
     // index on the first save of a new macro).
-    bool Save(std::string* error = nullptr);
+    WriteResult Save();
 
     // Editor state the window edits directly.
     std::u16string name;

@@ -15,7 +15,6 @@ namespace zv {
 
 inline constexpr uint32_t kHookKeyMessage = 1034;
 inline constexpr uint32_t kHookMouseMessage = 5121;
-inline constexpr int kWarningEventLimit = 14;
 
 // The event block being edited, shared by the recorder and the editor.
 struct MacroEventList {

@@ -5,14 +5,13 @@
 
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
+#include "core/settings/StoreIndex.h"
 
 namespace zv {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::u16string_view kSetting = u"Setting";
 
 std::u16string Number(int n) {
     return AsciiToUtf16(std::to_string(n));
@@ -63,10 +62,9 @@ std::u16string MacroSectionName(int sectionNumber) {
 
 void LoadAllMacros(MacroStore& store, const IniDocument& doc) {
     store.names.clear();
-    const int total = std::clamp<int32_t>(doc.GetInt(kSetting, u"Total", 0), 0, kMaxMacros);
-    for (int k = 0; k < total; ++k) {
-        store.sectionNumbers[k] = doc.GetInt(kSetting, Number(k), k);
-    }
+    const std::vector<int32_t> index = ReadStoreIndex(doc, kMaxMacros);
+    const int total = static_cast<int>(index.size());
+    std::copy(index.begin(), index.end(), store.sectionNumbers.begin());
     for (int k = 0; k < total; ++k) {
         std::u16string name;
         ReadMacroSection(doc, MacroSectionName(store.sectionNumbers[k]), name, store.events[k],
@@ -81,26 +79,10 @@ IniReadStatus LoadAllMacros(MacroStore& store) {
     return loaded.status;
 }
 
-std::u16string LoadMacro(MacroStore& store, int position, const fs::path& file) {
-    if (position < 0 || position >= kMaxMacros) {
-        return {};
-    }
-    const bool fromStore = file.empty();
-    const IniDocument doc = LoadIniDocument(fromStore ? MacroSettingsPath() : file).document;
-    const std::u16string section =
-        fromStore ? MacroSectionName(store.sectionNumbers[position]) : std::u16string(kMacroFileSection);
-    std::u16string name;
-    ReadMacroSection(doc, section, name, store.events[position], store.repeats[position]);
-    return name;
-}
-
 IniDocument MacroStoreDocument(const MacroStore& store) {
     IniDocument doc;
     const int count = std::min(store.Count(), kMaxMacros);
-    doc.WriteInt(kSetting, u"Total", count);
-    for (int j = 0; j < count; ++j) {
-        doc.WriteInt(kSetting, Number(j), store.sectionNumbers[j]);
-    }
+    WriteStoreIndex(doc, std::span(store.sectionNumbers.data(), static_cast<size_t>(count)));
     for (int j = 0; j < count; ++j) {
         WriteMacroSection(doc, MacroSectionName(store.sectionNumbers[j]), store.names[j], store.events[j],
                           store.repeats[j]);
@@ -108,38 +90,23 @@ IniDocument MacroStoreDocument(const MacroStore& store) {
     return doc;
 }
 
-bool SaveMacros(const MacroStore& store, int position, const fs::path& file, std::string* error) {
+WriteResult SaveMacros(const MacroStore& store, int position, const fs::path& file) {
     if (file.empty()) {
         // Written whole over the old file in one replace: the old store stays
         // intact until the new one is complete.
-        return SaveIniDocument(MacroSettingsPath(), MacroStoreDocument(store), error);
+        return SaveIniDocument(MacroSettingsPath(), MacroStoreDocument(store));
     }
     if (position < 0 || position >= store.Count()) {
-        if (error) {
-            *error = "no macro at that position";
-        }
-        return false;
+        return WriteResult::Failed("no macro at that position");
     }
-    IniLoadResult loaded = LoadIniDocument(file);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        if (error) {
-            *error = loaded.error;
-        }
-        return false;
-    }
-    WriteMacroSection(loaded.document, kMacroFileSection, store.names[position], store.events[position],
-                      store.repeats[position]);
-    return SaveIniDocument(file, loaded.document, error);
+    return EditIniFile(file, [&](IniDocument& doc) {
+        WriteMacroSection(doc, kMacroFileSection, store.names[position], store.events[position],
+                          store.repeats[position]);
+    });
 }
 
 std::u16string DefaultMacroName(const MacroStore& store, std::u16string_view prefix) {
-    for (int k = 1; k <= kMaxMacros; ++k) {
-        std::u16string candidate = std::u16string(prefix) + u" " + Number(k);
-        if (std::find(store.names.begin(), store.names.end(), candidate) == store.names.end()) {
-            return candidate;
-        }
-    }
-    return {};
+    return FirstFreeName(store.names, prefix, kMaxMacros);
 }
 
 int FreeSectionNumber(const MacroStore& store) {
@@ -152,10 +119,7 @@ int FreeSectionNumber(const MacroStore& store) {
 }
 
 int SectionNumberAt(int position) {
-    if (position < 0) {
-        return -1;
-    }
-    return IniFile(MacroSettingsPath()).GetInt(kSetting, Number(position), -1);
+    return StoreIndexAt(LoadStore(), position);
 }
 
 std::u16string MacroName(int sectionNumber) {
@@ -171,11 +135,6 @@ std::u16string MacroDisplayName(int sectionNumber, std::u16string_view prefix) {
         name = std::u16string(prefix) + u" " + Number(sectionNumber + 1);
     }
     return name;
-}
-
-bool ReadMacroEvents(int sectionNumber, EventBlock& block) {
-    return IniFile(MacroSettingsPath())
-        .GetStruct(MacroSectionName(sectionNumber), u"Macro", &block, sizeof block);
 }
 
 MacroRecord ReadMacroRecord(int sectionNumber) {
@@ -200,26 +159,18 @@ MacroImportResult ImportMacro(MacroStore& store, const fs::path& file, std::u16s
     store.sectionNumbers[n] = FreeSectionNumber(store);
     std::u16string name = DefaultMacroName(store, defaultPrefix);
     ReadMacroSection(loaded.document, kMacroFileSection, name, store.events[n], store.repeats[n]);
-    for (const std::u16string& existing : store.names) {
-        if (existing == name) {
-            name += u"-1";
-        }
-    }
-    store.names.push_back(std::move(name));
+    store.names.push_back(ImportedEntryName(std::move(name), store.names));
     return SaveMacros(store, -1, {}) ? MacroImportResult::Imported : MacroImportResult::StoreNotWritten;
 }
 
-bool ExportMacro(const MacroStore& store, int position, const fs::path& file, std::string* error) {
-    return SaveMacros(store, position, file, error);
+WriteResult ExportMacro(const MacroStore& store, int position, const fs::path& file) {
+    return SaveMacros(store, position, file);
 }
 
-bool DeleteMacro(MacroStore& store, int position, std::string* error) {
+WriteResult DeleteMacro(MacroStore& store, int position) {
     const int count = store.Count();
     if (position < 0 || position >= count) {
-        if (error) {
-            *error = "no macro at that position";
-        }
-        return false;
+        return WriteResult::Failed("no macro at that position");
     }
     for (int i = position; i + 1 < count; ++i) {
         store.sectionNumbers[i] = store.sectionNumbers[i + 1];
@@ -230,34 +181,24 @@ bool DeleteMacro(MacroStore& store, int position, std::string* error) {
     store.sectionNumbers[count - 1] = -1;
     store.events[count - 1].events[0] = MacroEvent{};
     store.repeats[count - 1] = RepeatPair{};
-    return SaveMacros(store, -1, {}, error);
+    return SaveMacros(store, -1, {});
 }
 
-bool SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex, std::string* error) {
-    const fs::path& path = MacroSettingsPath();
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        if (error) {
-            *error = loaded.error;
+WriteResult SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex) {
+    WriteResult written = EditIniFile(MacroSettingsPath(), [&](IniDocument& doc) {
+        if (registerInIndex) {
+            AppendToStoreIndex(doc, macro.sectionNumber);
         }
-        return false;
+        const std::u16string section = MacroSectionName(macro.sectionNumber);
+        doc.WriteString(section, u"Name", macro.name);
+        doc.WriteInt(section, u"ReaptTimes", macro.repeat.times);
+        doc.WriteInt(section, u"ReaptType", macro.repeat.type);
+        doc.WriteStruct(section, u"Macro", &macro.events, sizeof macro.events);
+    });
+    if (written) {
+        registerInIndex = false;
     }
-    IniDocument& doc = loaded.document;
-    if (registerInIndex) {
-        const int n = doc.GetInt(kSetting, u"Total", 0);
-        doc.WriteInt(kSetting, Number(n), macro.sectionNumber);
-        doc.WriteInt(kSetting, u"Total", n + 1);
-    }
-    const std::u16string section = MacroSectionName(macro.sectionNumber);
-    doc.WriteString(section, u"Name", macro.name);
-    doc.WriteInt(section, u"ReaptTimes", macro.repeat.times);
-    doc.WriteInt(section, u"ReaptType", macro.repeat.type);
-    doc.WriteStruct(section, u"Macro", &macro.events, sizeof macro.events);
-    if (!SaveIniDocument(path, doc, error)) {
-        return false;
-    }
-    registerInIndex = false;
-    return true;
+    return written;
 }
 
 }  // namespace zv

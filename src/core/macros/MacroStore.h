@@ -58,16 +58,10 @@ inline constexpr std::u16string_view kMacroFileSection = u"MacroProfile";
 IniReadStatus LoadAllMacros(MacroStore& store);
 void LoadAllMacros(MacroStore& store, const IniDocument& doc);
 
-// Reads one macro into slot position: file empty = the store file and the
-// slot's section number, else that file and section "MacroProfile". Returns
-// the name read.
-std::u16string LoadMacro(MacroStore& store, int position, const std::filesystem::path& file);
-
 // file empty: rewrites the whole store file from the store (position ignored);
 // else writes macro position into file under "MacroProfile", keeping anything
-// else in that file. Returns whether the file was replaced.
-bool SaveMacros(const MacroStore& store, int position, const std::filesystem::path& file,
-                std::string* error = nullptr);
+// else in that file.
+WriteResult SaveMacros(const MacroStore& store, int position, const std::filesystem::path& file);
 // The whole-store rewrite as a document: what the file holds afterwards.
 IniDocument MacroStoreDocument(const MacroStore& store);
 
@@ -83,7 +77,6 @@ std::u16string MacroName(int sectionNumber);
 // "Name" of the section, or "%s %d" with prefix and sectionNumber + 1 when it is
 // empty; prefix alone for -1.
 std::u16string MacroDisplayName(int sectionNumber, std::u16string_view prefix);
-bool ReadMacroEvents(int sectionNumber, EventBlock& block);
 MacroRecord ReadMacroRecord(int sectionNumber);
 
 enum class MacroImportResult { Imported, StoreFull, FileMissing, FileUnreadable, StoreNotWritten };
@@ -92,17 +85,16 @@ enum class MacroImportResult { Imported, StoreFull, FileMissing, FileUnreadable,
 // name for each earlier macro of the same name) and rewrites the store.
 MacroImportResult ImportMacro(MacroStore& store, const std::filesystem::path& file,
                               std::u16string_view defaultPrefix);
-bool ExportMacro(const MacroStore& store, int position, const std::filesystem::path& file,
-                 std::string* error = nullptr);
+WriteResult ExportMacro(const MacroStore& store, int position, const std::filesystem::path& file);
 
 // Removes the macro at position (later ones move up) and rewrites the store.
 // The caller has checked that no button uses it (warning 18).
-bool DeleteMacro(MacroStore& store, int position, std::string* error = nullptr);
+WriteResult DeleteMacro(MacroStore& store, int position);
 
 // Writes one macro the way the editor saves it: for a new macro, first the
 // index entry at the old "Total" and "Total" + 1 (registerInIndex is cleared
 // once written); then "Name", "ReaptTimes", "ReaptType", "Macro" of its section.
 // One write sequence.
-bool SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex, std::string* error = nullptr);
+WriteResult SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex);
 
 }  // namespace zv

@@ -9,8 +9,8 @@ namespace zv {
 
 namespace fs = std::filesystem;
 
-bool ExportProfile(const MouseSettings& working, const fs::path& file, std::string* error) {
-    return WriteProfile(working.Profiles[working.Current], 0, file, true, error);
+WriteResult ExportProfile(const MouseSettings& working, const fs::path& file) {
+    return WriteProfile(working.Profiles[working.Current], 0, file, true);
 }
 
 std::u16string ImportedProfileName(const fs::path& file) {
@@ -77,7 +77,10 @@ ProfileImportResult ImportProfile(AppState& state, const fs::path& file, std::st
     }
     WriteProfile(current, s.Current, settingsFile.document, false);
     WriteSettingSection(s, settingsFile.document);
-    if (!SaveIniDocument(path, settingsFile.document, error)) {
+    if (const WriteResult written = SaveIniDocument(path, settingsFile.document); !written) {
+        if (error) {
+            *error = written.Reason();
+        }
         return ProfileImportResult::SettingsNotWritten;
     }
     GetAllSetting(state, {});
@@ -91,7 +94,7 @@ void RestoreDefaults(MouseSettings& working) {
 
 bool ExportProfileWithDialog(const MouseSettings& working, FileDialogs& dialogs) {
     const auto file = dialogs.Ask(kExportProfileDialog);
-    return file && ExportProfile(working, *file);
+    return file && ExportProfile(working, *file).Ok();
 }
 
 bool ImportProfileWithDialog(AppState& state, FileDialogs& dialogs) {

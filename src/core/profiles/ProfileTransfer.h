@@ -12,8 +12,7 @@ namespace zv {
 
 // Writes the current profile of the working copy into file; nothing else is
 // touched (neither the settings file nor the helper).
-bool ExportProfile(const MouseSettings& working, const std::filesystem::path& file,
-                   std::string* error = nullptr);
+WriteResult ExportProfile(const MouseSettings& working, const std::filesystem::path& file);
 
 // The name an imported profile gets: the file name without its folder and its
 // last four characters (".ini"), cut to 49 characters.

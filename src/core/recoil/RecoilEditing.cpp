@@ -61,18 +61,18 @@ void RecoilEditorModel::ChooseShotCount(int index) {
     shotCount = std::clamp(index + 1, 1, kMaxShots);
 }
 
-bool RecoilEditorModel::Save(std::string* error) {
+WriteResult RecoilEditorModel::Save() {
     RecoilProfile profile;
     profile.id = id;
     profile.name = name;
     profile.repeatType = repeatType;
     profile.shotCount = shotCount;
     profile.steps = EncodeRecoilSteps(id, fields.Read(shotCount));
-    if (!SaveEditedRecoil(profile, appendOnSave, error)) {
-        return false;
+    WriteResult written = SaveEditedRecoil(profile, appendOnSave);
+    if (written) {
+        saved = true;
     }
-    saved = true;
-    return true;
+    return written;
 }
 
 void RecoilSelectionModel::Open(int presetPosition, int presetLoopMode, int presetRepeatCount) {
@@ -107,16 +107,16 @@ bool RecoilSelectionModel::ChooseLoopMode(int code) {
     return code == 97;
 }
 
-bool RecoilSelectionModel::Confirm(std::u16string_view countFieldText, std::string* error) {
+WriteResult RecoilSelectionModel::Confirm(std::u16string_view countFieldText) {
     if (position < 0) {
-        return false;
+        return WriteResult::Failed("no recoil sequence selected");
     }
     repeatCount = ReadLeadingInt(countFieldText);
     if (id < 0) {
-        return true;  // a position the store does not list: nothing to write
+        return WriteResult::Done();  // a position the store does not list: nothing to write
     }
     steps = EncodeRecoilSteps(id, fields.Read(shotCount));
-    return SaveSelectedRecoil(id, shotCount, steps, error);
+    return SaveSelectedRecoil(id, shotCount, steps);
 }
 
 }  // namespace zv

@@ -35,7 +35,7 @@ class RecoilEditorModel {
     void ChooseShotCount(int index);
     // Saves into the store (adding the id to the index on the first save of a
     // new sequence) and marks the editor saved.
-    bool Save(std::string* error = nullptr);
+    WriteResult Save();
 
     bool isNew = false;
     bool appendOnSave = false;
@@ -60,10 +60,10 @@ class RecoilSelectionModel {
     void ChooseShotCount(int index);
     // Loop-mode menu entry 96..99; returns whether the count field is enabled.
     bool ChooseLoopMode(int code);
-    // Confirm: false when nothing is selected (then nothing is written);
+    // Confirm: fails when nothing is selected (then nothing is written);
     // otherwise the shown shots are written to the selected sequence (when the
     // store lists one at that position).
-    bool Confirm(std::u16string_view countFieldText, std::string* error = nullptr);
+    WriteResult Confirm(std::u16string_view countFieldText);
 
     int position = -1;
     int loopMode = 0;

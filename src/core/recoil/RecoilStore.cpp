@@ -6,6 +6,7 @@
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/Log.h"
+#include "core/settings/StoreIndex.h"
 
 namespace zv {
 
@@ -13,17 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::u16string_view kSetting = u"Setting";
-
 std::u16string Number(int n) {
     return AsciiToUtf16(std::to_string(n));
-}
-
-bool Fail(std::string* error, const std::string& why) {
-    if (error) {
-        *error = why;
-    }
-    return false;
 }
 
 }  // namespace
@@ -48,34 +40,26 @@ std::u16string RecoilSectionName(int id) {
     return u"BulletProfile" + Number(id);
 }
 
-bool CreateRecoilPresets(std::string* error) {
-    const fs::path& path = BulletSettingsPath();
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        return Fail(error, loaded.error);
-    }
-    IniDocument& doc = loaded.document;
-    for (int i = 0; i < kPresetCount; ++i) {
-        const int total = doc.GetInt(kSetting, u"Total", 0);
-        doc.WriteInt(kSetting, Number(total), i);
-        doc.WriteInt(kSetting, u"Total", total + 1);
-        const std::u16string section = RecoilSectionName(i);
-        doc.WriteString(section, u"Name", AsciiToUtf16(kRecoilPresets[i].name));
-        doc.WriteInt(section, u"BulletNum", 1);
-        const RecoilSteps steps = PresetSteps(i);
-        doc.WriteStruct(section, u"Macro", &steps, sizeof steps);
-    }
-    return SaveIniDocument(path, doc, error);
+WriteResult CreateRecoilPresets() {
+    return EditIniFile(BulletSettingsPath(), [](IniDocument& doc) {
+        for (int i = 0; i < kPresetCount; ++i) {
+            AppendToStoreIndex(doc, i);
+            const std::u16string section = RecoilSectionName(i);
+            doc.WriteString(section, u"Name", AsciiToUtf16(kRecoilPresets[i].name));
+            doc.WriteInt(section, u"BulletNum", 1);
+            const RecoilSteps steps = PresetSteps(i);
+            doc.WriteStruct(section, u"Macro", &steps, sizeof steps);
+        }
+    });
 }
 
 void GetBulletSetting(RecoilTable& table, const IniDocument& doc) {
     WriteLog("GetBulletSetting_in");
     table.names.clear();
-    const int stored = doc.GetInt(kSetting, u"Total", 0);
-    const int total = std::clamp(stored, 0, kMaxRecoilProfiles);
-    for (int i = 0; i < total; ++i) {
-        table.ids[i] = doc.GetInt(kSetting, Number(i), i);
-    }
+    const int stored = doc.GetInt(kStoreIndexSection, u"Total", 0);
+    const std::vector<int32_t> index = ReadStoreIndex(doc, kMaxRecoilProfiles);
+    const int total = static_cast<int>(index.size());
+    std::copy(index.begin(), index.end(), table.ids.begin());
     WriteLog("GetBulletSetting_1");
     WriteLog("GetBulletSetting_2");
     WriteLog("nTotal : " + std::to_string(stored));
@@ -122,31 +106,24 @@ void WriteRecoilSection(IniDocument& doc, std::u16string_view section, const Rec
 IniDocument RecoilStoreDocument(const RecoilTable& table) {
     IniDocument doc;
     const int count = std::min(table.Count(), kMaxRecoilProfiles);
-    doc.WriteInt(kSetting, u"Total", count);
-    for (int i = 0; i < count; ++i) {
-        doc.WriteInt(kSetting, Number(i), table.ids[i]);
-    }
+    WriteStoreIndex(doc, std::span(table.ids.data(), static_cast<size_t>(count)));
     for (int m = 0; m < count; ++m) {
         WriteRecoilSection(doc, RecoilSectionName(table.ids[m]), table, m);
     }
     return doc;
 }
 
-bool WriteRecoilStore(const RecoilTable& table, int position, const fs::path& path, std::string* error) {
+WriteResult WriteRecoilStore(const RecoilTable& table, int position, const fs::path& path) {
     if (path.empty()) {
         // One replace of the whole file: the old store stays until the new one
         // is complete.
-        return SaveIniDocument(BulletSettingsPath(), RecoilStoreDocument(table), error);
+        return SaveIniDocument(BulletSettingsPath(), RecoilStoreDocument(table));
     }
     if (position < 0 || position >= table.Count()) {
-        return Fail(error, "no recoil sequence at that position");
+        return WriteResult::Failed("no recoil sequence at that position");
     }
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        return Fail(error, loaded.error);
-    }
-    WriteRecoilSection(loaded.document, kRecoilFileSection, table, position);
-    return SaveIniDocument(path, loaded.document, error);
+    return EditIniFile(path,
+                       [&](IniDocument& doc) { WriteRecoilSection(doc, kRecoilFileSection, table, position); });
 }
 
 RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path, std::u16string_view prefix) {
@@ -176,19 +153,15 @@ RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path,
         if (hasSection) {
             name = std::move(read);
         }
-        for (const std::u16string& existing : table.names) {
-            if (existing == name) {
-                name += u"-1";
-            }
-        }
+        name = ImportedEntryName(std::move(name), table.names);
     }
     table.names.push_back(std::move(name));
     return WriteRecoilStore(table, -1, {}) ? RecoilImportResult::Imported
                                            : RecoilImportResult::StoreNotWritten;
 }
 
-bool ExportRecoilProfile(const RecoilTable& table, int position, const fs::path& path, std::string* error) {
-    return WriteRecoilStore(table, position, path, error);
+WriteResult ExportRecoilProfile(const RecoilTable& table, int position, const fs::path& path) {
+    return WriteRecoilStore(table, position, path);
 }
 
 RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool usedByButton,
@@ -211,8 +184,11 @@ RecoilDeleteResult DeleteRecoilProfile(RecoilTable& table, int position, bool us
     table.steps[count - 1] = RecoilSteps{};
     table.names.erase(table.names.begin() + position);
     table.selection = -1;
-    return WriteRecoilStore(table, -1, {}, error) ? RecoilDeleteResult::Deleted
-                                                  : RecoilDeleteResult::StoreNotWritten;
+    const WriteResult written = WriteRecoilStore(table, -1, {});
+    if (!written && error) {
+        *error = written.Reason();
+    }
+    return written ? RecoilDeleteResult::Deleted : RecoilDeleteResult::StoreNotWritten;
 }
 
 int FreeRecoilId(const RecoilTable& table) {
@@ -225,20 +201,11 @@ int FreeRecoilId(const RecoilTable& table) {
 }
 
 std::u16string DefaultRecoilName(const RecoilTable& table, std::u16string_view prefix) {
-    for (int n = 1; n <= kMaxRecoilProfiles; ++n) {
-        std::u16string candidate = std::u16string(prefix) + u" " + Number(n);
-        if (std::find(table.names.begin(), table.names.end(), candidate) == table.names.end()) {
-            return candidate;
-        }
-    }
-    return {};
+    return FirstFreeName(table.names, prefix, kMaxRecoilProfiles);
 }
 
 int RecoilIdAt(int position) {
-    if (position == -1) {
-        return -1;
-    }
-    return IniFile(BulletSettingsPath()).GetInt(kSetting, Number(position), -1);
+    return StoreIndexAt(LoadIniDocument(BulletSettingsPath()).document, position);
 }
 
 std::u16string RecoilDisplayName(int id, std::u16string_view prefix) {
@@ -265,41 +232,30 @@ RecoilProfile ReadRecoilRecord(int id) {
     return p;
 }
 
-bool SaveEditedRecoil(const RecoilProfile& profile, bool& appendToIndex, std::string* error) {
-    const fs::path& path = BulletSettingsPath();
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        return Fail(error, loaded.error);
+WriteResult SaveEditedRecoil(const RecoilProfile& profile, bool& appendToIndex) {
+    WriteResult written = EditIniFile(BulletSettingsPath(), [&](IniDocument& doc) {
+        if (appendToIndex) {
+            AppendToStoreIndex(doc, profile.id);
+        }
+        const std::u16string section = RecoilSectionName(profile.id);
+        doc.WriteString(section, u"Name", profile.name);
+        doc.WriteInt(section, u"ReaptTimes", 0);
+        doc.WriteInt(section, u"ReaptType", profile.repeatType);
+        doc.WriteInt(section, u"BulletNum", profile.shotCount);
+        doc.WriteStruct(section, u"Macro", &profile.steps, sizeof profile.steps);
+    });
+    if (written) {
+        appendToIndex = false;
     }
-    IniDocument& doc = loaded.document;
-    if (appendToIndex) {
-        const int total = doc.GetInt(kSetting, u"Total", 0);
-        doc.WriteInt(kSetting, Number(total), profile.id);
-        doc.WriteInt(kSetting, u"Total", total + 1);
-    }
-    const std::u16string section = RecoilSectionName(profile.id);
-    doc.WriteString(section, u"Name", profile.name);
-    doc.WriteInt(section, u"ReaptTimes", 0);
-    doc.WriteInt(section, u"ReaptType", profile.repeatType);
-    doc.WriteInt(section, u"BulletNum", profile.shotCount);
-    doc.WriteStruct(section, u"Macro", &profile.steps, sizeof profile.steps);
-    if (!SaveIniDocument(path, doc, error)) {
-        return false;
-    }
-    appendToIndex = false;
-    return true;
+    return written;
 }
 
-bool SaveSelectedRecoil(int id, int shotCount, const RecoilSteps& steps, std::string* error) {
-    const fs::path& path = BulletSettingsPath();
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        return Fail(error, loaded.error);
-    }
-    const std::u16string section = RecoilSectionName(id);
-    loaded.document.WriteInt(section, u"BulletNum", shotCount);
-    loaded.document.WriteStruct(section, u"Macro", &steps, sizeof steps);
-    return SaveIniDocument(path, loaded.document, error);
+WriteResult SaveSelectedRecoil(int id, int shotCount, const RecoilSteps& steps) {
+    return EditIniFile(BulletSettingsPath(), [&](IniDocument& doc) {
+        const std::u16string section = RecoilSectionName(id);
+        doc.WriteInt(section, u"BulletNum", shotCount);
+        doc.WriteStruct(section, u"Macro", &steps, sizeof steps);
+    });
 }
 
 int LoadRecoilIntoButton(ButtonAssignment& entry, const IniDocument& store) {

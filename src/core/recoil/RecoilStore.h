@@ -49,7 +49,7 @@ inline constexpr std::u16string_view kRecoilFileSection = u"BulletProfile";
 
 // Appends the eight presets to the store (one write sequence). A new store
 // reads "Total" 8 and "0".."7" = 0..7.
-bool CreateRecoilPresets(std::string* error = nullptr);
+WriteResult CreateRecoilPresets();
 
 // Reloads the whole table from the store. A "Total" beyond 100 loads the first
 // 100 sequences; a negative one loads none.
@@ -63,15 +63,13 @@ std::u16string ReadRecoilProfile(RecoilTable& table, int position, const std::fi
 
 // path empty: rewrites the whole store from the table (every "BulletNum" -1, no
 // repeat keys); else exports the sequence at position into that file.
-bool WriteRecoilStore(const RecoilTable& table, int position, const std::filesystem::path& path,
-                      std::string* error = nullptr);
+WriteResult WriteRecoilStore(const RecoilTable& table, int position, const std::filesystem::path& path);
 IniDocument RecoilStoreDocument(const RecoilTable& table);
 
 enum class RecoilImportResult { Imported, StoreFull, FileMissing, FileUnreadable, StoreNotWritten };
 RecoilImportResult ImportRecoilProfile(RecoilTable& table, const std::filesystem::path& path,
                                        std::u16string_view defaultPrefix);
-bool ExportRecoilProfile(const RecoilTable& table, int position, const std::filesystem::path& path,
-                         std::string* error = nullptr);
+WriteResult ExportRecoilProfile(const RecoilTable& table, int position, const std::filesystem::path& path);
 
 enum class RecoilDeleteResult { Deleted, Preset, InUse, NoSuchPosition, StoreNotWritten };
 // usedByButton: the sequence is assigned to a button of the current profile.
@@ -87,9 +85,9 @@ RecoilProfile ReadRecoilRecord(int id);
 // The editor's save, one write sequence: when appendToIndex, the id is added at
 // the old "Total" (and the flag cleared once written); then "Name",
 // "ReaptTimes" 0, "ReaptType", "BulletNum" and "Macro" of its section.
-bool SaveEditedRecoil(const RecoilProfile& profile, bool& appendToIndex, std::string* error = nullptr);
+WriteResult SaveEditedRecoil(const RecoilProfile& profile, bool& appendToIndex);
 // The selection window's confirm: "BulletNum" and "Macro" of the id's section.
-bool SaveSelectedRecoil(int id, int shotCount, const RecoilSteps& steps, std::string* error = nullptr);
+WriteResult SaveSelectedRecoil(int id, int shotCount, const RecoilSteps& steps);
 
 // Apply-time copy of a code-167 entry's sequence from the store; returns the
 // event count. An entry without a sequence (-1) is left as it is.

@@ -1,12 +1,6 @@
 #include "core/settings/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <unordered_map>
 
 #include "core/common/Text.h"
 
@@ -14,8 +8,8 @@ namespace zv {
 
 namespace {
 
-constexpr std::u16string_view kEol[] = {u"", u"\r\n", u"\n", u"\r"};
-constexpr uint8_t kCrlf = 1;
+// Indexed by LineEnd.
+constexpr std::u16string_view kLineEndText[] = {u"", u"\r\n", u"\n", u"\r"};
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -63,18 +57,16 @@ int HexDigit(char16_t c) {
     return -1;
 }
 
-std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
-
 }  // namespace
 
 std::u16string_view IniDocument::Line::Name() const {
     return std::u16string_view(text).substr(nameStart, nameLength);
 }
 
-IniDocument::Line IniDocument::ClassifyLine(std::u16string text, uint8_t eol) {
+IniDocument::Line IniDocument::ClassifyLine(std::u16string text, LineEnd end) {
     Line line;
     line.text = std::move(text);
-    line.eol = eol;
+    line.end = end;
     const std::u16string_view t = line.text;
     size_t b = 0;
     while (b < t.size() && IsBlank(t[b])) {
@@ -109,68 +101,69 @@ IniDocument::Line IniDocument::ClassifyLine(std::u16string text, uint8_t eol) {
     return line;
 }
 
-IniDocument IniDocument::Parse(std::string_view bytes) {
-    IniDocument doc;
-    std::u16string text;
+std::u16string IniDocument::Decode(std::string_view bytes, IniEncoding& encoding) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        doc.encoding_ = IniEncoding::Utf16Le;
+        encoding = IniEncoding::Utf16Le;
         const size_t units = (bytes.size() - 2) / 2;
-        text.resize(units);
+        std::u16string text(units, u'\0');
         for (size_t i = 0; i < units; ++i) {
             text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
                                             (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
         }
-    } else {
-        bool ascii = true;
-        for (char c : bytes) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        }
-        if (ascii) {
-            doc.encoding_ = IniEncoding::Ascii;
-            text.assign(bytes.begin(), bytes.end());
-        } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF" &&
-                   IsValidUtf8(bytes.substr(3))) {
-            doc.encoding_ = IniEncoding::Utf8Bom;
-            text = Utf8ToUtf16(bytes.substr(3));
-        } else if (IsValidUtf8(bytes)) {
-            doc.encoding_ = IniEncoding::Utf8;
-            text = Utf8ToUtf16(bytes);
-        } else {
-            doc.encoding_ = IniEncoding::Windows1252;
-            text = Windows1252ToUtf16(bytes);
+        return text;
+    }
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
         }
     }
+    if (ascii) {
+        encoding = IniEncoding::Ascii;
+        return std::u16string(bytes.begin(), bytes.end());
+    }
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF" && IsValidUtf8(bytes.substr(3))) {
+        encoding = IniEncoding::Utf8Bom;
+        return Utf8ToUtf16(bytes.substr(3));
+    }
+    if (IsValidUtf8(bytes)) {
+        encoding = IniEncoding::Utf8;
+        return Utf8ToUtf16(bytes);
+    }
+    encoding = IniEncoding::Windows1252;
+    return Windows1252ToUtf16(bytes);
+}
 
-    doc.sections_.push_back(Section{});  // text before the first section
+void IniDocument::SplitLines(const std::u16string& text) {
+    sections_.push_back(Section{});  // text before the first section
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = pos;
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') {
             ++end;
         }
-        uint8_t eol = 0;
+        LineEnd lineEnd = LineEnd::None;
         size_t next = end;
         if (end < text.size()) {
             if (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') {
-                eol = 1, next = end + 2;
+                lineEnd = LineEnd::CrLf;
+                next = end + 2;
             } else {
-                eol = text[end] == u'\n' ? 2 : 3;
+                lineEnd = text[end] == u'\n' ? LineEnd::Lf : LineEnd::Cr;
                 next = end + 1;
             }
         }
-        Line line = ClassifyLine(text.substr(pos, end - pos), eol);
+        Line line = ClassifyLine(text.substr(pos, end - pos), lineEnd);
         if (line.kind == LineKind::Section) {
             Section s;
             s.hasHeader = true;
             s.folded = FoldedCopy(line.Name());
             s.lines.push_back(std::move(line));
-            doc.sections_.push_back(std::move(s));
+            sections_.push_back(std::move(s));
         } else {
-            Section& s = doc.sections_.back();
+            Section& s = sections_.back();
             if (line.kind == LineKind::Key) {
                 s.lastKeyLine = s.lines.size();
             }
@@ -178,6 +171,11 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
         }
         pos = next;
     }
+}
+
+IniDocument IniDocument::Parse(std::string_view bytes) {
+    IniDocument doc;
+    doc.SplitLines(Decode(bytes, doc.encoding_));
     return doc;
 }
 
@@ -186,7 +184,7 @@ std::string IniDocument::Serialize() const {
     for (const Section& s : sections_) {
         for (const Line& line : s.lines) {
             text += line.text;
-            text += kEol[line.eol];
+            text += kLineEndText[static_cast<size_t>(line.end)];
         }
     }
     if (encoding_ == IniEncoding::Utf16Le || wide_) {
@@ -339,25 +337,25 @@ void IniDocument::Put(std::u16string_view section, std::u16string_view key, std:
                 std::u16string text(line.Name());
                 text += u'=';
                 text += value;
-                line = ClassifyLine(std::move(text), kCrlf);
+                line = ClassifyLine(std::move(text), LineEnd::CrLf);
                 return;
             }
         }
         Line& after = s->lines[s->lastKeyLine];
-        if (after.eol == 0) {
-            after.eol = kCrlf;
+        if (after.end == LineEnd::None) {
+            after.end = LineEnd::CrLf;
         }
         const size_t at = s->lastKeyLine + 1;
         s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at),
-                        ClassifyLine(std::u16string(key) + u"=" + value, kCrlf));
+                        ClassifyLine(std::u16string(key) + u"=" + value, LineEnd::CrLf));
         s->lastKeyLine = at;
         return;
     }
     // A new section goes at the end, after a line break if the file lacks one.
     for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
         if (!it->lines.empty()) {
-            if (it->lines.back().eol == 0) {
-                it->lines.back().eol = kCrlf;
+            if (it->lines.back().end == LineEnd::None) {
+                it->lines.back().end = LineEnd::CrLf;
             }
             break;
         }
@@ -365,8 +363,8 @@ void IniDocument::Put(std::u16string_view section, std::u16string_view key, std:
     Section s;
     s.hasHeader = true;
     s.folded = FoldedCopy(section);
-    s.lines.push_back(ClassifyLine(u"[" + std::u16string(section) + u"]", kCrlf));
-    s.lines.push_back(ClassifyLine(std::u16string(key) + u"=" + value, kCrlf));
+    s.lines.push_back(ClassifyLine(u"[" + std::u16string(section) + u"]", LineEnd::CrLf));
+    s.lines.push_back(ClassifyLine(std::u16string(key) + u"=" + value, LineEnd::CrLf));
     s.lastKeyLine = 1;
     sections_.push_back(std::move(s));
 }
@@ -442,123 +440,22 @@ std::vector<std::u16string> IniDocument::KeyNames(std::u16string_view section) c
     return names;
 }
 
-bool FileExists(const std::filesystem::path& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
-
 IniLoadResult LoadIniDocument(const std::filesystem::path& path) {
+    FileBytes read = ReadRegularFile(path, kIniMaxFileBytes);
     IniLoadResult result;
-    if (path.empty()) {
-        result.error = "no path";
-        return result;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        result.status = errno == ENOENT || errno == ENOTDIR ? IniReadStatus::Missing : IniReadStatus::Unreadable;
-        result.error = ErrnoText(path.string());
-        return result;
-    }
-    struct stat st {};
-    std::string bytes;
-    result.status = IniReadStatus::Unreadable;
-    if (::fstat(fd, &st) != 0) {
-        result.error = ErrnoText(path.string());
-    } else if (!S_ISREG(st.st_mode)) {
-        result.error = path.string() + ": not a regular file";
-    } else if (static_cast<std::uintmax_t>(st.st_size) > kIniMaxFileBytes) {
-        result.error = path.string() + ": file too large";
-    } else {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        bool failed = false;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                result.error = ErrnoText(path.string());
-                failed = true;
-                break;
-            }
-            if (n == 0) {
-                break;  // the file shrank while we read it
-            }
-            got += static_cast<size_t>(n);
-        }
-        if (!failed) {
-            bytes.resize(got);
-            result.status = IniReadStatus::Ok;
-        }
-    }
-    ::close(fd);
+    result.status = read.status;
+    result.error = std::move(read.error);
     if (result.status == IniReadStatus::Ok) {
-        result.document = IniDocument::Parse(bytes);
+        result.document = IniDocument::Parse(read.bytes);
     }
     return result;
 }
 
-bool SaveIniDocument(const std::filesystem::path& path, const IniDocument& document, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) {
-            *error = why;
-        }
-        return false;
-    };
+WriteResult SaveIniDocument(const std::filesystem::path& path, const IniDocument& document) {
     if (path.empty()) {
-        return fail("no path");
+        return WriteResult::Failed("no path");
     }
-    const std::string bytes = document.Serialize();
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        return fail(ErrnoText(path.string()));
-    }
-    struct stat st {};
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        if (ok) {
-            done += static_cast<size_t>(n);
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    std::string why = ok ? std::string() : ErrnoText(path.string());
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ok = false;
-        why = ErrnoText(path.string());
-    }
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        return fail(why.empty() ? ErrnoText(path.string()) : why);
-    }
-    return true;
-}
-
-template <typename Edit>
-bool IniFile::Modify(Edit&& edit) {
-    IniLoadResult loaded = LoadIniDocument(path_);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        return false;
-    }
-    edit(loaded.document);
-    return SaveIniDocument(path_, loaded.document);
+    return ReplaceFile(path, document.Serialize());
 }
 
 std::u16string IniFile::GetString(std::u16string_view section, std::u16string_view key,
@@ -574,17 +471,18 @@ bool IniFile::GetStruct(std::u16string_view section, std::u16string_view key, vo
     return LoadIniDocument(path_).document.GetStruct(section, key, buffer, size);
 }
 
-bool IniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
-    return Modify([&](IniDocument& d) { d.WriteString(section, key, value); });
+WriteResult IniFile::WriteString(std::u16string_view section, std::u16string_view key,
+                                 std::u16string_view value) {
+    return EditIniFile(path_, [&](IniDocument& d) { d.WriteString(section, key, value); });
 }
 
-bool IniFile::WriteInt(std::u16string_view section, std::u16string_view key, int32_t value) {
-    return Modify([&](IniDocument& d) { d.WriteInt(section, key, value); });
+WriteResult IniFile::WriteInt(std::u16string_view section, std::u16string_view key, int32_t value) {
+    return EditIniFile(path_, [&](IniDocument& d) { d.WriteInt(section, key, value); });
 }
 
-bool IniFile::WriteStruct(std::u16string_view section, std::u16string_view key, const void* buffer,
-                          size_t size) {
-    return Modify([&](IniDocument& d) { d.WriteStruct(section, key, buffer, size); });
+WriteResult IniFile::WriteStruct(std::u16string_view section, std::u16string_view key, const void* buffer,
+                                 size_t size) {
+    return EditIniFile(path_, [&](IniDocument& d) { d.WriteStruct(section, key, buffer, size); });
 }
 
 }  // namespace zv

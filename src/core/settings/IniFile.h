@@ -10,7 +10,7 @@
 //
 // IniDocument is one parsed file held in memory. IniFile is a path: each of its
 // calls reads the file afresh and each write replaces the file atomically.
-// A write sequence (a whole save) is: LoadIniDocument, edits, SaveIniDocument.
+// A write sequence (a whole save) is one EditIniFile: read, edit, replace.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/common/AtomicFile.h"
+#include "core/common/WriteResult.h"
 
 namespace zv {
 
@@ -62,11 +65,12 @@ public:
 
 private:
     enum class LineKind : uint8_t { Other, Section, Key };
+    enum class LineEnd : uint8_t { None, CrLf, Lf, Cr };  // None: the last line of a file without one
     struct Line {
         std::u16string text;      // without its line break
         std::u16string_view Name() const;
         LineKind kind = LineKind::Other;
-        uint8_t eol = 0;          // 0 none, 1 CRLF, 2 LF, 3 CR
+        LineEnd end = LineEnd::None;
         uint32_t nameStart = 0;   // name within text (section or key)
         uint32_t nameLength = 0;
         uint32_t valueStart = 0;  // for keys: first character after '='
@@ -78,7 +82,9 @@ private:
         std::u16string folded;    // folded name
     };
 
-    static Line ClassifyLine(std::u16string text, uint8_t eol);
+    static std::u16string Decode(std::string_view bytes, IniEncoding& encoding);
+    void SplitLines(const std::u16string& text);
+    static Line ClassifyLine(std::u16string text, LineEnd end);
     const Section* FindSection(std::u16string_view section) const;
     Section* FindSection(std::u16string_view section);
     static const Line* FindKey(const Section& s, std::u16string_view key);
@@ -91,7 +97,7 @@ private:
     bool wide_ = false;  // a non-ASCII name or value was written
 };
 
-enum class IniReadStatus { Ok, Missing, Unreadable };
+using IniReadStatus = ReadStatus;
 
 struct IniLoadResult {
     IniDocument document;  // empty unless status is Ok
@@ -102,12 +108,22 @@ struct IniLoadResult {
 // Reads regular files only, up to kIniMaxFileBytes; never blocks on a FIFO.
 IniLoadResult LoadIniDocument(const std::filesystem::path& path);
 
-// Replaces the file atomically: temporary file in the same folder, fsync,
-// rename. Keeps the mode of the file it replaces.
-bool SaveIniDocument(const std::filesystem::path& path, const IniDocument& document,
-                     std::string* error = nullptr);
+// Replaces the file atomically with the document (see ReplaceFile).
+WriteResult SaveIniDocument(const std::filesystem::path& path, const IniDocument& document);
 
-bool FileExists(const std::filesystem::path& path);
+// The one form of a write sequence: reads the file (a missing one as empty),
+// applies edit to the document, replaces the file. A file that exists but
+// cannot be read is never replaced: the edit does not run and the result says
+// why.
+template <typename Edit>
+WriteResult EditIniFile(const std::filesystem::path& path, Edit&& edit) {
+    IniLoadResult loaded = LoadIniDocument(path);
+    if (loaded.status == IniReadStatus::Unreadable) {
+        return WriteResult::Failed(loaded.error);
+    }
+    edit(loaded.document);
+    return SaveIniDocument(path, loaded.document);
+}
 
 class IniFile {
 public:
@@ -122,16 +138,13 @@ public:
     int32_t GetInt(std::u16string_view section, std::u16string_view key, int32_t def) const;
     bool GetStruct(std::u16string_view section, std::u16string_view key, void* buffer, size_t size) const;
 
-    bool WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
-    bool WriteInt(std::u16string_view section, std::u16string_view key, int32_t value);
-    bool WriteStruct(std::u16string_view section, std::u16string_view key, const void* buffer, size_t size);
+    // Each is one write sequence (EditIniFile).
+    WriteResult WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    WriteResult WriteInt(std::u16string_view section, std::u16string_view key, int32_t value);
+    WriteResult WriteStruct(std::u16string_view section, std::u16string_view key, const void* buffer,
+                            size_t size);
 
 private:
-    // One read, one edit, one atomic replace. A file that exists but cannot be
-    // read is not overwritten.
-    template <typename Edit>
-    bool Modify(Edit&& edit);
-
     std::filesystem::path path_;
 };
 

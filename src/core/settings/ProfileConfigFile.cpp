@@ -157,33 +157,14 @@ void SaveSettings(const MouseSettings& s, IniDocument& doc) {
     }
 }
 
-namespace {
-
-// Runs one edit as a write sequence: one read, one atomic replace. A file that
-// exists but cannot be read is left alone.
-template <typename Edit>
-bool RunWriteSequence(const fs::path& path, std::string* error, Edit&& edit) {
-    IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status == IniReadStatus::Unreadable) {
-        if (error) {
-            *error = loaded.error;
-        }
-        return false;
-    }
-    edit(loaded.document);
-    return SaveIniDocument(path, loaded.document, error);
-}
-
-}  // namespace
-
 IniLoadResult ReadSettingSection(MouseSettings& settings, const fs::path& path) {
     IniLoadResult loaded = LoadIniDocument(path);
     ReadSettingSection(settings, loaded.document);
     return loaded;
 }
 
-bool WriteSettingSection(const MouseSettings& settings, const fs::path& path, std::string* error) {
-    return RunWriteSequence(path, error, [&](IniDocument& doc) { WriteSettingSection(settings, doc); });
+WriteResult WriteSettingSection(const MouseSettings& settings, const fs::path& path) {
+    return EditIniFile(path, [&](IniDocument& doc) { WriteSettingSection(settings, doc); });
 }
 
 IniLoadResult ReadProfile(ProfileSettings& profile, int sectionNumber, const fs::path& path, bool single) {
@@ -192,11 +173,9 @@ IniLoadResult ReadProfile(ProfileSettings& profile, int sectionNumber, const fs:
     return loaded;
 }
 
-bool WriteProfile(const ProfileSettings& profile, int sectionNumber, const fs::path& path, bool single,
-                  std::string* error) {
+WriteResult WriteProfile(const ProfileSettings& profile, int sectionNumber, const fs::path& path, bool single) {
     const ProfileSettings snapshot = profile;
-    return RunWriteSequence(path, error,
-                            [&](IniDocument& doc) { WriteProfile(snapshot, sectionNumber, doc, single); });
+    return EditIniFile(path, [&](IniDocument& doc) { WriteProfile(snapshot, sectionNumber, doc, single); });
 }
 
 IniLoadResult LoadSettings(MouseSettings& settings, const fs::path& path) {
@@ -205,8 +184,8 @@ IniLoadResult LoadSettings(MouseSettings& settings, const fs::path& path) {
     return loaded;
 }
 
-bool SaveSettings(const MouseSettings& settings, const fs::path& path, std::string* error) {
-    return RunWriteSequence(path, error, [&](IniDocument& doc) { SaveSettings(settings, doc); });
+WriteResult SaveSettings(const MouseSettings& settings, const fs::path& path) {
+    return EditIniFile(path, [&](IniDocument& doc) { SaveSettings(settings, doc); });
 }
 
 FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& requested) {
@@ -221,8 +200,10 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
     WriteLog("GetAllSetting_2");
     ValidateSettings(copies.working);
     if (loaded.status == IniReadStatus::Missing && !path.empty()) {
-        report.wroteDefaults = SaveSettings(copies.working, path, &report.writeError);
-        report.writeFailed = !report.wroteDefaults;
+        const WriteResult written = SaveSettings(copies.working, path);
+        report.wroteDefaults = written.Ok();
+        report.writeFailed = !written;
+        report.writeError = written.Reason();
     }
     return report;
 }

@@ -24,17 +24,16 @@ void WriteProfile(const ProfileSettings& profile, int sectionNumber, IniDocument
 void LoadSettings(MouseSettings& settings, const IniDocument& doc);
 void SaveSettings(const MouseSettings& settings, IniDocument& doc);
 
-// Path forms. Loads report how the file was read; saves whether the file was
-// replaced (error receives the reason when not).
+// Path forms. Loads report how the file was read; saves are one write
+// sequence each (EditIniFile).
 IniLoadResult ReadSettingSection(MouseSettings& settings, const std::filesystem::path& path);
-bool WriteSettingSection(const MouseSettings& settings, const std::filesystem::path& path,
-                         std::string* error = nullptr);
+WriteResult WriteSettingSection(const MouseSettings& settings, const std::filesystem::path& path);
 IniLoadResult ReadProfile(ProfileSettings& profile, int sectionNumber, const std::filesystem::path& path,
                           bool single);
-bool WriteProfile(const ProfileSettings& profile, int sectionNumber, const std::filesystem::path& path,
-                  bool single, std::string* error = nullptr);
+WriteResult WriteProfile(const ProfileSettings& profile, int sectionNumber, const std::filesystem::path& path,
+                         bool single);
 IniLoadResult LoadSettings(MouseSettings& settings, const std::filesystem::path& path);
-bool SaveSettings(const MouseSettings& settings, const std::filesystem::path& path, std::string* error = nullptr);
+WriteResult SaveSettings(const MouseSettings& settings, const std::filesystem::path& path);
 
 // The two copies the main window holds: the one every control edits and the
 // one last loaded from or written to the file.

@@ -50,7 +50,7 @@ bool MainWindow::Create() {
         std::error_code ec;
         std::filesystem::current_path(ProgramFolder(), ec);
     }
-    // The built-in one-key macros were filled with the state it owns.
+    // The game-key macros are built with the AppState the window owns.
     WriteLog("OnCreate_end");
     return true;
 }

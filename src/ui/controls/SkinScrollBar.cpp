@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "core/controls/Clock.h"
 #include "ui/skin/SkinImage.h"
 
 namespace zv {
@@ -50,11 +51,8 @@ SkinScrollBar::SkinScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), orientation_(orientation) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    delayTimer_.setSingleShot(true);
-    delayTimer_.setInterval(500);
-    repeatTimer_.setInterval(100);
-    connect(&delayTimer_, &QTimer::timeout, this, [this] { repeatTimer_.start(); });
-    connect(&repeatTimer_, &QTimer::timeout, this, &SkinScrollBar::Repeat);
+    repeatPoll_.setInterval(kRepeatPollMs);
+    connect(&repeatPoll_, &QTimer::timeout, this, &SkinScrollBar::PollAutoRepeat);
 }
 
 void SkinScrollBar::SetSprite(const QImage& sprite) {
@@ -177,15 +175,22 @@ void SkinScrollBar::mousePressEvent(QMouseEvent* event) {
     pressed_ = part;
     emit scrollRequested(part, 0);
     update();
-    delayTimer_.start();
+    nextRepeatMs_ = ControlClock().TickMs() + kRepeatDelayMs + kRepeatIntervalMs;
+    repeatPoll_.start();
 }
 
-void SkinScrollBar::Repeat() {
+void SkinScrollBar::PollAutoRepeat() {
     if (pressed_ == kPartNone || dragging_ ||
         !ScrollRepeatContinues(pressed_, Layout(), info_, pointerAlong_)) {
-        repeatTimer_.stop();
+        repeatPoll_.stop();
         return;
     }
+    const uint32_t now = ControlClock().TickMs();
+    // Signed difference, so the wrap of the 32-bit tick count does no harm.
+    if (static_cast<int32_t>(now - nextRepeatMs_) < 0) {
+        return;
+    }
+    nextRepeatMs_ = now + kRepeatIntervalMs;
     emit scrollRequested(pressed_, 0);
 }
 
@@ -219,8 +224,7 @@ void SkinScrollBar::mouseReleaseEvent(QMouseEvent* event) {
         emit scrollRequested(kScrollThumbPosition, at);
         info_.trackPos = -1;
     } else {
-        delayTimer_.stop();
-        repeatTimer_.stop();
+        repeatPoll_.stop();
     }
     pressed_ = kPartNone;
     update();

@@ -29,6 +29,10 @@ class SkinScrollBar : public QWidget {
     ScrollLayout Layout() const;
     Qt::Orientation Orientation() const { return orientation_; }
     QImage RenderImage() const;
+    // Sends the repeat of a held arrow or track when the control clock says it
+    // is due. A timer calls it while a part is held; tests that move a
+    // ManualClock call it directly.
+    void PollAutoRepeat();
 
   signals:
     // Sent (direct): WM_VSCROLL / WM_HSCROLL with the request and, for 4 and 5,
@@ -45,7 +49,6 @@ class SkinScrollBar : public QWidget {
 
   private:
     int Along(const QPoint& p) const;
-    void Repeat();
 
     Qt::Orientation orientation_;
     QImage sprite_;
@@ -58,8 +61,13 @@ class SkinScrollBar : public QWidget {
     ScrollPart hot_ = kPartNone;
     bool dragging_ = false;
     int pointerAlong_ = 0;
-    QTimer delayTimer_;   // 500 ms before auto-repeat (the original's timer 200)
-    QTimer repeatTimer_;  // 100 ms auto-repeat (timer 100)
+    // Held arrows and track repeat 500 ms after the press, then every 100 ms.
+    // The times come from the control clock; the timer only polls it.
+    static constexpr uint32_t kRepeatDelayMs = 500;
+    static constexpr uint32_t kRepeatIntervalMs = 100;
+    static constexpr int kRepeatPollMs = 20;
+    QTimer repeatPoll_;
+    uint32_t nextRepeatMs_ = 0;
 };
 
 }  // namespace zv

@@ -14,7 +14,7 @@ namespace zv {
 
 WarningWindow::WarningWindow(QWidget* owner, int code)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), code_(code) {
-    setWindowTitle(QString::fromLatin1(kWarningTitle));
+    setWindowTitle(QString::fromLatin1(kWarningWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
     const std::u16string name = SkinIni().GetString(u"MAINSCREEN", u"Main2");
     background_ = LoadPictureFile(SkinPath("skins\\" + Utf16ToUtf8(name)));
@@ -22,7 +22,7 @@ WarningWindow::WarningWindow(QWidget* owner, int code)
     const SkinButtonOptions light{.lightText = true};
     close_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"1", background_, light);
     cancel_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"4", background_, light);
-    if (code == kWarningResetQuestion) {
+    if (code == WarningCode(Warning::ResetQuestion)) {
         ok_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"3", background_, light);
     } else {
         ok_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"2", background_, light);

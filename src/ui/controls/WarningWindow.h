@@ -1,10 +1,13 @@
 #pragma once
 // WarningWindow: the application's message window. Shows the language file's
-// text for a message code with a close and an OK button, and for code 19 (the
-// reset question) also a Cancel button. Built afresh from the skin each time.
+// text for a message code with a close and an OK button, and for the reset
+// question (Warning::ResetQuestion) also a Cancel button. Built afresh from the
+// skin each time.
 
 #include <QDialog>
 #include <QImage>
+
+#include "core/ipc/Messages.h"
 
 namespace zv {
 
@@ -12,8 +15,6 @@ class SkinButton;
 
 inline constexpr int kWarningOk = 1;
 inline constexpr int kWarningCancel = 2;
-inline constexpr int kWarningResetQuestion = 19;
-inline const char kWarningTitle[] = "Qarv ZurideVizav_Warning";
 
 class WarningWindow : public QDialog {
     Q_OBJECT
@@ -43,5 +44,6 @@ class WarningWindow : public QDialog {
 
 // Runs the warning modally over owner and returns 1 (OK) or 2 (Cancel).
 int ShowWarning(QWidget* owner, int code);
+inline int ShowWarning(QWidget* owner, Warning warning) { return ShowWarning(owner, WarningCode(warning)); }
 
 }  // namespace zv

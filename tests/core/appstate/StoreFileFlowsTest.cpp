@@ -8,18 +8,13 @@ namespace {
 
 using StoreFileFlowsTest = test::TempSettingsDir;
 
-struct ScriptedDialogs : FileDialogs {
-    std::optional<std::filesystem::path> answer;
-    std::optional<std::filesystem::path> Ask(const FileDialogSpec&) override { return answer; }
-};
-
 TEST_F(StoreFileFlowsTest, DialogsAndRulesDecideWhatChanges) {
     AppState& state = FreshState();
     GetAllSetting(state, {});
     state.macros.names = {u"m"};
     state.macros.sectionNumbers[0] = 3;
     ASSERT_TRUE(SaveMacros(state.macros, -1, {}));
-    ScriptedDialogs dialogs;
+    GivenPathDialogs dialogs;
 
     EXPECT_EQ(ExportMacroWithDialog(state, 0, dialogs), FlowResult::Cancelled);
     EXPECT_EQ(ImportMacroWithDialog(state, dialogs, u"Macro"), FlowResult::Cancelled);
@@ -30,7 +25,7 @@ TEST_F(StoreFileFlowsTest, DialogsAndRulesDecideWhatChanges) {
     EXPECT_EQ(state.macros.names[1], u"m-1");
 
     state.CurrentProfile().ButtonAssigned[2] = {3, kFuncMacro, 0, 0, {}, 0, 0, {}, 3};
-    EXPECT_EQ(DeleteMacroAt(state, 0), FlowResult::Warning18);
+    EXPECT_EQ(DeleteMacroAt(state, 0), FlowResult::InUse);
     EXPECT_EQ(DeleteMacroAt(state, 1), FlowResult::Done);
     EXPECT_EQ(DeleteMacroAt(state, 5), FlowResult::NotAllowed);
 
@@ -40,14 +35,14 @@ TEST_F(StoreFileFlowsTest, DialogsAndRulesDecideWhatChanges) {
     EXPECT_EQ(ImportRecoilWithDialog(state, dialogs, u"Recoil"), FlowResult::Done);
     EXPECT_EQ(state.recoil.names[8], u"UZI-1");
     state.CurrentProfile().ButtonAssigned[4] = {5, kFuncRecoil, 0, 0, {}, 0, 0, {}, state.recoil.ids[8]};
-    EXPECT_EQ(DeleteRecoilAt(state, 8), FlowResult::Warning18);
+    EXPECT_EQ(DeleteRecoilAt(state, 8), FlowResult::InUse);
     EXPECT_TRUE(CanAddRecoil(state));
 }
 
 TEST_F(StoreFileFlowsTest, StoresUnreadableAtLoadAreNeverRewritten) {
     AppState& state = FreshState();
     GetAllSetting(state, {});
-    ScriptedDialogs dialogs;
+    GivenPathDialogs dialogs;
     dialogs.answer = dir / "r.mmac";
     ASSERT_EQ(ExportRecoilWithDialog(state, 1, dialogs), FlowResult::Done);
     state.macros.names = {u"m"};

@@ -37,8 +37,8 @@ TEST(ChooseFunction, KeepsOneButtonOnThePrimaryFunction) {
     ProfileSettings p = DefaultProfile();
     const ProfileSettings before = p;
     FunctionChoice c = ChooseFunction(p, 0, 161, 0);
-    EXPECT_EQ(c.outcome, ChoiceOutcome::Warning11);
-    EXPECT_EQ(c.Warning(), 11);
+    EXPECT_EQ(c.outcome, ChoiceOutcome::LastLeftClick);
+    EXPECT_EQ(c.Warning(), Warning::LastLeftClick);
     EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0);
     // Giving 160 to another button first makes the change possible.
     EXPECT_EQ(ChooseFunction(p, 1, 160, 0).outcome, ChoiceOutcome::Done);
@@ -72,8 +72,8 @@ TEST(ChooseFunction, AllowsFourMacroOrRecoilEntriesAndPresetsTheSelection) {
         p.ButtonAssigned[k].functionType = k % 2 ? kFuncMacro : kFuncRecoil;
         p.ButtonAssigned[k].sourceIndex = 150;
     }
-    EXPECT_EQ(ChooseFunction(p, 5, kFuncMacro, 0).outcome, ChoiceOutcome::Warning17);
-    EXPECT_EQ(ChooseFunction(p, 5, kFuncRecoil, 0).Warning(), 17);
+    EXPECT_EQ(ChooseFunction(p, 5, kFuncMacro, 0).outcome, ChoiceOutcome::TooManySequences);
+    EXPECT_EQ(ChooseFunction(p, 5, kFuncRecoil, 0).Warning(), Warning::TooManySequences);
     // A button that already holds 166 may choose 166 again; its out-of-range
     // source is replaced by 0 before the window is preset.
     p.ButtonAssigned[1].repeatType = 1;

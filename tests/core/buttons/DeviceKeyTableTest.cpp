@@ -2,7 +2,7 @@
 
 #include "core/buttons/DeviceKeyTable.h"
 #include "core/buttons/FuncStrings.h"
-#include "core/buttons/InPlaceEdit.h"
+#include "core/buttons/InPlaceEditRules.h"
 
 namespace zv {
 namespace {

@@ -114,19 +114,10 @@ TEST_F(ProfileTransferTest, RestoreDefaultsChangesOnlyTheWorkingCopy) {
     EXPECT_EQ(ReadBytes(MouseSettingsPath()), saved);
 }
 
-struct ScriptedDialogs : FileDialogs {
-    std::optional<std::filesystem::path> answer;
-    const FileDialogSpec* asked = nullptr;
-    std::optional<std::filesystem::path> Ask(const FileDialogSpec& dialog) override {
-        asked = &dialog;
-        return answer;
-    }
-};
-
 TEST_F(ProfileTransferTest, CancelledDialogsChangeNothing) {
     AppState& state = FreshState();
     GetAllSetting(state, {});
-    ScriptedDialogs dialogs;
+    GivenPathDialogs dialogs;
     EXPECT_FALSE(ExportProfileWithDialog(state.copies.working, dialogs));
     EXPECT_EQ(dialogs.asked, &kExportProfileDialog);
     EXPECT_FALSE(ImportProfileWithDialog(state, dialogs));

@@ -232,9 +232,9 @@ TEST_F(IniFileOnDisk, UnreadableTargetsGiveDefaultsAndAreNotOverwritten) {
 }
 
 TEST_F(IniFileOnDisk, WriteIntoMissingFolderFailsWithReason) {
-    std::string error;
-    EXPECT_FALSE(SaveIniDocument(dir_ / "no" / "f", IniDocument{}, &error));
-    EXPECT_NE(error.find("No such file"), std::string::npos);
+    const WriteResult written = SaveIniDocument(dir_ / "no" / "f", IniDocument{});
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.Reason().find("No such file"), std::string::npos);
 }
 
 }  // namespace

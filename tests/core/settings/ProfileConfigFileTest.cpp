@@ -223,7 +223,7 @@ TEST_F(ProfileConfigFileTest, KillDuringSavesNeverLeavesAPartialFile) {
         if (child == 0) {
             for (int i = 0;; ++i) {
                 SetFieldText(s->working.Profiles[i % 6].Profil_Name, std::u16string(i % 40, u'z'));
-                SaveSettings(s->working, path_);
+                (void)SaveSettings(s->working, path_);  // killed mid-loop on purpose
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + round * 7));

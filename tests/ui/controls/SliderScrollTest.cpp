@@ -107,17 +107,23 @@ TEST_F(SliderScrollTest, ScrollBarArrowAutoRepeatsAndThumbDrags) {
             bar.SetScrollInfo(info);
         }
     });
-    // Down arrow: once at once, then after 500 ms every 100 ms while held.
+    // Down arrow: once at once, then from 600 ms on every 100 ms while held.
+    // The bar reads the test's clock; each poll sends at most one repeat.
+    const auto pollAfter = [&](uint32_t ms) {
+        clock.Advance(ms);
+        bar.PollAutoRepeat();
+        return requests.size();
+    };
     QTest::mousePress(Win(), Qt::LeftButton, {}, QPoint(305, 20 + 195));
     EXPECT_EQ(requests.size(), 1u);
-    QTest::qWait(300);
-    EXPECT_EQ(requests.size(), 1u);
-    QTest::qWait(500);
-    const size_t held = requests.size();
-    EXPECT_GE(held, 3u);
+    EXPECT_EQ(pollAfter(300), 1u);
+    EXPECT_EQ(pollAfter(299), 1u);
+    EXPECT_EQ(pollAfter(1), 2u);
+    EXPECT_EQ(pollAfter(50), 2u);
+    EXPECT_EQ(pollAfter(50), 3u);
+    EXPECT_EQ(pollAfter(100), 4u);
     QTest::mouseRelease(Win(), Qt::LeftButton, {}, QPoint(305, 20 + 195));
-    QTest::qWait(250);
-    EXPECT_EQ(requests.size(), held);
+    EXPECT_EQ(pollAfter(1000), 4u);
     for (const auto& r : requests) {
         EXPECT_EQ(r.first, kScrollLineDown);
     }

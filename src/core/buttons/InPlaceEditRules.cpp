@@ -1,4 +1,4 @@
-#include "core/buttons/InPlaceEdit.h"
+#include "core/buttons/InPlaceEditRules.h"
 
 #include "core/common/Text.h"
 #include "core/macros/FieldText.h"

@@ -1,0 +1,27 @@
+#pragma once
+// The outcome of anything that writes a file: success, or failure with the
+// reason. [[nodiscard]], so a caller that drops a failed write is found by the
+// compiler instead of by a user who lost data.
+
+#include <string>
+#include <utility>
+
+namespace zv {
+
+class [[nodiscard]] WriteResult {
+  public:
+    static WriteResult Done() { return WriteResult(true, {}); }
+    static WriteResult Failed(std::string reason) { return WriteResult(false, std::move(reason)); }
+
+    bool Ok() const { return ok_; }
+    explicit operator bool() const { return ok_; }
+    // Why the write failed; empty after success.
+    const std::string& Reason() const { return reason_; }
+
+  private:
+    WriteResult(bool ok, std::string reason) : ok_(ok), reason_(std::move(reason)) {}
+    bool ok_;
+    std::string reason_;
+};
+
+}  // namespace zv
