@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "core/controls/Clock.h"
 #include "core/macros/MacroRecorder.h"
@@ -30,7 +31,9 @@ zv::MacroStore FullMacroStore() {
         ev[i] = i % 2 == 1 ? zv::MacroEvent{zv::kDelayCode, 0, uint16_t(10 + i)}
                            : zv::MacroEvent{20, 0, uint16_t(i % 4 == 0 ? 1 : 0)};
     }
-    zv::SaveMacros(store, -1, {});
+    if (!zv::SaveMacros(store, -1, {})) {
+        std::fprintf(stderr, "cannot write the macro store\n");
+    }
     return store;
 }
 

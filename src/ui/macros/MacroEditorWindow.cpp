@@ -8,14 +8,14 @@
 #include <QWindow>
 
 #include "core/appstate/AppState.h"
-#include "core/buttons/InPlaceEdit.h"
+#include "core/buttons/InPlaceEditRules.h"
 #include "core/common/Text.h"
 #include "core/controls/Clock.h"
 #include "core/settings/Log.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
 #include "platform/InputCapture.h"
-#include "platform/WindowMessages.h"
+#include "core/ipc/Messages.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/InPlaceEdit.h"
 #include "ui/controls/PopupMenu.h"
@@ -328,7 +328,7 @@ void MacroEditorWindow::OnCapturedInput(quint32 message, quint32 virtualKey, qui
             ShowRows();
             UpdateEnabled();
             if (showWarning) {
-                showWarning(kWarningEventLimit);
+                showWarning(WarningCode(Warning::EventLimit));
             }
             return;
     }
@@ -489,11 +489,10 @@ void MacroEditorWindow::OnSave() {
     }
     editor_.name = name_->text().toStdU16String();
     editor_.countField = count_->text().toStdU16String();
-    std::string error;
-    if (!editor_.Save(&error)) {
+    if (const WriteResult written = editor_.Save(); !written) {
         // The store could not be read or written: the window stays open with
         // the macro, so nothing typed is lost.
-        WriteLog("macro editor: save failed: " + error);
+        WriteLog("macro editor: save failed: " + written.Reason());
         ShowRecordingLook(false);
         UpdateEnabled();
         return;

@@ -196,7 +196,7 @@ TEST_F(MacroEditorTest, TheEventLimitStopsRecordingWithWarning14) {
     ASSERT_EQ(window_->Editor().List().count, 91);
     EXPECT_TRUE(warnings.empty());
     Key(kVkA, false, 10);
-    EXPECT_EQ(warnings, std::vector<int>{kWarningEventLimit});
+    EXPECT_EQ(warnings, std::vector<int>{WarningCode(Warning::EventLimit)});
     EXPECT_FALSE(window_->Recording());
     EXPECT_EQ(window_->Editor().List().count, 91);  // what was recorded stays
     EXPECT_EQ(window_->EventList()->count(), 91);
@@ -214,7 +214,7 @@ TEST_F(MacroEditorTest, WithoutDelaysTheLimitIs92Events) {
     EXPECT_EQ(window_->Editor().List().count, 92);
     EXPECT_TRUE(warnings.empty());
     Key(kVkA, false, 10);
-    EXPECT_EQ(warnings, std::vector<int>{kWarningEventLimit});
+    EXPECT_EQ(warnings, std::vector<int>{WarningCode(Warning::EventLimit)});
 }
 
 TEST_F(MacroEditorTest, ClicksInTheEventListAreNotRecorded) {

@@ -83,7 +83,7 @@ class MacroWindowTest : public ::testing::Test {
             std::copy(macros[i].events.begin(), macros[i].events.end(), store.events[i].events);
             store.repeats[i] = macros[i].repeat;
         }
-        EXPECT_TRUE(SaveMacros(store, -1, {}));
+        EXPECT_TRUE(SaveMacros(store, -1, {}).Ok());
         return store;
     }
     std::string StoreBytes() const { return ReadFileBytes(MacroSettingsPath()); }
