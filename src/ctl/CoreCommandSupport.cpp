@@ -17,7 +17,7 @@ bool PrepareCoreCommand() {
     SetSettingsPaths(DefaultSettingsPaths());
     EnsureDataFolder();
     if (MouseSettingsPath().empty()) {
-        Fail(kFileError, "no config folder: set HOME or XDG_CONFIG_HOME");
+        Fail(kFileError, "no settings folder can be found: set HOME or XDG_CONFIG_HOME");
         return false;
     }
     return true;

@@ -117,6 +117,9 @@ int RunLoad(const Args& args) {
         return Fail(kBadUsage, "load takes no arguments");
     }
     const LoadedSettings loaded = LoadSettingsForCommand();
+    if (MouseSettingsPath().empty()) {
+        return kFileError;  // no settings folder: there is nothing to show, not even defaults
+    }
     JsonWriter json;
     json.BeginObject();
     WriteFields(json, HeaderFields(), &loaded.state->Working());
@@ -211,6 +214,10 @@ int RunSet(const Args& args) {
             if (!IsValidFunctionCode(button.functionType)) {
                 return Fail(kBadUsage, args[1] + ": function code " + std::to_string(button.functionType) +
                                            " is not valid");
+            }
+            if (button.stepCount > kMaxSteps) {
+                return Fail(kBadUsage, args[1] + ": step count " + std::to_string(button.stepCount) +
+                                           " is above " + std::to_string(kMaxSteps));
             }
             if (button.buttonNumber != entry + 1) {
                 return Fail(kBadUsage, args[1] + ": button number must be " + std::to_string(entry + 1));

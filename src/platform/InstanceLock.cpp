@@ -9,30 +9,35 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/settings/DataPaths.h"
+
 namespace zv {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A folder only we can write into: ours, a real folder, no access for others.
-bool IsPrivateFolder(const fs::path& folder) {
+// A folder fit to hold the lock file: after links are followed, a real folder
+// that this user owns and nobody else may write into, so no other user can
+// have made it first, nor remove or replace the lock file inside it.
+bool IsOwnUnsharedFolder(const fs::path& folder) {
     struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 077) == 0;
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 fs::path LockFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
-        return fs::path(runtime);
+        if (IsOwnUnsharedFolder(runtime)) {
+            return fs::path(runtime);
+        }
     }
-    // /tmp is shared: the folder must be made by us, or already be ours and
-    // private, never followed through a link someone else planted.
-    const fs::path folder = fs::path("/tmp") / ("zuridevizav-" + std::to_string(::getuid()));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return {};
-    }
-    return IsPrivateFolder(folder) ? folder : fs::path();
+    // Never a shared folder such as /tmp, where another user could make the
+    // folder first: the settings folder lies under this user's home and is
+    // made private by the program.
+    EnsureDataFolder();
+    const fs::path data = DataFolder();
+    return !data.empty() && IsOwnUnsharedFolder(data) ? data : fs::path();
 }
 
 }  // namespace

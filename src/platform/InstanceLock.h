@@ -1,7 +1,8 @@
 #pragma once
 // The single-instance guard: an exclusive flock on a lock file in
-// $XDG_RUNTIME_DIR (else in a private 0700 folder under /tmp). The lock goes
-// with the process, so a crashed instance never blocks the next start.
+// $XDG_RUNTIME_DIR (else in the settings folder), used only when that folder is
+// this user's and writable by nobody else. The lock goes with the process, so
+// a crashed instance never blocks the next start.
 
 #include <filesystem>
 #include <string>

@@ -34,7 +34,8 @@ public:
     std::filesystem::path SettingsFile() const { return DataFolder() / "ZurideVizav"; }
     std::filesystem::path Root() const { return root_; }
 
-    CtlResult Run(const std::vector<std::string>& args) const {
+    // Without a config folder neither HOME nor XDG_CONFIG_HOME is set.
+    CtlResult Run(const std::vector<std::string>& args, bool withConfigFolder = true) const {
         std::vector<std::string> words{ZV_CTL_BINARY};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -45,8 +46,12 @@ public:
         const std::string home = "XDG_CONFIG_HOME=" + ConfigHome().string();
         const std::string state = "XDG_STATE_HOME=" + (root_ / "state").string();
         const std::string homeDir = "HOME=" + root_.string();
-        std::vector<char*> env{const_cast<char*>(home.c_str()), const_cast<char*>(state.c_str()),
-                               const_cast<char*>(homeDir.c_str()), nullptr};
+        std::vector<char*> env{const_cast<char*>(state.c_str())};
+        if (withConfigFolder) {
+            env.push_back(const_cast<char*>(home.c_str()));
+            env.push_back(const_cast<char*>(homeDir.c_str()));
+        }
+        env.push_back(nullptr);
         const std::string outPath = (root_ / "stdout").string();
         const std::string errPath = (root_ / "stderr").string();
         posix_spawn_file_actions_t actions;

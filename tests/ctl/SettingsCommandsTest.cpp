@@ -43,6 +43,22 @@ TEST(CtlLoad, UnreadableFileIsReportedWithItsPath) {
     EXPECT_NE(r.out.find("\"Totle\": 6"), std::string::npos);
 }
 
+TEST(CtlLoad, WithoutAnySettingsFolderSaysSoAndShowsNothing) {
+    CtlRunner ctl;
+    const std::vector<std::string> commands[] = {
+        {"load"},
+        {"set", "0", "DPI_Cur", "2"},
+        {"profile", "import", "0", (ctl.Root() / "x.ini").string()},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        const CtlResult r = ctl.Run(args, false);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("no settings folder can be found"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST(CtlSet, ChangesOneFieldAndSaves) {
     CtlRunner ctl;
     struct Case {
@@ -86,6 +102,7 @@ TEST(CtlSet, RefusesBadInputAndWritesNothing) {
         {{"set", "0", "DPI_Value[7]", "1"}, 1, "needs an index"},
         {{"set", "0", "GroupID[0]", "1"}, 1, "takes no index"},
         {{"set", "0", "ButtonAssigned[0]", "00"}, 1, "760 hex digits"},
+        {{"set", "0", "ButtonAssigned[0]", "01A05D" + std::string(754, '0')}, 1, "step count 93 is above 92"},
         {{"set", "-", "Totle", "3"}, 3, "outside the profiles in use"},
         {{"set", "-", "ProfileSection[2]", "0"}, 3, "already used by slot 0"},
         {{"set", "0", "DPI_Cur"}, 1, "usage"},

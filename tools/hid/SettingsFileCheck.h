@@ -1,7 +1,8 @@
 #pragma once
 // What the stand-in helper checks when told that settings were applied: the
 // file reads, holds the header section and a section for every profile, every
-// button structure has a matching checksum, and no value is out of range.
+// button structure has a matching checksum and stays within its 92 steps, no
+// value is out of range, and macro and recoil entries name stored sections.
 
 #include <filesystem>
 #include <string>
@@ -13,6 +14,9 @@ struct SettingsFileCheck {
     std::string problems;  // "; "-separated, empty when valid
 };
 
-SettingsFileCheck CheckSettingsFile(const std::filesystem::path& path);
+// The macro and recoil stores, when given, are read to check the sections the
+// button entries name; a store that cannot be read skips that check.
+SettingsFileCheck CheckSettingsFile(const std::filesystem::path& path, const std::filesystem::path& macroStore = {},
+                                    const std::filesystem::path& recoilStore = {});
 
 }  // namespace zv::hid

@@ -129,8 +129,9 @@ int64_t HandleMessage(HelperLog& log, bool reloadOnApply, const Message& m) {
                        " lParam " + std::to_string(m.lParam);
     int64_t result = 0;
     if (m.id == zv::kWmHidApply) {
-        const auto path = zv::DefaultSettingsPaths().mouse;
-        const zv::hid::SettingsFileCheck check = zv::hid::CheckSettingsFile(path);
+        const zv::SettingsPaths paths = zv::DefaultSettingsPaths();
+        const auto& path = paths.mouse;
+        const zv::hid::SettingsFileCheck check = zv::hid::CheckSettingsFile(path, paths.macro, paths.bullet);
         line += ": apply: " + path.string() + (check.valid ? ": valid" : ": invalid: " + check.problems);
         result = check.valid ? 1 : 0;
         if (reloadOnApply) {

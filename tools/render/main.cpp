@@ -9,6 +9,7 @@
 // Windows draw the user's settings from $XDG_CONFIG_HOME (defaults when none).
 
 #include <QApplication>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -135,8 +136,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "error: the picture could not be drawn\n");
         return 1;
     }
-    if (!picture.save(QString::fromStdString(request.out), "PNG")) {
-        std::fprintf(stderr, "error: cannot write %s\n", request.out.c_str());
+    // A file that cannot be opened is the file's fault; a picture the encoder
+    // refuses is not, and leaves no half-written file behind.
+    QImageWriter writer(QString::fromStdString(request.out), "PNG");
+    if (!writer.write(picture)) {
+        const std::string reason = writer.errorString().toStdString();
+        if (writer.error() == QImageWriter::DeviceError) {
+            std::fprintf(stderr, "error: cannot write %s: %s\n", request.out.c_str(), reason.c_str());
+        } else {
+            writer.setDevice(nullptr);
+            std::filesystem::remove(request.out, ec);
+            std::fprintf(stderr, "error: the picture could not be made into a PNG: %s\n", reason.c_str());
+        }
         return 1;
     }
     return 0;

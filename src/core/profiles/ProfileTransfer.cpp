@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/buttons/FuncStrings.h"
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
 
@@ -18,6 +19,15 @@ std::u16string ImportedProfileName(const fs::path& file) {
     std::u16string name = Utf8ToUtf16(utf8);
     name = name.size() > 4 ? name.substr(0, name.size() - 4) : std::u16string();
     return name.substr(0, CutLength(name, kNameChars - 1));
+}
+
+void FillDefaultProfileNames(MouseSettings& s, std::u16string_view defaultText) {
+    for (int i = 0; i < kProfileCount; ++i) {
+        auto& name = s.Profiles[i].Profil_Name;
+        if (FieldText(name).empty()) {
+            SetFieldText(name, std::u16string(defaultText) + u" " + AsciiToUtf16(std::to_string(i + 1)));
+        }
+    }
 }
 
 void MakeProfileNameUnique(MouseSettings& s, const std::u16string& baseName) {
@@ -59,6 +69,9 @@ ProfileImportResult ImportProfile(AppState& state, const fs::path& file, std::st
         return ProfileImportResult::FileUnreadable;
     }
     MouseSettings& s = state.copies.working;
+    // The new name must differ from the names the window shows, so unnamed
+    // slots take their default names before the comparison, as at a refresh.
+    FillDefaultProfileNames(s, GetFuncString(IniFile(SkinFileForLanguage(s.lan_id)), kProfileNameCode));
     ProfileSettings& current = s.Profiles[s.Current];
     ReadProfile(current, 0, loaded.document, true);
     const std::u16string base = ImportedProfileName(file);

@@ -18,6 +18,11 @@ WriteResult ExportProfile(const MouseSettings& working, const std::filesystem::p
 // last four characters (".ini"), cut to 49 characters.
 std::u16string ImportedProfileName(const std::filesystem::path& file);
 
+// Gives every unnamed profile slot (0..5) its default name, as the main window
+// does when it refreshes: defaultText (the language text of code 16), a space
+// and the slot's number, cut to 49 characters.
+void FillDefaultProfileNames(MouseSettings& settings, std::u16string_view defaultText);
+
 // Makes the name of profile current unique among profiles 0..Totle-1: "(1)"
 // after the file-derived base, then "(n)" replacing the last three characters.
 void MakeProfileNameUnique(MouseSettings& settings, const std::u16string& baseName);

@@ -116,7 +116,9 @@ bool ValidateButtonEntries(ProfileSettings& p, bool restoreDefaults) {
     bool changed = false;
     for (int i = 0; i < kButtonCount; ++i) {
         ButtonAssignment& entry = p.ButtonAssigned[i];
-        if (restoreDefaults || !IsValidFunctionCode(entry.functionType)) {
+        // A step count past the 92 steps would send the device helper reading
+        // beyond the entry, so it is as damaged as an unknown code.
+        if (restoreDefaults || !IsValidFunctionCode(entry.functionType) || entry.stepCount > kMaxSteps) {
             RefillButtonEntry(entry, i);
             changed = true;
         }

@@ -106,8 +106,9 @@ void ResetSettings(MouseSettings& settings);
 // Replace every value outside its range by its default. The result tells
 // whether anything counted as a change was replaced; callers may ignore it.
 bool ValidateProfile(ProfileSettings& profile, bool restoreDefaults);
-// The button part of ValidateProfile: entries with an invalid function code
-// (all of them with restoreDefaults) are refilled with their defaults.
+// The button part of ValidateProfile: entries with an invalid function code or
+// more than 92 steps (all of them with restoreDefaults) are refilled with their
+// defaults. Reserved bytes and the source index are kept as read.
 bool ValidateButtonEntries(ProfileSettings& profile, bool restoreDefaults);
 bool ValidateSettings(MouseSettings& settings);
 

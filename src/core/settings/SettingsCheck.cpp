@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "core/common/Text.h"
+#include "core/macros/MacroStore.h"
+#include "core/recoil/RecoilStore.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "core/settings/SettingsFields.h"
 
@@ -32,9 +34,40 @@ void CompareInts(std::span<const FieldInfo> table, const void* raw, const void* 
     }
 }
 
+// What validation does not catch by the code alone. A step count past the 92
+// steps is repaired (the entry takes its default); reserved bytes and the
+// source index are only reported: the application never writes the former, and
+// the latter may name a section of a store that is damaged right now, so
+// replacing either would drop what the user chose.
+void CheckButtonEntry(const ButtonAssignment& entry, const std::string& where, const std::string& resetNote,
+                      const IniDocument* macroStore, const IniDocument* recoilStore, std::vector<std::string>& out) {
+    if (entry.stepCount > kMaxSteps) {
+        out.push_back(where + " holds " + std::to_string(entry.stepCount) + " steps (at most " +
+                      std::to_string(kMaxSteps) + ")" + resetNote);
+    }
+    if (entry.reserved3 != 0 || entry.reserved374[0] != 0 || entry.reserved374[1] != 0) {
+        out.push_back(where + " has reserved bytes that are not zero");
+    }
+    const bool macro = entry.functionType == kFuncMacro;
+    if ((!macro && entry.functionType != kFuncRecoil) || entry.sourceIndex == -1) {
+        return;  // only these two name a section; -1 names none
+    }
+    const char* what = macro ? "macro" : "recoil sequence";
+    const IniDocument* store = macro ? macroStore : recoilStore;
+    if (entry.sourceIndex < 0) {
+        out.push_back(where + " names " + what + " " + std::to_string(entry.sourceIndex) +
+                      ", which no store can hold");
+    } else if (store &&
+               !store->HasSection(macro ? MacroSectionName(entry.sourceIndex) : RecoilSectionName(entry.sourceIndex))) {
+        out.push_back(where + " names " + what + " " + std::to_string(entry.sourceIndex) + ", which the " +
+                      (macro ? "macro" : "recoil") + " store does not hold");
+    }
+}
+
 }  // namespace
 
-std::vector<std::string> CheckSettingsDocument(const IniDocument& doc) {
+std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const IniDocument* macroStore,
+                                               const IniDocument* recoilStore) {
     std::vector<std::string> out;
     auto raw = std::make_unique<MouseSettings>();
     ResetSettings(*raw);
@@ -71,6 +104,8 @@ std::vector<std::string> CheckSettingsDocument(const IniDocument& doc) {
                 // The eighth entry holds the invalid code 0 by design.
                 out.push_back(where + ": " + Utf16ToUtf8(key) + " holds invalid function code " +
                               std::to_string(probe.functionType) + button);
+            } else {
+                CheckButtonEntry(probe, where + ": " + Utf16ToUtf8(key), button, macroStore, recoilStore, out);
             }
         }
     }

@@ -12,6 +12,9 @@ namespace zv {
 
 // One line per problem, e.g. "Profile1Setting: ButtonAssigned3 is damaged;
 // button 4 takes its default function". Empty when the file is sound.
-std::vector<std::string> CheckSettingsDocument(const IniDocument& doc);
+// With the stores given, a macro or recoil entry naming a section its store
+// does not hold is reported too; without them that check is skipped.
+std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const IniDocument* macroStore = nullptr,
+                                               const IniDocument* recoilStore = nullptr);
 
 }  // namespace zv

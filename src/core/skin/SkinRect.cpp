@@ -60,8 +60,13 @@ Fields ParseRest(std::u16string_view rest) {
             break;
         }
     }
-    f.rect.right = int32_t(uint32_t(f.rect.right) + uint32_t(f.rect.left));
-    f.rect.bottom = int32_t(uint32_t(f.rect.bottom) + uint32_t(f.rect.top));
+    // The file gives position and size; both are bounded before the size is
+    // added, so a damaged entry can neither overflow the edges nor ask a
+    // window for a picture larger than any screen.
+    f.rect.left = std::clamp(f.rect.left, -kSkinCoordLimit, kSkinCoordLimit);
+    f.rect.top = std::clamp(f.rect.top, -kSkinCoordLimit, kSkinCoordLimit);
+    f.rect.right = f.rect.left + std::clamp(f.rect.right, 0, kSkinSizeLimit);
+    f.rect.bottom = f.rect.top + std::clamp(f.rect.bottom, 0, kSkinSizeLimit);
     f.flag = rest.find(u"TRUE") != std::u16string_view::npos ? 1 : 0;
     const size_t lastComma = rest.rfind(u',');
     const std::u16string_view cut =

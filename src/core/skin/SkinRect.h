@@ -23,6 +23,14 @@ struct IntRect {
     bool operator==(const IntRect&) const = default;
 };
 
+// Bounds of a parsed entry: the position within +-32767, the size within
+// 0..4096 (wider than a 4K screen). Edges and sizes then always fit in 32 bits,
+// and a control placed outside its window simply does not show. The size bound
+// also bounds memory: a button keeps about five pictures of its own size, so
+// 8192 would let one damaged entry take 1.3 GiB.
+inline constexpr int32_t kSkinCoordLimit = 32767;
+inline constexpr int32_t kSkinSizeLimit = 4096;
+
 // Record form limits (characters, without the terminator of the original
 // fixed-size fields); longer values are cut.
 inline constexpr size_t kSkinNameMax = 39;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "../TempSettingsDir.h"
 #include "core/profiles/ProfileTransfer.h"
@@ -112,6 +114,60 @@ TEST_F(ProfileTransferTest, RestoreDefaultsChangesOnlyTheWorkingCopy) {
     EXPECT_EQ(s.Profiles[1].GamingMode, 1);  // left alone by the reset, and valid
     EXPECT_EQ(FieldText(s.BGFilesPath), u"");
     EXPECT_EQ(ReadBytes(MouseSettingsPath()), saved);
+}
+
+// The window names unnamed slots "Profile N" before the user can import, so
+// an imported name is compared with those names, never with empty ones.
+TEST_F(ProfileTransferTest, ImportComparesWithTheDefaultNamesTheWindowShows) {
+    const std::filesystem::path program = dir / "program";
+    std::filesystem::create_directories(program / "Lan");
+    for (const char* lan : {"skin_Cs.ini", "skin_En.ini"}) {
+        WriteBytes(program / "Lan" / lan, Crlf({"[FUNC_STRING]", "10=Profile"}));
+    }
+    const std::filesystem::path previousProgram = ProgramFolder();
+    SetProgramFolder(program);
+
+    struct Case {
+        const char* file;
+        int slot;
+        int totle;
+        std::vector<std::pair<int, const char16_t*>> named;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        // A file name of four characters gives an empty name, which no longer
+        // matches the unnamed slots.
+        {"abcd", 0, 6, {}, u""},
+        {"Profile 3.ini", 0, 6, {}, u"Profile 3(1)"},
+        {"Profile 3.ini", 2, 6, {}, u"Profile 3"},  // its own slot does not count
+        {"Profile 5.ini", 0, 3, {}, u"Profile 5"},  // beyond Totle does not count
+        {"Profile 3.ini", 0, 6, {{2, u"Mine"}}, u"Profile 3"},
+        {"Mine.ini", 1, 6, {{2, u"Mine"}}, u"Mine(1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        AppState& state = FreshState();
+        GetAllSetting(state, {});
+        MouseSettings& s = state.copies.working;
+        ASSERT_TRUE(ExportProfile(s, dir / c.file));
+        s.Totle = c.totle;
+        s.Current = c.slot;
+        for (const auto& [slot, name] : c.named) {
+            Name(s, slot, name);
+        }
+        ASSERT_EQ(ImportProfile(state, dir / c.file), ProfileImportResult::Imported);
+        EXPECT_EQ(NameOf(state.copies.working, c.slot), c.expected);
+    }
+
+    static MouseSettings s;
+    std::memset(&s, 0, sizeof s);
+    Name(s, 1, u"Kept");
+    FillDefaultProfileNames(s, std::u16string(60, u'x'));
+    EXPECT_EQ(NameOf(s, 0).size(), 49u);
+    EXPECT_EQ(NameOf(s, 1), u"Kept");
+    FillDefaultProfileNames(s, u"P");
+    EXPECT_EQ(NameOf(s, 0).size(), 49u);  // named by the first fill
+    SetProgramFolder(previousProgram);
 }
 
 TEST_F(ProfileTransferTest, CancelledDialogsChangeNothing) {

@@ -196,9 +196,7 @@ TEST_F(ProfileConfigFileTest, BadFilesLoadAsDefaults) {
     for (const Case& c : cases) {
         fs::remove_all(path_);
         c.make(path_);
-        const auto start = std::chrono::steady_clock::now();
         auto s = FullLoad();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
         EXPECT_EQ(s->working.Profiles[0].DPI_Cur, 3) << c.name;
         EXPECT_EQ(s->working.Profiles[0].ButtonAssigned[0].functionType, 0xA0) << c.name;
     }

@@ -55,10 +55,29 @@ TEST(SkinRect, RecordFormCutsLongFieldsStringFormKeepsText) {
     EXPECT_EQ(ParseSkinEntry(value).text, longText);
 }
 
-TEST(SkinRect, HugeNumbersWrapInsteadOfOverflowing) {
-    const SkinRect r = ParseSkinRect(u"n,2147483647,0,1,99999999999999999999,T,FALSE");
-    EXPECT_EQ(r.rect.left, 2147483647);
-    EXPECT_EQ(r.rect.right, int32_t(0x80000000u));  // wraps like the 32-bit addition
+TEST(SkinRect, AbsurdNumbersAreBoundedSoEdgesNeverOverflow) {
+    struct Case {
+        const char16_t* value;
+        IntRect rect;
+    };
+    const Case cases[] = {
+        // Largest position and size: the edge sum would pass 2^31 unbounded.
+        {u"n,2147483647,2147483647,2147483647,2147483647,T,FALSE", {32767, 32767, 32767 + 4096, 32767 + 4096}},
+        {u"n,-2147483648,-99999999999,5,5,T,FALSE", {-32767, -32767, -32762, -32762}},
+        // A size larger than any screen is cut; a negative size is empty.
+        {u"n,0,0,30000,30000,T,FALSE", {0, 0, 4096, 4096}},
+        {u"n,10,10,-40,-1,T,FALSE", {10, 10, 10, 10}},
+        // Limits themselves pass unchanged.
+        {u"n,-32767,32767,4096,0,T,FALSE", {-32767, 32767, -32767 + 4096, 32767}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value, c.value + std::char_traits<char16_t>::length(c.value)));
+        const IntRect r = ParseSkinRect(c.value).rect;
+        EXPECT_EQ(r, c.rect);
+        EXPECT_EQ(ParseSkinEntry(c.value).rect, c.rect);
+        EXPECT_GE(r.Width(), 0);
+        EXPECT_LE(r.Height(), kSkinSizeLimit);
+    }
 }
 
 TEST(SkinText, LineBreakEscapesAndCentring) {
