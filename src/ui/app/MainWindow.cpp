@@ -31,7 +31,7 @@
 #include "platform/WidgetWindows.h"
 #include "ui/app/Application.h"
 #include "ui/app/NativeFileDialogs.h"
-#include "ui/app/SelectionWindows.h"
+#include "ui/app/SkinnedSelectionWindows.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/ColorSwatchButton.h"
 #include "ui/controls/PopupMenu.h"
@@ -133,12 +133,12 @@ void DefaultFailure(QWidget* owner, const QString& reason) {
 MainWindow::MainWindow(QWidget* parent)
     : QDialog(parent),
       state_(std::make_unique<AppState>()),
-      cancellingSelection_(std::make_unique<CancellingSelectionWindows>()) {
+      skinnedSelection_(std::make_unique<SkinnedSelectionWindows>()) {
     // The windows it closes and posts to are found among this process's widgets.
     InstallWidgetWindows();
     nativeDialogs_ = std::make_unique<NativeFileDialogs>(this);
     fileDialogs_ = nativeDialogs_.get();
-    selectionWindows_ = cancellingSelection_.get();
+    selectionWindows_ = skinnedSelection_.get();
     dialogs_.warning = DefaultPresenterWarning;
     dialogs_.failure = DefaultFailure;
     dialogs_.colour = [](QWidget* owner, int mode, const QString& caption,
@@ -189,7 +189,7 @@ void MainWindow::SetFileDialogs(FileDialogs* dialogs) {
 }
 
 void MainWindow::SetSelectionWindows(SelectionWindows* windows) {
-    selectionWindows_ = windows ? windows : cancellingSelection_.get();
+    selectionWindows_ = windows ? windows : skinnedSelection_.get();
 }
 
 void MainWindow::SetDialogs(MainWindowDialogs dialogs) {

@@ -258,7 +258,7 @@ class MainWindow : public QDialog, public MessageTarget {
     FileDialogs* fileDialogs_ = nullptr;
     std::unique_ptr<FileDialogs> nativeDialogs_;
     SelectionWindows* selectionWindows_ = nullptr;
-    std::unique_ptr<SelectionWindows> cancellingSelection_;
+    std::unique_ptr<SelectionWindows> skinnedSelection_;
     MainWindowDialogs dialogs_;
     std::function<void()> listRefresher_;
     std::function<void(int)> pageObserver_;
