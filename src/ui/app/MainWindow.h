@@ -11,6 +11,8 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/appstate/AppState.h"
 #include "platform/WindowDirectory.h"
@@ -58,11 +60,15 @@ class MainWindow : public QDialog, public MessageTarget {
     int Page() const { return page_; }
     int SelectedDpiLevel() const { return selectedDpiLevel_; }
     bool PublishedOnBus() const;
+    // What the last full load found damaged in the settings file and the
+    // stores (and where their bytes were kept); empty when all were sound.
+    const std::vector<std::string>& LoadDamage() const { return loadDamage_; }
 
     // Shows every value of the working copy again.
     void RefreshAll();
 
   private:
+    void FullLoad();
     int64_t OnSettingsReload();
     int64_t OnDpiLevel(int64_t slot, int64_t level);
     int64_t OnAppQuit();
@@ -78,6 +84,7 @@ class MainWindow : public QDialog, public MessageTarget {
     std::unique_ptr<BusWindow> busWindow_;
     int page_ = kPageButtons;
     int selectedDpiLevel_ = 0;
+    std::vector<std::string> loadDamage_;
 
     QButtonGroup* profileButtons_ = nullptr;
     QSlider* levelSlider_ = nullptr;
