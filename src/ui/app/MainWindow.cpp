@@ -240,7 +240,7 @@ bool MainWindow::InitDialog() {
     }
 
     WriteLog("OnInitDialog_3");
-    GetAllSetting(*state_, {});
+    FullLoad();
 
     WriteLog("OnInitDialog_4");
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
@@ -1286,9 +1286,16 @@ int64_t MainWindow::OnWindowMessage(const Message& m) {
     }
 }
 
+void MainWindow::FullLoad() {
+    loadDamage_ = GetAllSetting(*state_, {}).damage;
+    for (const std::string& line : loadDamage_) {
+        WriteLog("damaged: " + line);
+    }
+}
+
 int64_t MainWindow::OnSettingsReload() {
     // Replaces the working copy entirely: unapplied edits are dropped.
-    GetAllSetting(*state_, {});
+    FullLoad();
     RefreshAll();
     return 0;
 }

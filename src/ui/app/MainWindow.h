@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/appstate/AppState.h"
@@ -108,6 +109,9 @@ class MainWindow : public QDialog, public MessageTarget {
     void SetSelectionWindows(SelectionWindows* windows);
     void SetDialogs(MainWindowDialogs dialogs);
     MainWindowDialogs& Dialogs() { return dialogs_; }
+    // What the last full load found damaged in the settings file and the
+    // stores (and where their bytes were kept); empty when all were sound.
+    const std::vector<std::string>& LoadDamage() const { return loadDamage_; }
 
     // Shows every value of the working copy again.
     void RefreshAll();
@@ -186,6 +190,7 @@ class MainWindow : public QDialog, public MessageTarget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void FullLoad();
     int64_t OnSettingsReload();
     int64_t OnDpiLevel(int64_t slot, int64_t level);
     int64_t OnAppQuit();
@@ -249,6 +254,7 @@ class MainWindow : public QDialog, public MessageTarget {
     bool renameActive_ = false;
     int renameSlot_ = -1;
     bool built_ = false;
+    std::vector<std::string> loadDamage_;
     bool refreshing_ = false;
     bool pickerHover_ = false;
     bool colourEditsDirty_ = false;
