@@ -45,6 +45,9 @@ struct MainWindowDialogs {
     std::function<int(QWidget* owner, int code)> warning;
     // A failure the user must know of (a file that could not be written).
     std::function<void(QWidget* owner, const QString& reason)> failure;
+    // Something the user should know that needs no answer (files found
+    // damaged at load and the copies kept of them); must not block.
+    std::function<void(QWidget* owner, const QString& text)> notice;
     // The colour window in `mode` with caption and start colour (0x00BBGGRR);
     // the chosen colour, or nothing when cancelled.
     std::function<std::optional<uint32_t>(QWidget* owner, int mode, const QString& caption, uint32_t colour)>
