@@ -50,9 +50,11 @@ struct ApplyReport {
     bool Ok() const { return macroStoreWritten && settingsWritten; }
 };
 
-// Apply without the helper notification: rewrite the macro store from the list,
-// Active = Current, fill the current profile's entries, save the settings file,
-// copy working over applied. The caller notifies the helper afterwards, so the
+// Apply without the helper notification, as one write sequence: rewrite the
+// macro store from the list, merge the settings file's current content into
+// the working copy (MergeSettings, applied copy as base), Active = Current,
+// fill the current profile's entries, save the settings file, copy working
+// over applied. The caller notifies the helper afterwards, so the
 // file is complete before the helper reads it.
 ApplyReport Apply(AppState& state);
 
