@@ -1,0 +1,230 @@
+#include "ui/recoil/RecoilEditorWindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <filesystem>
+
+#include "core/appstate/AppState.h"
+#include "core/common/Text.h"
+#include "core/ipc/Messages.h"
+#include "core/settings/IniFile.h"
+#include "core/skin/SkinFile.h"
+#include "core/skin/SkinRect.h"
+#include "ui/controls/BitmapButton.h"
+#include "ui/controls/ColorEdit.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/SkinButton.h"
+#include "ui/controls/SkinButtonLoader.h"
+#include "ui/recoil/PressClosesMenu.h"
+#include "ui/recoil/RecoilErrors.h"
+#include "ui/recoil/RecoilPictures.h"
+#include "ui/recoil/ShotColumnGrid.h"
+#include "ui/skin/SkinImage.h"
+#include "ui/skin/SkinText.h"
+
+namespace zv {
+
+namespace {
+
+constexpr const char16_t* kPos = u"PRESSUREGUN_EDIT_POS";
+constexpr const char16_t* kPic = u"PRESSUREGUN_EDIT_PIC";
+constexpr const char16_t* kText = u"PRESSUREGUN_EDIT_TEXT";
+constexpr int kNameFontPixels = 19;
+constexpr int kTextFontPixels = 19;
+constexpr int kDefaultNamePrefix = 145;  // FUNC_STRING text of the recoil function
+// The user's background picture sits right of the side bar, as in the main window.
+const QRect kPictureArea(313, 0, 856, 700);
+constexpr QRgb kPictureVeil = qRgba(0, 0, 0, 0x1E);
+
+QRect ToQRect(const IntRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+QImage UserPicture(const AppState& state) {
+    const std::u16string_view chosen = FieldText(state.copies.working.BGFilesPath);
+    if (!chosen.empty()) {
+        std::error_code ec;
+        const std::filesystem::path path(Utf16ToUtf8(chosen));
+        if (std::filesystem::is_regular_file(path, ec)) {
+            QImage picture = CachedPicture(path, PictureKind::Opaque);
+            if (!picture.isNull()) {
+                return picture;
+            }
+        }
+    }
+    return CachedPicture(SkinPath("skins\\DefaultPic\\BGDef.jpg"), PictureKind::Opaque);
+}
+
+// A section's "Macro" value that is missing or fails its checksum: the
+// sequence cannot be shown as stored.
+bool StepsAreDamaged(const std::filesystem::path& store, int id) {
+    const IniDocument doc = LoadIniDocument(store).document;
+    RecoilSteps steps{};
+    return !doc.GetStruct(RecoilSectionName(id), u"Macro", &steps, sizeof steps);
+}
+
+}  // namespace
+
+RecoilEditorWindow::RecoilEditorWindow(AppState& state, const SettingsPaths& paths, int position,
+                                       QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), paths_(paths) {
+    setWindowTitle(QString::fromLatin1(kMacroWindowTitle));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setModal(true);
+    Load(position);
+
+    backdrop_ = CachedWindowBackground(u"Main");
+    if (backdrop_.isNull()) {
+        backdrop_ = CreateDib32(1, 1);
+    }
+    backdrop_ = backdrop_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    setFixedSize(backdrop_.size());
+    ApplyCachedSkinOutline(this);
+    ComposeBackdrop();
+    ComposeColumns();
+
+    closeButton_ = LoadSkinButton(nullptr, this, kPos, u"2", painted_, {.lightText = true});
+    saveButton_ = LoadSkinButton(nullptr, this, kPos, u"3", painted_, {.lightText = true});
+    shotCountButton_ = LoadSkinButton(nullptr, this, kPos, u"4", painted_, {.lightText = true});
+    connect(closeButton_, &BitmapButton::clicked, this, &QDialog::reject);
+    connect(saveButton_, &BitmapButton::clicked, this, &RecoilEditorWindow::Save);
+    connect(shotCountButton_, &BitmapButton::clicked, this, &RecoilEditorWindow::OpenShotCountMenu);
+
+    nameField_ = new ColorEdit(this);
+    nameField_->SetColours(qRgb(255, 255, 255), qRgb(0, 0, 0));
+    nameField_->SetFont(ToQString(SkinFontFace()), kNameFontPixels);
+    nameField_->setGeometry(ToQRect(ReadSkinRect(kPos, u"11").rect));
+    nameField_->setText(ToQString(model_.name));
+    nameField_->setEnabled(model_.nameEditable);
+
+    grid_ = std::make_unique<ShotColumnGrid>(this, kEditorShotGrid);
+    grid_->SetTexts(model_.fields);
+    Relayout();
+
+    new PressClosesMenu(this);
+    if (parent) {
+        move(parent->mapToGlobal(QPoint(0, 0)));
+    }
+}
+
+void RecoilEditorWindow::Load(int position) {
+    const std::u16string prefix = GetFuncString(kDefaultNamePrefix);
+    if (position == kNewSequence) {
+        model_.SetupNew(state_.recoil, prefix);
+        return;
+    }
+    model_.SetupExisting(position);
+    // A damaged section opens as one shot of the defaults under its stored
+    // name, rather than as shots decoded from zero bytes.
+    if (StepsAreDamaged(paths_.bullet, model_.id)) {
+        model_.shotCount = 1;
+        model_.fields = ShotFields{};
+    }
+}
+
+void RecoilEditorWindow::ComposeBackdrop() {
+    QPainter p(&backdrop_);
+    const QImage picture = UserPicture(state_);
+    if (!picture.isNull()) {
+        p.drawImage(kPictureArea, picture);
+    }
+    DrawCachedSkinImage(p, u"MAIN_PIC", u"FRRAME", "skins\\DefaultPic\\");
+    p.fillRect(kPictureArea, QColor::fromRgba(kPictureVeil));
+    DrawCachedSkinImage(p, kPic, u"1", "skins\\");
+    if (model_.id >= 0) {
+        DrawCachedSkinImage(p, kPic, AsciiToUtf16(std::to_string(model_.id + 3)), "skins\\DefaultPic\\");
+    }
+    p.setPen(Qt::white);
+    p.setFont(SkinFont(kTextFontPixels));
+    for (const char16_t* key : {u"1", u"2", u"3", u"4", u"5", u"6"}) {
+        DrawSkinText(p, kText, key, kDtWordBreak);
+    }
+}
+
+void RecoilEditorWindow::ComposeColumns() {
+    painted_ = backdrop_;
+    QPainter p(&painted_);
+    const int step = ColumnStep(kEditorStripWidth, model_.shotCount);
+    for (int c = 0; c < model_.shotCount; ++c) {
+        DrawCachedSkinImage(p, kPic, u"2", "skins\\", c * step);
+    }
+}
+
+void RecoilEditorWindow::Relayout() {
+    ComposeColumns();
+    shotCountButton_->SetText(QString::number(model_.shotCount), 0, -1);
+    grid_->Layout(model_.shotCount, painted_);
+    update();
+}
+
+void RecoilEditorWindow::OpenShotCountMenu() {
+    zv::OpenShotCountMenu(this, shotCountButton_, [this](int index) { ChooseShotCount(index); });
+}
+
+void RecoilEditorWindow::ChooseShotCount(int index) {
+    CloseOpenPopupMenu();
+    model_.ChooseShotCount(index);
+    Relayout();
+}
+
+void RecoilEditorWindow::Save() {
+    CloseOpenPopupMenu();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    model_.name = nameField_->text().toStdU16String();
+    model_.fields = grid_->Texts();
+    QString failure;
+    if (model_.appendOnSave) {
+        // The id was free in the main window's list when the window opened;
+        // take it only if the store still agrees, so nothing listed is
+        // overwritten (another window may have saved meanwhile).
+        RecoilTable current;
+        if (GetBulletSetting(current) == IniReadStatus::Unreadable) {
+            failure = tr("The recoil store could not be read, so it was left as it is.");
+        } else if (current.PositionOfId(model_.id) >= 0) {
+            model_.id = FreeRecoilId(current);
+        }
+        if (failure.isEmpty() && (current.Count() >= kMaxRecoilProfiles || model_.id >= kMaxRecoilProfiles)) {
+            failure = ToQString(SkinIni().GetString(
+                u"WARN_TEXT", AsciiToUtf16(std::to_string(WarningCode(Warning::ListFull)))));
+        }
+    }
+    if (failure.isEmpty() && (model_.id < 0 || model_.id >= kMaxRecoilProfiles)) {
+        failure = tr("This recoil sequence is no longer in the list.");
+    }
+    if (failure.isEmpty()) {
+        if (const WriteResult written = model_.Save(); !written) {
+            failure = tr("The recoil sequence could not be saved: %1")
+                          .arg(QString::fromStdString(written.Reason()));
+        }
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        ReportRecoilError(this, failure);
+        return;
+    }
+    GetBulletSetting(state_.recoil);
+    accept();
+}
+
+void RecoilEditorWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, painted_);
+}
+
+void RecoilEditorWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+RecoilEditorWindow::~RecoilEditorWindow() = default;
+
+}  // namespace zv
