@@ -21,6 +21,7 @@ AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path) 
     }
     WriteLog("GetAllSetting_4");
     state.copies.applied = state.copies.working;
+    state.onDisk = state.copies.working;
     WriteLog("GetAllSetting_5");
     report.macroStatus = LoadAllMacros(state.macros);
     state.macroStoreUnreadable = report.macroStatus == IniReadStatus::Unreadable;
@@ -56,7 +57,7 @@ ApplyReport Apply(AppState& state) {
     if (FileExists(MouseSettingsPath())) {
         const auto disk = std::make_unique<SettingsCopies>();
         if (LoadWorkingSettings(*disk, MouseSettingsPath()).status == IniReadStatus::Ok) {
-            MergeSettings(state.copies.applied, disk->working, s);
+            MergeSettings(state.onDisk, disk->working, s);
         }
     }
     s.Active = s.Current;
@@ -67,6 +68,9 @@ ApplyReport Apply(AppState& state) {
         report.error = "settings file: " + written.Reason();
     }
     state.copies.applied = s;
+    if (written) {
+        state.onDisk = s;
+    }
     return report;
 }
 

@@ -15,6 +15,10 @@ namespace zv {
 
 struct AppState {
     SettingsCopies copies;
+    // The settings file as last loaded or written here: Apply's merge base.
+    // Not the applied copy, which some messages change without a write (the
+    // display switch sets both copies).
+    MouseSettings onDisk{};
     MacroStore macros;
     RecoilTable recoil;
     GameKeyMacros gameKeys = BuildGameKeyMacros();
@@ -52,7 +56,7 @@ struct ApplyReport {
 
 // Apply without the helper notification, as one write sequence: rewrite the
 // macro store from the list, merge the settings file's current content into
-// the working copy (MergeSettings, applied copy as base), Active = Current,
+// the working copy (MergeSettings, onDisk as base), Active = Current,
 // fill the current profile's entries, save the settings file, copy working
 // over applied. The caller notifies the helper afterwards, so the
 // file is complete before the helper reads it.
