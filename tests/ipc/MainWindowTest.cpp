@@ -13,6 +13,7 @@
 #include "core/settings/Log.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "ui/app/MainWindow.h"
+#include "ui/controls/SkinButton.h"
 
 namespace zv {
 namespace {
@@ -280,6 +281,38 @@ TEST_F(MainWindowTest, TheHelpersMessagesArriveOverTheBus) {
 
     const test::RunResult bad = test::Run(test::AppProgram("hid"), {"send", "level", "two", "2"});
     EXPECT_EQ(bad.exitCode, 1);
+}
+
+TEST_F(MainWindowTest, ResetTellsTheHelperWithoutWritingAndAFailedApplyTellsItNothing) {
+    MainWindow& w = OpenWindow();
+    std::vector<int> warnings;
+    std::vector<std::string> failures;
+    MainWindowDialogs dialogs;
+    dialogs.warning = [&](QWidget*, int code) {
+        warnings.push_back(code);
+        return 1;
+    };
+    dialogs.failure = [&](QWidget*, const QString& reason) { failures.push_back(reason.toStdString()); };
+    w.SetDialogs(dialogs);
+    const std::vector<std::string> fileBefore = test::ReadLines(MouseSettingsPath());
+    w.Copies().working.Profiles[0].Mouse_Speed = 9;
+    ASSERT_NE(w.ResetButton(), nullptr);
+    emit w.ResetButton()->clicked();
+    EXPECT_EQ(warnings, std::vector<int>{19});
+    EXPECT_NE(w.Copies().working.Profiles[0].Mouse_Speed, 9);
+    std::vector<std::string> lines = test::ReadLines(helperLog_);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("message 1281"), std::string::npos) << lines[1];
+    EXPECT_EQ(test::ReadLines(MouseSettingsPath()), fileBefore) << "a reset writes nothing";
+
+    // A settings folder that went away: the user is told, the helper is not.
+    const SettingsPaths paths{MouseSettingsPath(), MacroSettingsPath(), BulletSettingsPath()};
+    SetSettingsPaths({TestRoot() / "gone" / "ZurideVizav", TestRoot() / "gone" / "MacroSetting",
+                      TestRoot() / "gone" / "BulletSetting"});
+    EXPECT_FALSE(w.Apply());
+    SetSettingsPaths(paths);
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(test::ReadLines(helperLog_).size(), 2u);
 }
 
 }  // namespace

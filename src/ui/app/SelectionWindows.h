@@ -3,7 +3,7 @@
 // button is given function 166 or 167: an interface, so the main window does
 // not depend on those windows and tests can answer for them. The answer is
 // the chosen list position with the repeat mode and count, or nothing when
-// the user cancelled.
+// the user cancelled. SkinnedSelectionWindows opens the real windows.
 
 #include <optional>
 
@@ -24,18 +24,6 @@ class SelectionWindows {
     // before it answers; the caller reloads its recoil table afterwards.
     virtual std::optional<SelectionPreset> SelectRecoil(QWidget* owner, AppState& state,
                                                         const SelectionPreset& preset) = 0;
-};
-
-// Answers "cancelled" to both: what the main window uses while no selection
-// window is installed.
-class CancellingSelectionWindows final : public SelectionWindows {
-  public:
-    std::optional<SelectionPreset> SelectMacro(QWidget*, AppState&, const SelectionPreset&) override {
-        return std::nullopt;
-    }
-    std::optional<SelectionPreset> SelectRecoil(QWidget*, AppState&, const SelectionPreset&) override {
-        return std::nullopt;
-    }
 };
 
 }  // namespace zv

@@ -1,6 +1,8 @@
 #include "ui/controls/SkinButtonLoader.h"
 
 #include <filesystem>
+#include <map>
+#include <utility>
 
 #include "core/common/Text.h"
 #include "core/skin/SkinRect.h"
@@ -10,10 +12,25 @@
 
 namespace zv {
 
-ImageSet LoadImageSet(std::u16string_view name, bool single) {
-    const std::string base = "skins\\" + Utf16ToUtf8(name);
+namespace {
+
+// Decoded picture sets by normal picture, so a window built again (the
+// editors open afresh each time) does not decode the same files again. An
+// entry is used only while its normal picture keeps its size and time.
+struct CachedSet {
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
     ImageSet set;
-    set.normal = LoadAlphaImage(SkinPath(base + "_normal.png"));
+};
+
+std::map<std::pair<std::filesystem::path, bool>, CachedSet>& SetCache() {
+    static std::map<std::pair<std::filesystem::path, bool>, CachedSet> cache;
+    return cache;
+}
+
+ImageSet DecodeImageSet(const std::string& base, const std::filesystem::path& normal, bool single) {
+    ImageSet set;
+    set.normal = LoadAlphaImage(normal);
     set.size = set.normal.size();
     auto stateOrNormal = [&](const char* suffix) {
         if (single) {
@@ -32,6 +49,24 @@ ImageSet LoadImageSet(std::u16string_view name, bool single) {
         set.mask = LoadAlphaImage(mask);
     }
     return set;
+}
+
+}  // namespace
+
+ImageSet LoadImageSet(std::u16string_view name, bool single) {
+    const std::string base = "skins\\" + Utf16ToUtf8(name);
+    const std::filesystem::path normal = SkinPath(base + "_normal.png");
+    std::error_code timeError, sizeError;
+    const auto time = std::filesystem::last_write_time(normal, timeError);
+    const auto size = std::filesystem::file_size(normal, sizeError);
+    if (timeError || sizeError) {
+        return DecodeImageSet(base, normal, single);
+    }
+    CachedSet& entry = SetCache()[{normal, single}];
+    if (entry.set.normal.isNull() || entry.time != time || entry.size != size) {
+        entry = {time, size, DecodeImageSet(base, normal, single)};
+    }
+    return entry.set;
 }
 
 SkinButton* LoadSkinButton(SkinButton* button, QWidget* parent, std::u16string_view section,

@@ -9,6 +9,12 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
+
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
 #include "core/skin/MaskRuns.h"
@@ -72,6 +78,85 @@ QImage Decode(const std::filesystem::path& path) {
     return image;
 }
 
+// Windows are built from the same pictures again and again (24 swatches cut
+// from one window-sized template, every language change re-skins each
+// control): decoded pictures are kept, keyed by the file's identity and its
+// size and change times, so a replaced or rewritten file is decoded afresh.
+enum class PictureKind { Plain, Alpha };
+
+struct PictureKey {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    int64_t modifiedNs;
+    int64_t changedNs;
+    PictureKind kind;
+    auto Tie() const { return std::tie(path, device, inode, size, modifiedNs, changedNs, kind); }
+    bool operator<(const PictureKey& o) const { return Tie() < o.Tie(); }
+};
+
+constexpr size_t kPictureCacheEntries = 256;
+constexpr qsizetype kPictureKeptAtOnce = 512 * 1024;
+constexpr qsizetype kPictureCacheBytes = 192 * 1024 * 1024;
+
+std::mutex& PictureCacheMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<PictureKey, QImage>& PictureCache() {
+    static std::map<PictureKey, QImage> cache;
+    return cache;
+}
+std::set<PictureKey>& PictureSeenOnce() {
+    static std::set<PictureKey> seen;
+    return seen;
+}
+qsizetype& PictureCacheSize() {
+    static qsizetype bytes = 0;
+    return bytes;
+}
+
+QImage DecodeAlpha(const std::filesystem::path& path);
+
+template <typename Load>
+QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, Load&& load) {
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return load();  // the loader answers every refusal itself
+    }
+    const PictureKey key{path.string(),
+                         st.st_dev,
+                         st.st_ino,
+                         st.st_size,
+                         int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                         int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                         kind};
+    {
+        std::lock_guard lock(PictureCacheMutex());
+        const auto it = PictureCache().find(key);
+        if (it != PictureCache().end()) {
+            return it->second;
+        }
+    }
+    QImage image = load();
+    std::lock_guard lock(PictureCacheMutex());
+    // A large picture is kept only once it is asked for again: most are drawn
+    // once at start-up and would only raise the peak memory.
+    if (image.sizeInBytes() > kPictureKeptAtOnce && PictureSeenOnce().insert(key).second) {
+        return image;
+    }
+    if (PictureCache().size() >= kPictureCacheEntries ||
+        PictureCacheSize() + image.sizeInBytes() > kPictureCacheBytes) {
+        PictureCache().clear();
+        PictureSeenOnce().clear();
+        PictureCacheSize() = 0;
+    }
+    PictureCache().emplace(key, image);
+    PictureCacheSize() += image.sizeInBytes();
+    return image;
+}
+
 }  // namespace
 
 std::filesystem::path SkinPath(std::string_view relative) {
@@ -81,12 +166,27 @@ std::filesystem::path SkinPath(std::u16string_view relative) {
     return ResolveProgramPath(Utf16ToUtf8(relative));
 }
 
+void ClearPictureCache() {
+    std::lock_guard lock(PictureCacheMutex());
+    PictureCache().clear();
+    PictureSeenOnce().clear();
+    PictureCacheSize() = 0;
+}
+
 QImage LoadPictureFile(const std::filesystem::path& path) {
-    const QImage image = Decode(path);
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return CachedPicture(path, PictureKind::Plain, [&] {
+        const QImage image = Decode(path);
+        return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    });
 }
 
 QImage LoadAlphaImage(const std::filesystem::path& path) {
+    return CachedPicture(path, PictureKind::Alpha, [&] { return DecodeAlpha(path); });
+}
+
+namespace {
+
+QImage DecodeAlpha(const std::filesystem::path& path) {
     QImage image = Decode(path);
     if (image.isNull()) {
         return {};
@@ -103,6 +203,8 @@ QImage LoadAlphaImage(const std::filesystem::path& path) {
     image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
+
+}  // namespace
 
 QImage CopyBitmapRect(const QImage& source, const IntRect& rect) {
     if (source.isNull()) {

@@ -36,6 +36,10 @@ QImage LoadPictureFile(const std::filesystem::path& path);
 // pre-multiplied with floor(c * a / 255); others are left as decoded.
 QImage LoadAlphaImage(const std::filesystem::path& path);
 
+// Both loaders keep what they decoded, keyed by the file's identity, size and
+// change times (a replaced or rewritten file is decoded afresh). Forgets it all.
+void ClearPictureCache();
+
 // The rectangle (left, top, right, bottom) of source, one to one; a null source
 // gives a null image. Parts outside the source are transparent black.
 QImage CopyBitmapRect(const QImage& source, const IntRect& rect);

@@ -1,0 +1,633 @@
+// The main window on the shipped skin, driven by pointer and keys: pages,
+// sliders, colours, the colour-edit timer, profiles and rename, the function
+// menu, apply failures, and the pictures where the picture is the behaviour.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "core/common/Text.h"
+#include "core/controls/Clock.h"
+#include "core/settings/DataPaths.h"
+#include "core/settings/ProfileConfigFile.h"
+#include "core/skin/SkinFile.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/SelectionWindows.h"
+#include "ui/controls/ColorEdit.h"
+#include "ui/controls/ColorSwatchButton.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/SkinButton.h"
+#include "ui/controls/SkinSlider.h"
+#include "ui/skin/SkinError.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptedDialogs final : public FileDialogs {
+  public:
+    std::optional<fs::path> Ask(const FileDialogSpec& dialog) override {
+        asked.push_back(dialog.filterPattern);
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<fs::path> a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<std::optional<fs::path>> answers;
+    std::vector<std::string> asked;
+};
+
+class ScriptedSelection final : public SelectionWindows {
+  public:
+    std::optional<SelectionPreset> SelectMacro(QWidget*, AppState&, const SelectionPreset& preset) override {
+        ++macroOpened;
+        lastPreset = preset;
+        return macroAnswer;
+    }
+    std::optional<SelectionPreset> SelectRecoil(QWidget*, AppState&, const SelectionPreset& preset) override {
+        ++recoilOpened;
+        lastPreset = preset;
+        return std::nullopt;
+    }
+    int macroOpened = 0;
+    int recoilOpened = 0;
+    std::optional<SelectionPreset> macroAnswer;
+    SelectionPreset lastPreset{};
+};
+
+class MainWindowUiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        SetProgramFolder(ZV_APP_DIR);
+        SetControlClock(&clock);
+        SetSkinErrorReporter([this](QWidget*) { ++skinErrors; });
+        EnsureDataFolder();
+        window = std::make_unique<MainWindow>();
+        window->SetFileDialogs(&files);
+        window->SetSelectionWindows(&selection);
+        MainWindowDialogs d;
+        d.warning = [this](QWidget*, int code) {
+            warnings.push_back(code);
+            return warningAnswer;
+        };
+        d.failure = [this](QWidget*, const QString& reason) { failures.push_back(reason.toStdString()); };
+        d.colour = [this](QWidget*, int mode, const QString& caption,
+                          uint32_t start) -> std::optional<uint32_t> {
+            colourAsked.push_back({mode, caption.toStdString(), start});
+            return colourAnswer;
+        };
+        window->SetDialogs(d);
+        ASSERT_TRUE(window->InitDialog());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        Park();
+    }
+    void TearDown() override {
+        CloseOpenPopupMenu();
+        window.reset();
+        SetControlClock(nullptr);
+        SetSkinErrorReporter(nullptr);
+        SetSkinFile(SkinFileForLanguage(1));
+    }
+
+    QWindow* Win() const { return window->windowHandle(); }
+    QPoint At(QWidget* w) const { return w->mapTo(window.get(), w->rect().center()); }
+    static QPoint Centre(const IntRect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    void Park() { QTest::mouseMove(Win(), QPoint(1190, 690)); }
+    // A click past the buttons' half-second debounce.
+    void Click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+        clock.Advance(1000);
+        QTest::mouseClick(Win(), Qt::LeftButton, {}, At(w));
+    }
+    void DoubleClick(QWidget* w) {
+        clock.Advance(1000);
+        QTest::mouseClick(Win(), Qt::LeftButton, {}, At(w));
+        clock.Advance(100);
+        QTest::mouseDClick(w, Qt::LeftButton);
+        QTest::mouseRelease(Win(), Qt::LeftButton, {}, At(w));
+    }
+    void ClickAt(QPoint p) {
+        clock.Advance(1000);
+        QTest::mouseClick(Win(), Qt::LeftButton, {}, p);
+    }
+    ProfileSettings& Profile() { return window->Copies().working.Profiles[window->Copies().working.Current]; }
+    // Sets the lighting of the current profile and shows it.
+    void Light(int type, int brightness) {
+        Profile().light_type = type;
+        Profile().light_bright = brightness;
+        Profile().Enable_light = brightness > 0;
+        window->RefreshAll();
+    }
+    QRgb Pixel(QPoint p) {
+        window->ComposeBackBuffer();
+        return window->BackBuffer().pixel(p);
+    }
+
+    QTemporaryDir config_;
+    ManualClock clock;
+    int skinErrors = 0;
+    ScriptedDialogs files;
+    ScriptedSelection selection;
+    std::vector<int> warnings;
+    int warningAnswer = 1;
+    std::vector<std::string> failures;
+    struct ColourAsk {
+        int mode;
+        std::string caption;
+        uint32_t start;
+    };
+    std::vector<ColourAsk> colourAsked;
+    std::optional<uint32_t> colourAnswer;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowUiTest, PageTabsShowTheirOwnControlsAndRunTheHoverTimerOnlyOnTheButtonsPage) {
+    MainWindow& w = *window;
+    struct Control {
+        const char* name;
+        QWidget* widget;
+        int page;  // 0: every page
+    };
+    const Control controls[] = {
+        {"apply", w.MainButton(5), 0},
+        {"profile name 3", w.ProfileName(2), 0},
+        {"function row 1", w.FunctionButton(0), kPageButtons},
+        {"row 7 label", w.RowThird(6), kPageButtons},
+        {"gaming on", w.GamingButton(true), kPageButtons},
+        {"level slider", w.Slider(kSliderDpiLevel), kPageSensitivity},
+        {"report rate slider", w.Slider(kSliderPollRate), kPageSensitivity},
+        {"level 7 value", w.LevelButton(6), kPageSensitivity},
+        {"brightness", w.Slider(kSliderBrightness), kPageLighting},
+        {"lift-off", w.Slider(kSliderLiftHeight), kPageLighting},
+        {"swatch 24", w.Swatch(23), kPageLighting},
+        {"effect", w.EffectButton(), kPageLighting},
+        {"reset", w.ResetButton(), kPageLighting},
+        {"background", w.BackgroundButton(), kPageLighting},
+    };
+    const struct {
+        int tab;
+        int page;
+        bool hoverTimer;
+    } tabs[] = {{8, kPageSensitivity, false},
+                {9, kPageLighting, false},
+                {7, kPageButtons, true},
+                {9, kPageLighting, false}};
+    EXPECT_TRUE(w.RowHoverTimerRunning());
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.tab);
+        Click(w.MainButton(t.tab));
+        EXPECT_EQ(w.Page(), t.page);
+        EXPECT_EQ(w.RowHoverTimerRunning(), t.hoverTimer);
+        for (const Control& c : controls) {
+            ASSERT_NE(c.widget, nullptr) << c.name;
+            EXPECT_EQ(c.widget->isVisible(), c.page == 0 || c.page == t.page) << c.name;
+        }
+        for (int key = 7; key <= 9; ++key) {
+            EXPECT_EQ(w.MainButton(key)->IsChecked(), key == t.tab) << "tab " << key;
+        }
+    }
+    EXPECT_EQ(skinErrors, 0);
+}
+
+TEST_F(MainWindowUiTest, SlidersSetTheirFieldsThroughTheWindow) {
+    MainWindow& w = *window;
+    Click(w.MainButton(8));
+    // Every slider posts its request; the window sets the field and answers.
+    const struct {
+        int id;
+        int value;
+        int32_t ProfileSettings::*field;
+    } cases[] = {
+        {kSliderMouseSpeed, 9, &ProfileSettings::Mouse_Speed},
+        {kSliderScrollSpeed, 2, &ProfileSettings::Scroll_Speed},
+        {kSliderDbClickSpeed, 4, &ProfileSettings::DBClick_Speed},
+        {kSliderDpiLevel, 6, &ProfileSettings::DPI_Cur},
+        {kSliderPollRate, 1, &ProfileSettings::POLLRATE_VALUE},
+        {kSliderBrightness, 3, &ProfileSettings::light_bright},
+        {kSliderLightSpeed, 5, &ProfileSettings::light_speed},
+        {kSliderLiftHeight, 2, &ProfileSettings::lift_height},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        SkinSlider* s = w.Slider(c.id);
+        ASSERT_NE(s, nullptr);
+        emit s->valueRequested(c.value, c.id);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Profile().*(c.field), c.value);
+        EXPECT_EQ(s->GetValue(), c.value);
+    }
+    EXPECT_EQ(w.SelectedDpiLevel(), 6);
+    EXPECT_EQ(w.Pages().shownPollRate, 1);
+    EXPECT_TRUE(w.LevelButton(6)->normalColour == qRgb(255, 255, 255));
+    EXPECT_TRUE(w.LevelButton(0)->normalColour == qRgb(54, 54, 54));
+
+    // A real drag on the pointer-speed slider: its left end is the minimum.
+    SkinSlider* speed = w.Slider(kSliderMouseSpeed);
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, speed->mapTo(&w, QPoint(1, speed->height() / 2)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Profile().Mouse_Speed, 1);
+
+    // Brightness 0 turns the light off; back above 0 turns it on.
+    Click(w.MainButton(9));
+    emit w.Slider(kSliderBrightness)->valueRequested(0, kSliderBrightness);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Profile().Enable_light, 0);
+    EXPECT_EQ(w.Pages().lightingMode, 0);
+    emit w.Slider(kSliderBrightness)->valueRequested(2, kSliderBrightness);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Profile().Enable_light, 1);
+}
+
+TEST_F(MainWindowUiTest, SwatchesAndThePickerSetColoursOnlyWhereTheEffectAllows) {
+    MainWindow& w = *window;
+    Click(w.MainButton(9));
+    const struct {
+        int type;
+        int brightness;
+        bool changes;
+    } cases[] = {
+        {6, 3, true},                  // steady colour
+        {0, 0, true},                  // light off
+        {0, 3, false},                 // spectrum: its own colours
+        {5, 2, false}, {1, 3, false},  // seven colours: the cells hold them
+        {2, 3, false},
+    };
+    const IntRect picker = ReadSkinRect(u"LIGHT_PIC", u"1").rect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " brightness " << c.brightness);
+        Light(c.type, c.brightness);
+        SetAllLightColours(Profile(), 0x010203);
+        Click(w.Swatch(5));
+        EXPECT_EQ(w.SelectedSwatch(), 5);
+        EXPECT_EQ(Profile().light_Color[6], c.changes ? kLightPalette[5] : 0x010203);
+
+        SetAllLightColours(Profile(), 0x010203);
+        const QPoint at(picker.left + 30, picker.top + 40);
+        const QRgb shown = Pixel(at);
+        ClickAt(at);
+        const int32_t picked = qRed(shown) | (qGreen(shown) << 8) | (qBlue(shown) << 16);
+        EXPECT_EQ(Profile().light_Color[0], c.changes ? picked : 0x010203);
+        EXPECT_EQ(Profile().light_Color[6], Profile().light_Color[0]);
+    }
+    // The picker cursor shows over the colour picture only.
+    QTest::mouseMove(Win(), Centre(picker));
+    EXPECT_TRUE(w.PickerCursorShown());
+    Park();
+    EXPECT_FALSE(w.PickerCursorShown());
+}
+
+TEST_F(MainWindowUiTest, SevenColourCellsSelectTheCellThePreviewShows) {
+    MainWindow& w = *window;
+    Click(w.MainButton(9));
+    Light(1, 3);
+    Profile().light_Cycle[4] = 0x00FF00;
+    const IntRect cell = ReadSkinRect(u"LIGHT", u"55").rect;
+    ClickAt(Centre(cell));
+    EXPECT_EQ(Profile().light_bright_colorID, 4);
+    const IntRect preview = ReadSkinRect(u"LIGHT", u"11").rect;
+    EXPECT_EQ(Pixel(Centre(preview)), qRgb(0, 255, 0));
+    // The selected cell wears the white frame one pixel outside it.
+    EXPECT_EQ(Pixel(QPoint(Centre(cell).x(), cell.top - 1)), qRgb(255, 255, 255));
+}
+
+TEST_F(MainWindowUiTest, ColourEditsApplyOneSecondAfterTheLastKeyRelease) {
+    MainWindow& w = *window;
+    Click(w.MainButton(9));
+    Light(6, 3);
+    SetAllLightColours(Profile(), 0x000000);
+    ColorEdit* red = w.ColourEditField(0);
+    ASSERT_TRUE(red->isVisible());
+    red->setFocus();
+    red->selectAll();
+    QTest::keyClicks(red, "300");
+    ASSERT_TRUE(w.ColourEditTimerRunning());
+    clock.Advance(999);
+    w.OnColourEditTimer();
+    EXPECT_EQ(Profile().light_Color[0], 0) << "not yet";
+    clock.Advance(1);
+    w.OnColourEditTimer();
+    for (int i = 0; i < kLevelCount; ++i) {
+        EXPECT_EQ(Profile().light_Color[i], 0x0000FF) << i;
+    }
+
+    // A key released elsewhere restarts the timer but writes nothing typed.
+    SetAllLightColours(Profile(), 0x00AA00);
+    Profile().light_Color[3] = 0x123456;
+    QTest::keyClick(&w, Qt::Key_Shift);
+    clock.Advance(1000);
+    w.OnColourEditTimer();
+    EXPECT_EQ(Profile().light_Color[3], 0x123456);
+}
+
+TEST_F(MainWindowUiTest, ProfilesSwitchByClickAndRenameCommitsCancelsAndRefusesTwins) {
+    MainWindow& w = *window;
+    MouseSettings& s = w.Copies().working;
+    s.Profiles[2].Mouse_Speed = 9;
+    Click(w.ProfileName(2));
+    EXPECT_EQ(s.Current, 2);
+    EXPECT_EQ(w.Slider(kSliderMouseSpeed)->GetValue(), 9);
+    EXPECT_TRUE(w.ProfileName(2)->IsChecked());
+    EXPECT_FALSE(w.ProfileName(0)->IsChecked());
+    Click(w.ProfilePicture(4));
+    EXPECT_EQ(s.Current, 4);
+
+    const std::u16string second(FieldText(s.Profiles[1].Profil_Name));
+    const struct {
+        const char* typed;
+        int finish;  // Qt key, or 0: another command commits
+        const char16_t* expected;
+        bool warned;
+    } cases[] = {
+        {"Sniper", Qt::Key_Return, u"Sniper", false},
+        {"Other", Qt::Key_Escape, u"Sniper", false},
+        {"Typed", 0, u"Typed", false},
+        {nullptr, Qt::Key_Return, u"Typed", true},  // the second profile's name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.expected));
+        warnings.clear();
+        DoubleClick(w.ProfileName(4));
+        ASSERT_TRUE(w.RenameActive());
+        QLineEdit* editor = w.NameEditor();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_FALSE(w.ProfileName(4)->isVisible());
+        EXPECT_EQ(editor->geometry(), w.ProfileName(4)->geometry());
+        editor->selectAll();
+        QTest::keyClicks(editor, c.typed ? QString::fromUtf8(c.typed) : QString::fromStdU16String(second));
+        if (c.finish) {
+            QTest::keyClick(editor, Qt::Key(c.finish));
+        } else {
+            Click(w.MainButton(8));
+            EXPECT_EQ(w.Page(), kPageSensitivity) << "the command runs after the commit";
+            Click(w.MainButton(7));
+        }
+        EXPECT_FALSE(w.RenameActive());
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_TRUE(w.ProfileName(4)->isVisible());
+        EXPECT_EQ(FieldText(s.Profiles[4].Profil_Name), c.expected);
+        EXPECT_EQ(w.ProfileName(4)->GetText(), QString::fromStdU16String(c.expected));
+        EXPECT_EQ(warnings, c.warned ? std::vector<int>{16} : std::vector<int>{});
+    }
+    // Not the current profile: a double click only switches.
+    DoubleClick(w.ProfileName(0));
+    EXPECT_EQ(s.Current, 0);
+}
+
+TEST_F(MainWindowUiTest, FunctionMenuChoicesFollowTheButtonRules) {
+    MainWindow& w = *window;
+    Click(w.FunctionButton(2));
+    ASSERT_NE(OpenPopupMenu(), nullptr);
+    // A second click on a function button only closes the menu.
+    Click(w.FunctionButton(3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OpenPopupMenu(), nullptr);
+
+    const struct {
+        int row;
+        int code;
+        int sub;
+        int warning;
+        int storedCode;  // -1: unchanged
+    } cases[] = {
+        {2, 0xA5, 0, 0, 0xA5},     // double click on the wheel button
+        {0, 0xAB, 0, 11, -1},      // the only left click may not go
+        {1, 0xA8, 0xC3, 0, 0xC3},  // a media key from the sub-menu
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        warnings.clear();
+        const int before = Profile().ButtonAssigned[c.row].functionType;
+        Click(w.FunctionButton(c.row));
+        ASSERT_NE(OpenPopupMenu(), nullptr);
+        w.OnMenuChoice(0, quint32(c.code << 16 | c.sub));
+        EXPECT_EQ(OpenPopupMenu(), nullptr);
+        EXPECT_EQ(Profile().ButtonAssigned[c.row].functionType, c.storedCode < 0 ? before : c.storedCode);
+        EXPECT_EQ(warnings, c.warning ? std::vector<int>{c.warning} : std::vector<int>{});
+    }
+    EXPECT_EQ(w.FunctionButton(2)->GetText(), QString::fromStdU16String(GetFuncString(0xA5)));
+
+    // The macro function asks the selection window; a cancel changes nothing.
+    const int before = Profile().ButtonAssigned[3].functionType;
+    Click(w.FunctionButton(3));
+    w.OnMenuChoice(0, quint32(0xA6 << 16));
+    EXPECT_EQ(selection.macroOpened, 1);
+    EXPECT_EQ(Profile().ButtonAssigned[3].functionType, before);
+}
+
+TEST_F(MainWindowUiTest, LevelValuesShowXForAnOffLevelWhoseCellNeitherHoversNorOpens) {
+    MainWindow& w = *window;
+    Click(w.MainButton(8));
+    // The resolution menu of level 4 sets level 4, whichever level is selected.
+    Click(w.LevelButton(3));
+    ASSERT_NE(OpenPopupMenu(), nullptr);
+    w.OnMenuChoice(0, 0u << 16);
+    EXPECT_EQ(Profile().DPI_Value[3], 0);
+    EXPECT_EQ(w.LevelButton(3)->GetText(), QStringLiteral("X"));
+
+    const IntRect off = ReadSkinRect(u"SENSITIVITY", u"24").rect;
+    const IntRect on = ReadSkinRect(u"SENSITIVITY", u"23").rect;
+    const QPoint offFrame(Centre(off).x(), off.top - 1);
+    const QPoint onFrame(Centre(on).x(), on.top - 1);
+    QTest::mouseMove(Win(), Centre(off));
+    EXPECT_EQ(w.Pages().hoverDpiLevel, -1);
+    EXPECT_NE(Pixel(offFrame), qRgb(255, 255, 255));
+    ClickAt(Centre(off));
+    EXPECT_TRUE(colourAsked.empty());
+    Park();
+    QTest::mouseMove(Win(), Centre(on));
+    EXPECT_EQ(w.Pages().hoverDpiLevel, 2);
+    EXPECT_EQ(Pixel(onFrame), qRgb(255, 255, 255));
+
+    // A click on a cell opens the colour window on that level's colour.
+    colourAnswer = 0x00FF80;
+    ClickAt(Centre(on));
+    ASSERT_EQ(colourAsked.size(), 1u);
+    EXPECT_EQ(colourAsked[0].mode, 3);
+    EXPECT_EQ(colourAsked[0].caption, "2000 DPI: ");
+    EXPECT_EQ(Profile().DPI_Color[2], 0x00FF80);
+    EXPECT_EQ(Pixel(Centre(on)), qRgb(0x80, 0xFF, 0x00));
+    Park();
+    EXPECT_EQ(w.Pages().hoverDpiLevel, -1);
+}
+
+TEST_F(MainWindowUiTest, ChosenLabelsAreWhiteAndTheOthersDark) {
+    MainWindow& w = *window;
+    // The brightest pixel of a label tells its colour.
+    auto brightest = [&](const IntRect& r) {
+        w.ComposeBackBuffer();
+        int best = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                best = std::max(best, qGray(w.BackBuffer().pixel(x, y)));
+            }
+        }
+        return best;
+    };
+    Click(w.MainButton(8));
+    emit w.Slider(kSliderPollRate)->valueRequested(2, kSliderPollRate);
+    QCoreApplication::processEvents();
+    for (int rate = 0; rate < 4; ++rate) {
+        const int b = brightest(ReadSkinRect(u"SENSITIVITY", Utf8ToUtf16(std::to_string(50 + rate))).rect);
+        if (rate == 2) {
+            EXPECT_GT(b, 240) << "500Hz";
+        } else {
+            EXPECT_LT(b, 90) << rate;
+        }
+    }
+    Click(w.MainButton(9));
+    emit w.Slider(kSliderLiftHeight)->valueRequested(0, kSliderLiftHeight);
+    QCoreApplication::processEvents();
+    for (int code = 0; code < 4; ++code) {
+        const int b = brightest(ReadSkinRect(u"Light", Utf8ToUtf16(std::to_string(59 + code))).rect);
+        if (code == 0) {
+            EXPECT_GT(b, 240) << "OFF";
+        } else {
+            EXPECT_LT(b, 90) << code;
+        }
+    }
+}
+
+TEST_F(MainWindowUiTest, TheTopBandDragsTheWindow) {
+    MainWindow& w = *window;
+    ClickAt(QPoint(600, 100));
+    EXPECT_EQ(w.DragRequests(), 1);
+    ClickAt(QPoint(600, 130));
+    EXPECT_EQ(w.DragRequests(), 1);
+}
+
+TEST_F(MainWindowUiTest, ApplyThatCannotWriteTellsWhyAndKeepsTheWork) {
+    MainWindow& w = *window;
+    Profile().Mouse_Speed = 3;
+    ASSERT_TRUE(w.Apply());
+    EXPECT_TRUE(failures.empty());
+    const MouseSettings appliedBefore = w.Copies().applied;
+
+    // The settings folder is gone (a removed or unmounted drive).
+    SettingsPaths gone{config_.path().toStdString() + "/missing/ZurideVizav",
+                       config_.path().toStdString() + "/missing/MacroSetting",
+                       config_.path().toStdString() + "/missing/BulletSetting"};
+    SetSettingsPaths(gone);
+    Profile().Mouse_Speed = 8;
+    EXPECT_FALSE(w.Apply());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_FALSE(failures[0].empty());
+    EXPECT_EQ(Profile().Mouse_Speed, 8) << "the edit stays";
+    EXPECT_EQ(std::memcmp(&w.Copies().applied, &appliedBefore, sizeof(MouseSettings)), 0)
+        << "the applied copy still says what the file holds";
+    // OK with a failing write keeps the window open.
+    Click(w.MainButton(4));
+    EXPECT_TRUE(w.isVisible());
+    SetSettingsPaths(DefaultSettingsPaths());
+}
+
+TEST_F(MainWindowUiTest, BackgroundAndProfilePicturesComeFromTheDialogAndBadFilesShowTheBuiltIn) {
+    MainWindow& w = *window;
+    Click(w.MainButton(9));
+    const QImage builtIn = w.PageBackground();
+    const QPoint inPicture(900, 60);
+
+    const fs::path folder = fs::path(config_.path().toStdString()) / "afolder.jpg";
+    fs::create_directories(folder);
+    const fs::path damaged = fs::path(config_.path().toStdString()) / "damaged.jpg";
+    std::ofstream(damaged) << "not a picture";
+    const fs::path good = fs::path(config_.path().toStdString()) / "white.png";
+    QImage white(64, 64, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(QString::fromStdString(good.string())));
+
+    const struct {
+        std::optional<fs::path> answer;
+        bool builtInShown;
+    } cases[] = {{folder, true}, {damaged, true}, {std::nullopt, true}, {good, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer->string() : "cancelled");
+        files.answers = {c.answer};
+        Click(w.BackgroundButton());
+        EXPECT_EQ(w.PageBackground().pixel(inPicture) == builtIn.pixel(inPicture), c.builtInShown);
+        EXPECT_EQ(Utf16ToUtf8(FieldText(w.Copies().working.BGFilesPath)), c.answer ? c.answer->string() : "");
+    }
+    EXPECT_EQ(files.asked.back(), "*.jpg");
+
+    // A double click on the current profile's picture takes a new one.
+    files.answers = {good};
+    DoubleClick(w.ProfilePicture(0));
+    EXPECT_EQ(Utf16ToUtf8(FieldText(Profile().SYNCFilesPath)), good.string());
+}
+
+TEST_F(MainWindowUiTest, ResetAsksFirstAndALanguageChangeRebuildsWithoutTwins) {
+    MainWindow& w = *window;
+    Profile().Mouse_Speed = 9;
+    warningAnswer = 2;
+    Click(w.MainButton(9));
+    Click(w.ResetButton());
+    EXPECT_EQ(warnings, std::vector<int>{19});
+    EXPECT_EQ(Profile().Mouse_Speed, 9) << "cancelled";
+    warningAnswer = 1;
+    Click(w.ResetButton());
+    EXPECT_NE(Profile().Mouse_Speed, 9);
+
+    const int children = int(w.findChildren<QWidget*>().size());
+    const QRect tab = w.MainButton(7)->geometry();
+    SetSkinFile(SkinFileForLanguage(0));
+    w.BuildControls();
+    EXPECT_EQ(int(w.findChildren<QWidget*>().size()), children);
+    EXPECT_EQ(w.MainButton(7)->GetText(), QString::fromStdU16String(ReadSkinRect(u"MAIN", u"7").text));
+    EXPECT_EQ(w.MainButton(7)->geometry(), tab);
+    EXPECT_NE(w.MainButton(7)->GetText(), QStringLiteral("Buttons"));
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(MainWindowUiTest, PreferencesPreviewTheLanguageAndACancelReturnsToTheOldOne) {
+    MainWindow& w = *window;
+    w.Copies().working.lan_id = 1;
+    SetSkinFile(SkinFileForLanguage(1));
+    w.BuildControls();
+    const QString english = w.MainButton(7)->GetText();
+    const struct {
+        bool confirm;
+        int language;
+        bool czechAfter;
+    } cases[] = {{false, 1, false}, {true, 0, true}, {true, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.confirm);
+        QString shownInPreview;
+        MainWindowDialogs d;
+        d.preferences = [&](QWidget*, int, std::function<void(int)> preview) -> std::optional<int> {
+            const int other = w.Copies().working.lan_id == 1 ? 0 : 1;
+            SetSkinFile(SkinFileForLanguage(other));
+            preview(other);
+            shownInPreview = w.MainButton(7)->GetText();
+            return c.confirm ? std::optional<int>(c.language) : std::nullopt;
+        };
+        w.SetDialogs(d);
+        const int children = int(w.findChildren<QWidget*>().size());
+        Click(w.MainButton(1));
+        EXPECT_EQ(w.Copies().working.lan_id, c.language);
+        EXPECT_EQ(w.MainButton(7)->GetText() != english, c.czechAfter);
+        EXPECT_EQ(int(w.findChildren<QWidget*>().size()), children) << "rebuilt, not doubled";
+        EXPECT_FALSE(shownInPreview.isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,69 @@
+// window main --page buttons|sensitivity|lighting [--list macros|recoil]: the
+// main window on one page, from the user's settings (defaults when none).
+
+#include <QApplication>
+
+#include "WindowRenderers.h"
+#include "core/settings/DataPaths.h"
+#include "core/settings/ProfileConfigFile.h"
+#include "core/skin/SkinFile.h"
+#include "ui/app/MainWindow.h"
+
+namespace zv {
+namespace {
+
+QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
+    int page = kPageButtons;
+    for (size_t i = 0; i < options.size(); ++i) {
+        const std::string& o = options[i];
+        if (o == "--page" && i + 1 < options.size()) {
+            const std::string& name = options[++i];
+            if (name == "buttons") {
+                page = kPageButtons;
+            } else if (name == "sensitivity") {
+                page = kPageSensitivity;
+            } else if (name == "lighting") {
+                page = kPageLighting;
+            } else {
+                error = "--page takes buttons, sensitivity or lighting, not " + name;
+                return {};
+            }
+        } else if (o == "--list" && i + 1 < options.size()) {
+            // The list views are drawn by their own windows once they sit here.
+            ++i;
+        } else {
+            error = "unknown option " + o;
+            return {};
+        }
+    }
+
+    MainWindow window;
+    MouseSettings& s = window.Copies().working;
+    ResetSettings(s);
+    const SettingsPaths paths = DefaultSettingsPaths();
+    std::error_code ec;
+    if (!paths.mouse.empty() && std::filesystem::is_regular_file(paths.mouse, ec)) {
+        LoadSettings(s, paths.mouse);
+    } else {
+        LoadSettings(s, IniDocument{});  // what a first start writes out
+    }
+    ValidateSettings(s);
+    // The language chosen on the command line wins over the stored one.
+    const std::string skin = SkinIni().Path().filename().string();
+    s.lan_id = skin.find("En") != std::string::npos ? 1 : 0;
+    window.Copies().applied = s;
+    window.InitView();
+    window.ShowPage(page);
+    window.show();
+    QApplication::processEvents();
+    QImage image = window.RenderImage();
+    window.hide();
+    return image;
+}
+
+const WindowRendererRegistration kMain("main",
+                                       {"main --page buttons|sensitivity|lighting [--list macros|recoil]",
+                                        RenderMain});
+
+}  // namespace
+}  // namespace zv
