@@ -7,6 +7,7 @@
 #include "core/buttons/FuncStrings.h"
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
+#include "core/settings/WriteLock.h"
 
 namespace zv::ctl {
 
@@ -18,6 +19,13 @@ bool PrepareCoreCommand() {
     EnsureDataFolder();
     if (MouseSettingsPath().empty()) {
         Fail(kFileError, "no settings folder can be found: set HOME or XDG_CONFIG_HOME");
+        return false;
+    }
+    // A command is one read-change-write from its load to its last save, so it
+    // holds the write lock until the process ends.
+    static const WriteSequenceLock held = WriteSequenceLock::ForSettings();
+    if (!held.Ok()) {
+        Fail(kFileError, held.Reason());
         return false;
     }
     return true;

@@ -1,7 +1,11 @@
 #include "core/appstate/AppState.h"
 
+#include <memory>
+
+#include "core/appstate/SettingsMerge.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/Log.h"
+#include "core/settings/WriteLock.h"
 
 namespace zv {
 
@@ -20,6 +24,7 @@ AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path) 
     }
     WriteLog("GetAllSetting_4");
     state.copies.applied = state.copies.working;
+    state.onDisk = state.copies.working;
     WriteLog("GetAllSetting_5");
     report.macroStatus = LoadAllMacros(state.macros, &report.macroError);
     state.macroStoreUnreadable = report.macroStatus == IniReadStatus::Unreadable;
@@ -41,6 +46,13 @@ AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path) 
 
 ApplyReport Apply(AppState& state) {
     ApplyReport report;
+    // Both files are one sequence: no other writer between the store and the
+    // settings that point into it.
+    const WriteSequenceLock lock = WriteSequenceLock::ForSettings();
+    if (!lock.Ok()) {
+        report.error = lock.Reason();
+        return report;
+    }
     if (state.macroStoreUnreadable) {
         report.error = "macro store: unreadable at load, left as it is";
     } else {
@@ -51,6 +63,15 @@ ApplyReport Apply(AppState& state) {
         }
     }
     MouseSettings& s = state.copies.working;
+    // Another writer may have changed the file since it was loaded or applied:
+    // write back only what the user changed here, so theirs survives, and show
+    // theirs in the fields the user left alone.
+    if (FileExists(MouseSettingsPath())) {
+        const auto disk = std::make_unique<SettingsCopies>();
+        if (LoadWorkingSettings(*disk, MouseSettingsPath()).status == IniReadStatus::Ok) {
+            MergeSettings(state.onDisk, disk->working, s);
+        }
+    }
     s.Active = s.Current;
     FillAssignmentSteps(s, state.gameKeys);
     const WriteResult written = SaveSettings(s, MouseSettingsPath());
@@ -59,6 +80,9 @@ ApplyReport Apply(AppState& state) {
         report.error = "settings file: " + written.Reason();
     }
     state.copies.applied = s;
+    if (written) {
+        state.onDisk = s;
+    }
     return report;
 }
 

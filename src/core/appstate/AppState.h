@@ -16,6 +16,10 @@ namespace zv {
 
 struct AppState {
     SettingsCopies copies;
+    // The settings file as last loaded or written here: Apply's merge base.
+    // Not the applied copy, which some messages change without a write (the
+    // display switch sets both copies).
+    MouseSettings onDisk{};
     MacroStore macros;
     RecoilTable recoil;
     GameKeyMacros gameKeys = BuildGameKeyMacros();
@@ -57,9 +61,11 @@ struct ApplyReport {
     bool Ok() const { return macroStoreWritten && settingsWritten; }
 };
 
-// Apply without the helper notification: rewrite the macro store from the list,
-// Active = Current, fill the current profile's entries, save the settings file,
-// copy working over applied. The caller notifies the helper afterwards, so the
+// Apply without the helper notification, as one write sequence: rewrite the
+// macro store from the list, merge the settings file's current content into
+// the working copy (MergeSettings, onDisk as base), Active = Current,
+// fill the current profile's entries, save the settings file, copy working
+// over applied. The caller notifies the helper afterwards, so the
 // file is complete before the helper reads it.
 ApplyReport Apply(AppState& state);
 

@@ -1,10 +1,12 @@
 #include "core/common/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace zv {
@@ -13,7 +15,78 @@ namespace {
 
 std::string ErrnoText(const std::filesystem::path& path) { return path.string() + ": " + std::strerror(errno); }
 
+// The kernel's own bound on links followed in a row.
+constexpr int kMaxLinkHops = 40;
+
+// ".NAME." followed by the six characters mkstemp puts in place of XXXXXX.
+bool IsTempNameOf(std::string_view entry, std::string_view prefix) {
+    if (entry.size() != prefix.size() + 6 || entry.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    for (char c : entry.substr(prefix.size())) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+LinkTarget FollowLinks(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno == ENOENT) {
+                return {current, {}};  // a file still to be made
+            }
+            return {{}, ErrnoText(current)};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            return {current, {}};
+        }
+        if (hops == kMaxLinkHops) {
+            return {{}, path.string() + ": the symbolic links loop (more than " + std::to_string(kMaxLinkHops) +
+                            " in a row)"};
+        }
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), buffer, sizeof buffer);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof buffer) {
+            return {{}, n < 0 ? ErrnoText(current) : current.string() + ": link target too long"};
+        }
+        const std::filesystem::path next(std::string(buffer, static_cast<size_t>(n)));
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+}
+
+int RemoveStaleTempFiles(const std::filesystem::path& target, std::chrono::system_clock::time_point now,
+                         std::chrono::seconds maxAge) {
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string prefix = "." + target.filename().string() + ".";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) {
+        return 0;
+    }
+    const time_t cutoff = std::chrono::system_clock::to_time_t(now - maxAge);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(d)) {
+        if (!IsTempNameOf(entry->d_name, prefix)) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(::dirfd(d), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_mtime < cutoff &&
+            ::unlinkat(::dirfd(d), entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(d);
+    return removed;
+}
 
 bool FileExists(const std::filesystem::path& path) {
     struct stat st {};
@@ -71,10 +144,17 @@ FileBytes ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
     return result;
 }
 
-WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
-    if (path.empty()) {
+WriteResult ReplaceFile(const std::filesystem::path& linkOrFile, std::string_view bytes) {
+    if (linkOrFile.empty()) {
         return WriteResult::Failed("no path");
     }
+    // Renaming over a link would replace the link itself and leave the file it
+    // names with the old content.
+    const LinkTarget target = FollowLinks(linkOrFile);
+    if (!target.error.empty()) {
+        return WriteResult::Failed(target.error);
+    }
+    const std::filesystem::path& path = target.path;
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(tmpl.data());
@@ -113,6 +193,7 @@ WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view byte
         ::unlink(tmpl.c_str());
         return WriteResult::Failed(why.empty() ? ErrnoText(path) : why);
     }
+    RemoveStaleTempFiles(path, std::chrono::system_clock::now());
     return WriteResult::Done();
 }
 

@@ -5,6 +5,7 @@
 // temporary file in the same folder, syncs it and renames it over the old one,
 // so the old file stays whole until the new one is complete.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,8 +27,30 @@ struct FileBytes {
 FileBytes ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
 // Replaces the file with bytes atomically, keeping the mode of the file it
-// replaces (a new file gets 0666 less the umask).
+// replaces (a new file gets 0666 less the umask). A path that is a symbolic
+// link is written through: the file the link finally names is replaced in its
+// own folder (a dangling link's file is made), and the link stays a link.
+// After a replace, temporary files of earlier writers of the same file that
+// were killed half-way are removed (see RemoveStaleTempFiles).
 WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The file a chain of symbolic links ends at (path itself when it is no link);
+// error says why there is none (a loop, an unreadable link).
+struct LinkTarget {
+    std::filesystem::path path;
+    std::string error;
+};
+LinkTarget FollowLinks(const std::filesystem::path& path);
+
+// Temporary files of ReplaceFile older than this belong to writers that died.
+inline constexpr std::chrono::seconds kStaleTempAge{10 * 60};
+
+// Removes the temporary files ReplaceFile made for target (".NAME.XXXXXX" in
+// its folder) that this user owns and that were last changed before
+// now - maxAge; a younger one may be another writer's work in progress.
+// Returns how many were removed.
+int RemoveStaleTempFiles(const std::filesystem::path& target, std::chrono::system_clock::time_point now,
+                         std::chrono::seconds maxAge = kStaleTempAge);
 
 bool FileExists(const std::filesystem::path& path);
 

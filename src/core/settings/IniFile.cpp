@@ -466,6 +466,10 @@ WriteResult SaveIniDocument(const std::filesystem::path& path, const IniDocument
     if (path.empty()) {
         return WriteResult::Failed("no path");
     }
+    const WriteSequenceLock lock = WriteSequenceLock::ForFile(path);
+    if (!lock.Ok()) {
+        return WriteResult::Failed(lock.Reason());
+    }
     return ReplaceFile(path, document.Serialize());
 }
 

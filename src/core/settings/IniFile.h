@@ -22,6 +22,7 @@
 
 #include "core/common/AtomicFile.h"
 #include "core/common/WriteResult.h"
+#include "core/settings/WriteLock.h"
 
 namespace zv {
 
@@ -108,15 +109,21 @@ struct IniLoadResult {
 // Reads regular files only, up to kIniMaxFileBytes; never blocks on a FIFO.
 IniLoadResult LoadIniDocument(const std::filesystem::path& path);
 
-// Replaces the file atomically with the document (see ReplaceFile).
+// Replaces the file atomically with the document (see ReplaceFile), under the
+// settings folder's write lock.
 WriteResult SaveIniDocument(const std::filesystem::path& path, const IniDocument& document);
 
-// The one form of a write sequence: reads the file (a missing one as empty),
-// applies edit to the document, replaces the file. A file that exists but
-// cannot be read is never replaced: the edit does not run and the result says
-// why.
+// The one form of a write sequence: takes the settings folder's write lock
+// (see WriteSequenceLock; a caller whose sequence began with an earlier read
+// holds it already), reads the file (a missing one as empty), applies edit to
+// the document, replaces the file. A file that exists but cannot be read is
+// never replaced: the edit does not run and the result says why.
 template <typename Edit>
 WriteResult EditIniFile(const std::filesystem::path& path, Edit&& edit) {
+    const WriteSequenceLock lock = WriteSequenceLock::ForFile(path);
+    if (!lock.Ok()) {
+        return WriteResult::Failed(lock.Reason());
+    }
     IniLoadResult loaded = LoadIniDocument(path);
     if (loaded.status == IniReadStatus::Unreadable) {
         return WriteResult::Failed(loaded.error);
