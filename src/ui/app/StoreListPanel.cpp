@@ -1,5 +1,6 @@
 #include "ui/app/StoreListPanel.h"
 
+#include <QPalette>
 #include <algorithm>
 
 #include "core/appstate/StoreFileFlows.h"
@@ -36,7 +37,15 @@ SkinButton* LoadMainButton(QWidget* parent, const char16_t* key, const QImage& b
 StoreListPanel::StoreListPanel(MainWindow& window) : QObject(&window), window_(window) {
     const QImage& background = window_.PageBackground();
     list_ = new SkinListBox(&window_);
+    // Rows lie over the page background: the list paints no ground of its own.
+    list_->SetDarkStyle();
     list_->SetWhiteText();
+    list_->SetTallItems();
+    list_->backgroundColour = Qt::transparent;
+    QPalette palette = list_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    list_->setPalette(palette);
+    list_->setFrameShape(QFrame::NoFrame);
     list_->setGeometry(window_.MacroListRect());
     macrosTab_ = LoadMainButton(&window_, u"10", background, true);
     recoilTab_ = LoadMainButton(&window_, u"11", background, true);
