@@ -23,20 +23,27 @@ bool PrepareCoreCommand() {
     return true;
 }
 
+void ReportStoreDamage(const AppLoadReport& report) {
+    for (const std::string& line : report.damage) {
+        std::fprintf(stderr, "zuridevizav-ctl: damaged: %s\n", line.c_str());
+    }
+}
+
 bool LoadAppState(AppState& state) {
     const AppLoadReport report = GetAllSetting(state, {});
     if (report.settings.status == IniReadStatus::Unreadable) {
-        Fail(kFileError, "cannot read " + MouseSettingsPath().string() + ": " + report.settings.readError);
+        Fail(kFileError, "cannot read " + report.settings.readError);
         return false;
     }
     if (report.macroStatus == IniReadStatus::Unreadable) {
-        Fail(kFileError, "cannot read the macro store " + MacroSettingsPath().string());
+        Fail(kFileError, "cannot read the macro store " + report.macroError);
         return false;
     }
     if (report.recoilStatus == IniReadStatus::Unreadable) {
-        Fail(kFileError, "cannot read the recoil store " + BulletSettingsPath().string());
+        Fail(kFileError, "cannot read the recoil store " + report.recoilError);
         return false;
     }
+    ReportStoreDamage(report);
     if (report.settings.writeFailed) {
         std::fprintf(stderr, "zuridevizav-ctl: note: could not write the default settings file: %s\n",
                      report.settings.writeError.c_str());

@@ -16,6 +16,9 @@ namespace zv::ctl {
 // false (after printing why) when there is no config folder.
 bool PrepareCoreCommand();
 
+// Prints each damage the load found in the stores (and where their bytes
+// were kept) to stderr; the command goes on with the repaired lists.
+void ReportStoreDamage(const AppLoadReport& report);
 // The full load as the main window runs it; false (after printing why) when the
 // settings file exists but cannot be read, so nothing would be written over it.
 bool LoadAppState(AppState& state);

@@ -180,7 +180,7 @@ int Import(AppState& state, const Args& args) {
         case MacroImportResult::FileMissing:
             return Fail(kFileError, "no such file: " + args[0]);
         case MacroImportResult::FileUnreadable:
-            return Fail(kFileError, "cannot read " + args[0]);
+            return Fail(kFileError, "cannot read " + LoadIniDocument(args[0]).error);
         case MacroImportResult::StoreNotWritten:
             return Fail(kFileError, "cannot write the macro store");
     }

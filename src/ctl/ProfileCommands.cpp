@@ -42,7 +42,7 @@ int Import(AppState& state, const Args& args) {
         case ProfileImportResult::FileMissing:
             return Fail(kFileError, "no such file: " + args[1]);
         case ProfileImportResult::FileUnreadable:
-            return Fail(kFileError, "cannot read " + args[1] + ": " + error);
+            return Fail(kFileError, "cannot read " + error);
         case ProfileImportResult::SettingsNotWritten:
             return Fail(kFileError, "cannot write the settings file: " + error);
     }

@@ -178,7 +178,7 @@ int Import(AppState& state, const Args& args) {
         case RecoilImportResult::FileMissing:
             return Fail(kFileError, "no such file: " + args[0]);
         case RecoilImportResult::FileUnreadable:
-            return Fail(kFileError, "cannot read " + args[0]);
+            return Fail(kFileError, "cannot read " + LoadIniDocument(args[0]).error);
         case RecoilImportResult::StoreNotWritten:
             return Fail(kFileError, "cannot write the recoil store");
     }

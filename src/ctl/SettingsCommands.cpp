@@ -32,6 +32,13 @@ LoadedSettings LoadSettingsForCommand() {
             Fail(kDone, path + ": " + problem);
         }
     }
+    ReportStoreDamage(loaded.report);
+    if (loaded.report.macroStatus == IniReadStatus::Unreadable) {
+        Fail(kFileError, "cannot read the macro store " + loaded.report.macroError);
+    }
+    if (loaded.report.recoilStatus == IniReadStatus::Unreadable) {
+        Fail(kFileError, "cannot read the recoil store " + loaded.report.recoilError);
+    }
     if (settings.writeFailed) {
         loaded.wrote = false;
         Fail(kFileError, "cannot write " + settings.writeError);

@@ -220,11 +220,54 @@ TEST_F(CtlTest, DamagedStoresLoadWithoutCrashing) {
         << "[Setting]\r\nTotal=3\r\n0=1\r\n1=1\r\n2=200\r\n[BulletProfile1]\r\nName=x\r\nBulletNum=0\r\n";
     std::ofstream(data / "ZurideVizav", std::ios::binary) << "\xff\xfe[\0S\0";
     const Result macros = Ok({"macro", "list", "--json"});
-    EXPECT_EQ(macros.out.rfind("[{\"position\":0,\"name\":\"\",\"sectionNumber\":-7,\"events\":0,", 0), 0u)
+    // The entry naming section -7 and the second listing of section 5 are dropped.
+    EXPECT_EQ(macros.out.rfind("[{\"position\":0,\"name\":\"Dup\",\"sectionNumber\":5,\"events\":0,", 0), 0u)
         << macros.out;
+    EXPECT_NE(macros.err.find("damaged: macro store"), std::string::npos) << macros.err;
+    EXPECT_TRUE(fs::exists(data / "MacroSetting.damaged"));
     EXPECT_EQ(Ok({"recoil", "show", "0", "--json"}).out,
               "{\"name\":\"x\",\"id\":1,\"shotCount\":1,\"shots\":[[0,-50,0]]}\n");
-    Ok({"recoil", "show", "2"});
+    Ok({"recoil", "show", "1"});
+}
+
+// Each unreadable file is named once, with the reason it cannot be read.
+TEST_F(CtlTest, UnreadableFilesAreNamedOnceWithTheReason) {
+    fs::create_directories(data);
+    const fs::path folder = runner.Root() / "folder";
+    fs::create_directories(folder);
+    const std::string notRegular = "cannot read " + folder.string() + ": not a regular file\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string expectedEnd;
+    };
+    const Case cases[] = {
+        {{"macro", "import", folder.string()}, notRegular},
+        {{"recoil", "import", folder.string()}, notRegular},
+        {{"profile", "import", "0", folder.string()}, notRegular},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_NE(r.rc, 0) << c.args[0];
+        ASSERT_GE(r.err.size(), c.expectedEnd.size()) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - c.expectedEnd.size()), c.expectedEnd) << c.args[0];
+    }
+
+    fs::remove(data / "ZurideVizav");
+    fs::create_directories(data / "ZurideVizav");
+    const Result apply = Run({"apply"});
+    EXPECT_NE(apply.rc, 0);
+    EXPECT_NE(apply.err.find("cannot read " + (data / "ZurideVizav").string() + ": not a regular file\n"),
+              std::string::npos)
+        << apply.err;
+    fs::remove(data / "ZurideVizav");
+
+    fs::remove(data / "BulletSetting");
+    fs::create_symlink("BulletSetting", data / "BulletSetting");  // a link to itself
+    const Result load = Run({"load"});
+    EXPECT_NE(load.err.find("cannot read the recoil store " + (data / "BulletSetting").string() + ": "),
+              std::string::npos)
+        << load.err;
+    EXPECT_EQ(load.err.find("cannot write"), std::string::npos) << load.err;
 }
 
 }  // namespace

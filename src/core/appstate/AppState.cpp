@@ -9,7 +9,10 @@ AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path) 
     AppLoadReport report;
     report.settings = LoadWorkingSettings(state.copies, path);
     WriteLog("GetAllSetting_3");
-    if (!BulletSettingsPath().empty() && !FileExists(BulletSettingsPath())) {
+    // Only a store that is not there gets the presets: one that is there but
+    // cannot be read (a link loop, no permission) is reported as unreadable
+    // below, never written over.
+    if (!BulletSettingsPath().empty() && LoadIniDocument(BulletSettingsPath()).status == IniReadStatus::Missing) {
         const WriteResult seeded = CreateRecoilPresets();
         report.seededRecoil = seeded.Ok();
         report.seedFailed = !seeded;
@@ -18,11 +21,20 @@ AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path) 
     WriteLog("GetAllSetting_4");
     state.copies.applied = state.copies.working;
     WriteLog("GetAllSetting_5");
-    report.macroStatus = LoadAllMacros(state.macros);
+    report.macroStatus = LoadAllMacros(state.macros, &report.macroError);
     state.macroStoreUnreadable = report.macroStatus == IniReadStatus::Unreadable;
     WriteLog("GetAllSetting_6");
-    report.recoilStatus = GetBulletSetting(state.recoil);
+    report.recoilStatus = GetBulletSetting(state.recoil, &report.recoilError);
     state.recoilStoreUnreadable = report.recoilStatus == IniReadStatus::Unreadable;
+    for (const std::string& line : report.settings.damage) {
+        report.damage.push_back("settings file " + (path.empty() ? MouseSettingsPath() : path).string() + ": " + line);
+    }
+    for (const std::string& line : state.macros.damage) {
+        report.damage.push_back("macro store " + MacroSettingsPath().string() + ": " + line);
+    }
+    for (const std::string& line : state.recoil.damage) {
+        report.damage.push_back("recoil store " + BulletSettingsPath().string() + ": " + line);
+    }
     WriteLog("GetAllSetting_end");
     return report;
 }

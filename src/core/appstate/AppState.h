@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/buttons/ButtonFunctions.h"
 #include "core/macros/MacroStore.h"
@@ -36,6 +37,12 @@ struct AppLoadReport {
     std::string seedError;
     IniReadStatus macroStatus = IniReadStatus::Missing;
     IniReadStatus recoilStatus = IniReadStatus::Missing;
+    std::string macroError;   // why an unreadable store could not be read
+    std::string recoilError;
+    // Damage found in the stores and repaired in memory (one line each, naming
+    // the file and where its bytes were kept), for the windows and the command
+    // line to show.
+    std::vector<std::string> damage;
 };
 
 // The full load: settings (read, validated, written out when missing), the

@@ -42,6 +42,7 @@ IniDocument LoadStore() {
 
 void MacroStore::Clear() {
     names.clear();
+    damage.clear();
     sectionNumbers.fill(-1);
     std::memset(events.data(), 0, sizeof(EventBlock) * events.size());
     repeats.fill(RepeatPair{});
@@ -62,20 +63,34 @@ std::u16string MacroSectionName(int sectionNumber) {
 
 void LoadAllMacros(MacroStore& store, const IniDocument& doc) {
     store.names.clear();
-    const std::vector<int32_t> index = ReadStoreIndex(doc, kMaxMacros);
-    const int total = static_cast<int>(index.size());
-    std::copy(index.begin(), index.end(), store.sectionNumbers.begin());
+    StoreIndexRead index = ReadStoreIndex(doc, kMacroFileSection, kMaxMacros);
+    store.damage = std::move(index.damage);
+    const int total = static_cast<int>(index.numbers.size());
+    std::copy(index.numbers.begin(), index.numbers.end(), store.sectionNumbers.begin());
     for (int k = 0; k < total; ++k) {
         std::u16string name;
-        ReadMacroSection(doc, MacroSectionName(store.sectionNumbers[k]), name, store.events[k],
-                         store.repeats[k]);
+        const std::u16string section = MacroSectionName(store.sectionNumbers[k]);
+        ReadMacroSection(doc, section, name, store.events[k], store.repeats[k]);
+        if (!UndecodableStructText(doc, section, u"Macro", sizeof(EventBlock)).empty()) {
+            store.damage.push_back("the events of macro \"" + Utf16ToUtf8(name) + "\" (" + Utf16ToUtf8(section) +
+                                   ") do not decode; they are kept as stored");
+        }
         store.names.push_back(std::move(name));
     }
 }
 
-IniReadStatus LoadAllMacros(MacroStore& store) {
-    const IniLoadResult loaded = LoadIniDocument(MacroSettingsPath());
+IniReadStatus LoadAllMacros(MacroStore& store, std::string* readError) {
+    const fs::path path = MacroSettingsPath();
+    const IniLoadResult loaded = LoadIniDocument(path);
     LoadAllMacros(store, loaded.document);
+    if (!store.damage.empty()) {
+        const DamagedCopy copy = KeepDamagedCopy(path);
+        store.damage.push_back(copy.error.empty() ? "a copy of the file as read is kept at " + copy.path.string()
+                                                  : "no copy of the file could be kept: " + copy.error);
+    }
+    if (readError) {
+        *readError = loaded.error;
+    }
     return loaded.status;
 }
 
@@ -93,8 +108,15 @@ IniDocument MacroStoreDocument(const MacroStore& store) {
 WriteResult SaveMacros(const MacroStore& store, int position, const fs::path& file) {
     if (file.empty()) {
         // Written whole over the old file in one replace: the old store stays
-        // intact until the new one is complete.
-        return SaveIniDocument(MacroSettingsPath(), MacroStoreDocument(store));
+        // intact until the new one is complete. Events this app could not
+        // decode (and so holds as empty) go back as they were stored.
+        return EditIniFile(MacroSettingsPath(), [&](IniDocument& doc) {
+            IniDocument rewritten = MacroStoreDocument(store);
+            const size_t count = static_cast<size_t>(std::min(store.Count(), kMaxMacros));
+            CarryUndecodableEvents(doc, rewritten, kMacroFileSection, std::span(store.sectionNumbers.data(), count),
+                                   std::span(store.events.data(), count));
+            doc = std::move(rewritten);
+        });
     }
     if (position < 0 || position >= store.Count()) {
         return WriteResult::Failed("no macro at that position");
@@ -185,16 +207,25 @@ WriteResult DeleteMacro(MacroStore& store, int position) {
 }
 
 WriteResult SaveEditedMacro(const MacroRecord& macro, bool& registerInIndex) {
+    bool clash = false;
     WriteResult written = EditIniFile(MacroSettingsPath(), [&](IniDocument& doc) {
-        if (registerInIndex) {
-            AppendToStoreIndex(doc, macro.sectionNumber);
-        }
         const std::u16string section = MacroSectionName(macro.sectionNumber);
+        if (registerInIndex) {
+            if (doc.HasSection(section)) {
+                clash = true;  // another writer's macro, or one the index lost: never overwrite it
+                return;
+            }
+            AppendToStoreIndex(doc, kMacroFileSection, kMaxMacros, macro.sectionNumber);
+        }
         doc.WriteString(section, u"Name", macro.name);
         doc.WriteInt(section, u"ReaptTimes", macro.repeat.times);
         doc.WriteInt(section, u"ReaptType", macro.repeat.type);
         doc.WriteStruct(section, u"Macro", &macro.events, sizeof macro.events);
     });
+    if (clash) {
+        return WriteResult::Failed("the store already holds a section " + Utf16ToUtf8(MacroSectionName(macro.sectionNumber)) +
+                                   "; reload the macros and try again");
+    }
     if (written) {
         registerInIndex = false;
     }

@@ -32,6 +32,9 @@ struct MacroStore {
     std::array<int32_t, kMaxMacros> sectionNumbers;
     std::array<EventBlock, kMaxMacros> events;
     std::array<RepeatPair, kMaxMacros> repeats;
+    // What loading found damaged in the store file, one line each, ending with
+    // where its bytes were kept; empty for an intact store. Shown to the user.
+    std::vector<std::string> damage;
 
     MacroStore() { Clear(); }
     void Clear();
@@ -51,11 +54,14 @@ struct MacroRecord {
 std::u16string MacroSectionName(int sectionNumber);
 inline constexpr std::u16string_view kMacroFileSection = u"MacroProfile";
 
-// Fills the store from the macro store file. A "Total" beyond 100 (a
-// hand-edited file) loads the first 100 macros; a negative one loads none.
+// Fills the store from the macro store file. A damaged index is repaired as
+// ReadStoreIndex does (no stored macro is left out), and a damaged file is
+// copied beside itself (KeepDamagedCopy) before anything can rewrite it; both
+// are told in store.damage. A macro whose events do not decode lists with its
+// stored name and empty events; every rewrite keeps its stored text.
 // Returns how the file read; an unreadable store loads as empty and must not
 // be rewritten from that empty list.
-IniReadStatus LoadAllMacros(MacroStore& store);
+IniReadStatus LoadAllMacros(MacroStore& store, std::string* readError = nullptr);
 void LoadAllMacros(MacroStore& store, const IniDocument& doc);
 
 // file empty: rewrites the whole store file from the store (position ignored);

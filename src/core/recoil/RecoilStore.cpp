@@ -22,6 +22,7 @@ std::u16string Number(int n) {
 
 void RecoilTable::Clear() {
     names.clear();
+    damage.clear();
     ids.fill(-1);
     std::memset(steps.data(), 0, sizeof(RecoilSteps) * steps.size());
     selection = -1;
@@ -43,7 +44,7 @@ std::u16string RecoilSectionName(int id) {
 WriteResult CreateRecoilPresets() {
     return EditIniFile(BulletSettingsPath(), [](IniDocument& doc) {
         for (int i = 0; i < kPresetCount; ++i) {
-            AppendToStoreIndex(doc, i);
+            AppendToStoreIndex(doc, kRecoilFileSection, kMaxRecoilProfiles, i);
             const std::u16string section = RecoilSectionName(i);
             doc.WriteString(section, u"Name", AsciiToUtf16(kRecoilPresets[i].name));
             doc.WriteInt(section, u"BulletNum", 1);
@@ -57,9 +58,10 @@ void GetBulletSetting(RecoilTable& table, const IniDocument& doc) {
     WriteLog("GetBulletSetting_in");
     table.names.clear();
     const int stored = doc.GetInt(kStoreIndexSection, u"Total", 0);
-    const std::vector<int32_t> index = ReadStoreIndex(doc, kMaxRecoilProfiles);
-    const int total = static_cast<int>(index.size());
-    std::copy(index.begin(), index.end(), table.ids.begin());
+    StoreIndexRead index = ReadStoreIndex(doc, kRecoilFileSection, kMaxRecoilProfiles);
+    table.damage = std::move(index.damage);
+    const int total = static_cast<int>(index.numbers.size());
+    std::copy(index.numbers.begin(), index.numbers.end(), table.ids.begin());
     WriteLog("GetBulletSetting_1");
     WriteLog("GetBulletSetting_2");
     WriteLog("nTotal : " + std::to_string(stored));
@@ -69,14 +71,27 @@ void GetBulletSetting(RecoilTable& table, const IniDocument& doc) {
         table.names.push_back(doc.GetString(section, u"Name", u""));
         table.steps[i] = RecoilSteps{};
         doc.GetStruct(section, u"Macro", &table.steps[i], sizeof(RecoilSteps));
+        if (!UndecodableStructText(doc, section, u"Macro", sizeof(RecoilSteps)).empty()) {
+            table.damage.push_back("the steps of recoil sequence \"" + Utf16ToUtf8(table.names.back()) + "\" (" +
+                                   Utf16ToUtf8(section) + ") do not decode; they are kept as stored");
+        }
         WriteLog("end");
     }
     WriteLog("GetBulletSetting_end");
 }
 
-IniReadStatus GetBulletSetting(RecoilTable& table) {
-    const IniLoadResult loaded = LoadIniDocument(BulletSettingsPath());
+IniReadStatus GetBulletSetting(RecoilTable& table, std::string* readError) {
+    const fs::path path = BulletSettingsPath();
+    const IniLoadResult loaded = LoadIniDocument(path);
     GetBulletSetting(table, loaded.document);
+    if (!table.damage.empty()) {
+        const DamagedCopy copy = KeepDamagedCopy(path);
+        table.damage.push_back(copy.error.empty() ? "a copy of the file as read is kept at " + copy.path.string()
+                                                  : "no copy of the file could be kept: " + copy.error);
+    }
+    if (readError) {
+        *readError = loaded.error;
+    }
     return loaded.status;
 }
 
@@ -117,7 +132,14 @@ WriteResult WriteRecoilStore(const RecoilTable& table, int position, const fs::p
     if (path.empty()) {
         // One replace of the whole file: the old store stays until the new one
         // is complete.
-        return SaveIniDocument(BulletSettingsPath(), RecoilStoreDocument(table));
+        // Steps this app could not decode (held as empty) go back as stored.
+        return EditIniFile(BulletSettingsPath(), [&](IniDocument& doc) {
+            IniDocument rewritten = RecoilStoreDocument(table);
+            const size_t count = static_cast<size_t>(std::min(table.Count(), kMaxRecoilProfiles));
+            CarryUndecodableEvents(doc, rewritten, kRecoilFileSection, std::span(table.ids.data(), count),
+                                   std::span(table.steps.data(), count));
+            doc = std::move(rewritten);
+        });
     }
     if (position < 0 || position >= table.Count()) {
         return WriteResult::Failed("no recoil sequence at that position");
@@ -233,17 +255,26 @@ RecoilProfile ReadRecoilRecord(int id) {
 }
 
 WriteResult SaveEditedRecoil(const RecoilProfile& profile, bool& appendToIndex) {
+    bool clash = false;
     WriteResult written = EditIniFile(BulletSettingsPath(), [&](IniDocument& doc) {
-        if (appendToIndex) {
-            AppendToStoreIndex(doc, profile.id);
-        }
         const std::u16string section = RecoilSectionName(profile.id);
+        if (appendToIndex) {
+            if (doc.HasSection(section)) {
+                clash = true;  // never overwrite a sequence the table did not know of
+                return;
+            }
+            AppendToStoreIndex(doc, kRecoilFileSection, kMaxRecoilProfiles, profile.id);
+        }
         doc.WriteString(section, u"Name", profile.name);
         doc.WriteInt(section, u"ReaptTimes", 0);
         doc.WriteInt(section, u"ReaptType", profile.repeatType);
         doc.WriteInt(section, u"BulletNum", profile.shotCount);
         doc.WriteStruct(section, u"Macro", &profile.steps, sizeof profile.steps);
     });
+    if (clash) {
+        return WriteResult::Failed("the store already holds a section " + Utf16ToUtf8(RecoilSectionName(profile.id)) +
+                                   "; reload the recoil sequences and try again");
+    }
     if (written) {
         appendToIndex = false;
     }

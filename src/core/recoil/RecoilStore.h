@@ -27,6 +27,8 @@ struct RecoilTable {
     std::array<int32_t, kMaxRecoilProfiles> ids;
     std::array<RecoilSteps, kMaxRecoilProfiles> steps;
     int32_t selection = -1;
+    // What loading found damaged in the store file (see MacroStore::damage).
+    std::vector<std::string> damage;
 
     RecoilTable() { Clear(); }
     void Clear();
@@ -51,10 +53,11 @@ inline constexpr std::u16string_view kRecoilFileSection = u"BulletProfile";
 // reads "Total" 8 and "0".."7" = 0..7.
 WriteResult CreateRecoilPresets();
 
-// Reloads the whole table from the store. A "Total" beyond 100 loads the first
-// 100 sequences; a negative one loads none.
+// Reloads the whole table from the store, repairing a damaged index, keeping
+// a copy of a damaged file and the stored text of steps that do not decode,
+// as LoadAllMacros does.
 // Returns how the file read (see LoadAllMacros).
-IniReadStatus GetBulletSetting(RecoilTable& table);
+IniReadStatus GetBulletSetting(RecoilTable& table, std::string* readError = nullptr);
 void GetBulletSetting(RecoilTable& table, const IniDocument& doc);
 
 // Reads a sequence's name and steps into slot position: path empty = the store

@@ -27,6 +27,10 @@ std::u16string_view Trim(std::u16string_view s) {
 
 bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
 
+// The Windows routines trim these from a value's edges like blanks (0x09-0x0D
+// and Ctrl-Z), so a value edged by one must be quoted to read back there.
+bool TrimmedByWindowsReader(char16_t c) { return c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0x1A; }
+
 // Makes a value read back unchanged: line breaks become blanks, and a value the
 // reader would trim or unquote is wrapped in double quotes.
 std::u16string EncodeValue(std::u16string_view value) {
@@ -36,7 +40,7 @@ std::u16string EncodeValue(std::u16string_view value) {
             c = u' ';
         }
     }
-    const bool blankEdge = !v.empty() && (IsBlank(v.front()) || IsBlank(v.back()));
+    const bool blankEdge = !v.empty() && (TrimmedByWindowsReader(v.front()) || TrimmedByWindowsReader(v.back()));
     const bool quotedLook = v.size() >= 2 && IsQuote(v.front()) && v.front() == v.back();
     if (blankEdge || quotedLook) {
         return u"\"" + v + u"\"";
@@ -124,9 +128,16 @@ std::u16string IniDocument::Decode(std::string_view bytes, IniEncoding& encoding
         encoding = IniEncoding::Ascii;
         return std::u16string(bytes.begin(), bytes.end());
     }
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF" && IsValidUtf8(bytes.substr(3))) {
-        encoding = IniEncoding::Utf8Bom;
-        return Utf8ToUtf16(bytes.substr(3));
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        if (IsValidUtf8(bytes.substr(3))) {
+            encoding = IniEncoding::Utf8Bom;
+            return Utf8ToUtf16(bytes.substr(3));
+        }
+        // A UTF-8 file damaged by one stray byte: read the rest as Windows-1252,
+        // but without the mark, which would otherwise glue "ï»¿" to the first
+        // section name. The mark is not written back: the file is no longer UTF-8.
+        encoding = IniEncoding::Windows1252;
+        return Windows1252ToUtf16(bytes.substr(3));
     }
     if (IsValidUtf8(bytes)) {
         encoding = IniEncoding::Utf8;

@@ -1,10 +1,12 @@
 #include "core/settings/ProfileConfigFile.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/Log.h"
+#include "core/settings/StoreIndex.h"
 
 namespace zv {
 
@@ -54,6 +56,17 @@ std::u16string ProfileSectionName(int sectionNumber, bool single) {
     return single ? std::u16string(u"ProfileSetting") : Key("Profile", sectionNumber) + u"Setting";
 }
 
+namespace {
+
+// The profiles to read: those validation keeps. A "Totle" of 0 or less is
+// corrected to 1 there, so profile 0 must be read, or the next save would
+// write defaults over the stored one.
+int ProfilesToRead(int32_t totle) {
+    return totle < 1 ? 1 : std::min<int32_t>(totle, kProfileCount);
+}
+
+}  // namespace
+
 void ReadSettingSection(MouseSettings& s, const IniDocument& doc) {
     s.Totle = doc.GetInt(kSettingSection, u"Totle", 6);
     s.Current = doc.GetInt(kSettingSection, u"Current", 0);
@@ -62,7 +75,7 @@ void ReadSettingSection(MouseSettings& s, const IniDocument& doc) {
     s.Show_OSD = doc.GetInt(kSettingSection, u"Show_OSD", 1);
     s.lan_id = doc.GetInt(kSettingSection, u"lan_id", 0);
     SetFieldText(s.BGFilesPath, doc.GetString(kSettingSection, u"BGFilesPath", u""));
-    for (int i = 0; i < s.Totle && i < kProfileCount; ++i) {
+    for (int i = 0; i < ProfilesToRead(s.Totle); ++i) {
         s.ProfileSection[i] = doc.GetInt(kSettingSection, Number(i), i);
     }
 }
@@ -145,7 +158,7 @@ void WriteProfile(const ProfileSettings& profile, int sectionNumber, IniDocument
 
 void LoadSettings(MouseSettings& s, const IniDocument& doc) {
     ReadSettingSection(s, doc);
-    for (int i = 0; i < s.Totle && i < kProfileCount; ++i) {
+    for (int i = 0; i < ProfilesToRead(s.Totle); ++i) {
         ReadProfile(s.Profiles[i], s.ProfileSection[i], doc, false);
     }
 }
@@ -197,6 +210,20 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
     const IniLoadResult loaded = LoadSettings(copies.working, path);
     report.status = loaded.status;
     report.readError = loaded.error;
+    if (loaded.status == IniReadStatus::Ok) {
+        const std::optional<std::u16string> totle = loaded.document.Find(kSettingSection, u"Totle");
+        if (!totle && HasContent(loaded.document)) {
+            report.damage.push_back("there is no \"Totle\" in section \"Setting\"");
+        } else if (totle && (copies.working.Totle < 1 || copies.working.Totle > kProfileCount)) {
+            report.damage.push_back("\"Totle\" is " + std::to_string(copies.working.Totle) + ", outside 1.." +
+                                    std::to_string(kProfileCount));
+        }
+        if (!report.damage.empty()) {
+            const DamagedCopy copy = KeepDamagedCopy(path);
+            report.damage.push_back(copy.error.empty() ? "a copy of the file as read is kept at " + copy.path.string()
+                                                       : "no copy of the file could be kept: " + copy.error);
+        }
+    }
     WriteLog("GetAllSetting_2");
     ValidateSettings(copies.working);
     if (loaded.status == IniReadStatus::Missing && !path.empty()) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/settings/IniFile.h"
 #include "core/settings/MouseSettings.h"
@@ -48,6 +49,9 @@ struct FullLoadReport {
     bool wroteDefaults = false;  // a missing file was written out complete
     bool writeFailed = false;
     std::string writeError;
+    // What could not be understood in the file (no "Totle", or one outside
+    // 1..6) and where a copy of its bytes was kept; empty for a sound file.
+    std::vector<std::string> damage;
 };
 
 // The settings part of the full load, up to the log point "GetAllSetting_3":

@@ -14,13 +14,109 @@ std::u16string Number(int n) {
 
 }  // namespace
 
-std::vector<int32_t> ReadStoreIndex(const IniDocument& doc, int maxEntries) {
-    const int total = std::clamp<int32_t>(doc.GetInt(kStoreIndexSection, u"Total", 0), 0, maxEntries);
-    std::vector<int32_t> numbers(static_cast<size_t>(total));
-    for (int k = 0; k < total; ++k) {
-        numbers[k] = doc.GetInt(kStoreIndexSection, Number(k), k);
+namespace {
+
+// The number of a section named prefix + decimal digits, or -1.
+int32_t NumberedSection(std::u16string_view name, std::u16string_view prefix) {
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 ||
+        FoldedCopy(name.substr(0, prefix.size())) != FoldedCopy(prefix)) {
+        return -1;
     }
-    return numbers;
+    int32_t n = 0;
+    for (char16_t c : name.substr(prefix.size())) {
+        if (c < u'0' || c > u'9') {
+            return -1;
+        }
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+}  // namespace
+
+bool HasContent(const IniDocument& doc) {
+    const std::string bytes = doc.Serialize();
+    return bytes.find_first_not_of(std::string_view(" \t\r\n\0\xFF\xFE\xEF\xBB\xBF", 10)) != std::string::npos;
+}
+
+StoreIndexRead ReadStoreIndex(const IniDocument& doc, std::u16string_view sectionPrefix, int maxEntries) {
+    StoreIndexRead read;
+    const bool hasTotal = doc.Find(kStoreIndexSection, u"Total").has_value();
+    const int32_t stored = doc.GetInt(kStoreIndexSection, u"Total", 0);
+    if (!hasTotal) {
+        if (HasContent(doc)) {
+            read.damage.push_back("the index (section Setting, key Total) is missing");
+        }
+    } else if (stored < 0 || stored > maxEntries) {
+        read.damage.push_back("the index says Total=" + std::to_string(stored) + ", outside 0.." +
+                              std::to_string(maxEntries));
+    }
+    const int total = std::clamp<int32_t>(stored, 0, maxEntries);
+    for (int k = 0; k < total; ++k) {
+        const int32_t n = doc.GetInt(kStoreIndexSection, Number(k), k);
+        if (n < 0) {
+            read.damage.push_back("index entry " + std::to_string(k) + " names section " + std::to_string(n));
+        } else if (std::find(read.numbers.begin(), read.numbers.end(), n) != read.numbers.end()) {
+            read.damage.push_back("index entry " + std::to_string(k) + " repeats section " + std::to_string(n));
+        } else {
+            read.numbers.push_back(n);
+        }
+    }
+    std::vector<int32_t> unlisted;
+    for (const std::u16string& name : doc.SectionNames()) {
+        const int32_t n = NumberedSection(name, sectionPrefix);
+        if (n >= 0 && std::find(read.numbers.begin(), read.numbers.end(), n) == read.numbers.end() &&
+            std::find(unlisted.begin(), unlisted.end(), n) == unlisted.end()) {
+            unlisted.push_back(n);
+        }
+    }
+    std::sort(unlisted.begin(), unlisted.end());
+    if (!unlisted.empty()) {
+        read.damage.push_back(std::to_string(unlisted.size()) + " section(s) the index does not list, from " +
+                              Utf16ToUtf8(std::u16string(sectionPrefix)) + std::to_string(unlisted.front()) +
+                              " (listed again at the end)");
+    }
+    for (int32_t n : unlisted) {
+        if (static_cast<int>(read.numbers.size()) >= maxEntries) {
+            read.damage.push_back("more sections than the store can list; the rest are not shown");
+            break;
+        }
+        read.numbers.push_back(n);
+    }
+    return read;
+}
+
+std::u16string UndecodableStructText(const IniDocument& doc, std::u16string_view section,
+                                      std::u16string_view key, size_t structSize) {
+    const std::optional<std::u16string> text = doc.Find(section, key);
+    if (!text || text->empty()) {
+        return {};
+    }
+    std::vector<unsigned char> buffer(structSize);
+    return doc.GetStruct(section, key, buffer.data(), structSize) ? std::u16string() : *text;
+}
+
+DamagedCopy KeepDamagedCopy(const std::filesystem::path& file) {
+    const FileBytes original = ReadRegularFile(file, kIniMaxFileBytes);
+    if (original.status != ReadStatus::Ok) {
+        return {{}, original.status == ReadStatus::Missing ? "the file is gone" : original.error};
+    }
+    for (int k = 1; k <= 100; ++k) {
+        std::filesystem::path copy = file;
+        copy += k == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(k);
+        const FileBytes existing = ReadRegularFile(copy, kIniMaxFileBytes);
+        if (existing.status == ReadStatus::Ok && existing.bytes == original.bytes) {
+            return {copy, {}};
+        }
+        if (existing.status != ReadStatus::Missing) {
+            continue;
+        }
+        if (const WriteResult written = ReplaceFile(copy, original.bytes); !written) {
+            return {{}, written.Reason()};
+        }
+        return {copy, {}};
+    }
+    return {{}, "too many damaged copies beside it already"};
 }
 
 void WriteStoreIndex(IniDocument& doc, std::span<const int32_t> numbers) {
@@ -30,7 +126,20 @@ void WriteStoreIndex(IniDocument& doc, std::span<const int32_t> numbers) {
     }
 }
 
-void AppendToStoreIndex(IniDocument& doc, int32_t number) {
+void AppendToStoreIndex(IniDocument& doc, std::u16string_view sectionPrefix, int maxEntries, int32_t number) {
+    StoreIndexRead read = ReadStoreIndex(doc, sectionPrefix, maxEntries);
+    if (!read.damage.empty()) {
+        // The new entry's own section may already be among the unlisted ones.
+        std::erase(read.numbers, number);
+        read.numbers.push_back(number);
+        for (const std::u16string& key : doc.KeyNames(kStoreIndexSection)) {
+            if (FoldedCopy(key) != u"total") {
+                doc.DeleteKey(kStoreIndexSection, key);  // "-3", or keys past the new Total
+            }
+        }
+        WriteStoreIndex(doc, read.numbers);
+        return;
+    }
     const int total = doc.GetInt(kStoreIndexSection, u"Total", 0);
     doc.WriteInt(kStoreIndexSection, Number(total), number);
     doc.WriteInt(kStoreIndexSection, u"Total", total + 1);

@@ -128,6 +128,16 @@ void DefaultFailure(QWidget* owner, const QString& reason) {
     box.exec();
 }
 
+// A window that stays open beside the main window: the damage report must not
+// hold up start-up or a reload.
+void DefaultNotice(QWidget* owner, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(kWarningWindowTitle), text,
+                                QMessageBox::Ok, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -141,6 +151,7 @@ MainWindow::MainWindow(QWidget* parent)
     selectionWindows_ = skinnedSelection_.get();
     dialogs_.warning = DefaultPresenterWarning;
     dialogs_.failure = DefaultFailure;
+    dialogs_.notice = DefaultNotice;
     dialogs_.colour = [](QWidget* owner, int mode, const QString& caption,
                          uint32_t colour) -> std::optional<uint32_t> {
         ColourPickerWindow picker(owner);
@@ -196,6 +207,9 @@ void MainWindow::SetDialogs(MainWindowDialogs dialogs) {
     if (dialogs.warning) {
         dialogs_.warning = std::move(dialogs.warning);
     }
+    if (dialogs.notice) {
+        dialogs_.notice = std::move(dialogs.notice);
+    }
     if (dialogs.failure) {
         dialogs_.failure = std::move(dialogs.failure);
     }
@@ -240,7 +254,7 @@ bool MainWindow::InitDialog() {
     }
 
     WriteLog("OnInitDialog_3");
-    GetAllSetting(*state_, {});
+    FullLoad();
 
     WriteLog("OnInitDialog_4");
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
@@ -1286,9 +1300,28 @@ int64_t MainWindow::OnWindowMessage(const Message& m) {
     }
 }
 
+void MainWindow::FullLoad() {
+    loadDamage_ = GetAllSetting(*state_, {}).damage;
+    if (loadDamage_.empty()) {
+        return;
+    }
+    QString text = tr("Some settings files were damaged. What could be read is shown; the files as they were "
+                      "are kept beside them:");
+    for (const std::string& line : loadDamage_) {
+        WriteLog("damaged: " + line);
+        text += QLatin1Char('\n') + QString::fromStdString(line);
+    }
+    // Shown once the window is up (or the reload is done), never in the middle of building it.
+    QTimer::singleShot(0, this, [this, text] {
+        if (dialogs_.notice) {
+            dialogs_.notice(this, text);
+        }
+    });
+}
+
 int64_t MainWindow::OnSettingsReload() {
     // Replaces the working copy entirely: unapplied edits are dropped.
-    GetAllSetting(*state_, {});
+    FullLoad();
     RefreshAll();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/appstate/AppState.h"
@@ -44,6 +45,9 @@ struct MainWindowDialogs {
     std::function<int(QWidget* owner, int code)> warning;
     // A failure the user must know of (a file that could not be written).
     std::function<void(QWidget* owner, const QString& reason)> failure;
+    // Something the user should know that needs no answer (files found
+    // damaged at load and the copies kept of them); must not block.
+    std::function<void(QWidget* owner, const QString& text)> notice;
     // The colour window in `mode` with caption and start colour (0x00BBGGRR);
     // the chosen colour, or nothing when cancelled.
     std::function<std::optional<uint32_t>(QWidget* owner, int mode, const QString& caption, uint32_t colour)>
@@ -108,6 +112,9 @@ class MainWindow : public QDialog, public MessageTarget {
     void SetSelectionWindows(SelectionWindows* windows);
     void SetDialogs(MainWindowDialogs dialogs);
     MainWindowDialogs& Dialogs() { return dialogs_; }
+    // What the last full load found damaged in the settings file and the
+    // stores (and where their bytes were kept); empty when all were sound.
+    const std::vector<std::string>& LoadDamage() const { return loadDamage_; }
 
     // Shows every value of the working copy again.
     void RefreshAll();
@@ -186,6 +193,7 @@ class MainWindow : public QDialog, public MessageTarget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void FullLoad();
     int64_t OnSettingsReload();
     int64_t OnDpiLevel(int64_t slot, int64_t level);
     int64_t OnAppQuit();
@@ -249,6 +257,7 @@ class MainWindow : public QDialog, public MessageTarget {
     bool renameActive_ = false;
     int renameSlot_ = -1;
     bool built_ = false;
+    std::vector<std::string> loadDamage_;
     bool refreshing_ = false;
     bool pickerHover_ = false;
     bool colourEditsDirty_ = false;

@@ -59,7 +59,7 @@ TEST_F(MacroStoreTest, DamagedStoresLoadWithoutOverrunning) {
     };
     const Case cases[] = {
         {"no file", "", 0},
-        {"no Setting section", Crlf({"[MacroProfile0]", "Name=x"}), 0},
+        {"no Setting section", Crlf({"[MacroProfile0]", "Name=x"}), 1},
         {"absurd total", Crlf({"[Setting]", "Total=100000"}), kMaxMacros},
         {"negative total", Crlf({"[Setting]", "Total=-4"}), 0},
         {"text total", Crlf({"[Setting]", "Total=many"}), 0},
@@ -185,6 +185,100 @@ TEST_F(MacroStoreTest, EditorSaveRegistersANewMacroOnce) {
     EXPECT_EQ(SectionNumberAt(0), 4);
     EXPECT_EQ(SectionNumberAt(1), -1);
     EXPECT_EQ(MacroName(4), u"New");
+}
+
+// A damaged store in, the bytes after one load and one rewrite out: nothing
+// the file held is dropped, the damage is told, and the file as read is kept
+// beside it.
+TEST_F(MacroStoreTest, DamagedStoresAreRepairedWithoutLosingWhatTheyHold) {
+    std::string bad = ZeroStruct();
+    bad[0] = '1';  // the checksum no longer matches
+    auto section = [&](int n, const std::string& name, const std::string& macro) {
+        return Crlf({"[MacroProfile" + std::to_string(n) + "]", "Name=" + name, "Macro=" + macro, "ReaptTimes=0",
+                     "ReaptType=0"});
+    };
+    enum class Action { Rewrite, NewMacro };
+    struct Case {
+        const char* what;
+        std::string file;
+        Action action;
+        std::string expected;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"intact store", Crlf({"[Setting]", "Total=1", "0=2"}) + section(2, "a", ZeroStruct()), Action::Rewrite,
+         Crlf({"[Setting]", "Total=1", "0=2"}) + section(2, "a", ZeroStruct()), false},
+        {"no index: rebuilt from the sections in ascending order",
+         section(3, "c", ZeroStruct()) + section(1, "b", ZeroStruct()), Action::Rewrite,
+         Crlf({"[Setting]", "Total=2", "0=1", "1=3"}) + section(1, "b", ZeroStruct()) + section(3, "c", ZeroStruct()),
+         true},
+        {"sections the index leaves out are listed after it",
+         Crlf({"[Setting]", "Total=1", "0=4"}) + section(4, "d", ZeroStruct()) + section(0, "z", ZeroStruct()),
+         Action::Rewrite,
+         Crlf({"[Setting]", "Total=2", "0=4", "1=0"}) + section(4, "d", ZeroStruct()) + section(0, "z", ZeroStruct()),
+         true},
+        {"repeated index entry listed once",
+         Crlf({"[Setting]", "Total=2", "0=4", "1=4"}) + section(4, "d", ZeroStruct()), Action::Rewrite,
+         Crlf({"[Setting]", "Total=1", "0=4"}) + section(4, "d", ZeroStruct()), true},
+        {"undecodable events keep their stored text",
+         Crlf({"[Setting]", "Total=1", "0=0"}) + section(0, "bad", bad), Action::Rewrite,
+         Crlf({"[Setting]", "Total=1", "0=0"}) + section(0, "bad", bad), true},
+        {"text that is no store", "hello\r\nworld\r\n", Action::Rewrite, Crlf({"[Setting]", "Total=0"}), true},
+        {"negative Total: a new macro takes a free section and a sound index",
+         Crlf({"[Setting]", "Total=-2", "-3=0"}) + section(0, "kept", ZeroStruct()), Action::NewMacro,
+         Crlf({"[Setting]", "Total=2", "0=0", "1=1"}) + section(0, "kept", ZeroStruct()) +
+             Crlf({"[MacroProfile1]", "Name=new", "ReaptTimes=0", "ReaptType=0", "Macro=" + ZeroStruct()}),
+         true},
+    };
+    const std::filesystem::path copy = MacroSettingsPath().string() + ".damaged";
+    for (const Case& c : cases) {
+        std::filesystem::remove(copy);
+        WriteBytes(MacroSettingsPath(), c.file);
+        MacroStore store;
+        ASSERT_EQ(LoadAllMacros(store), IniReadStatus::Ok) << c.what;
+        if (c.action == Action::Rewrite) {
+            ASSERT_TRUE(SaveMacros(store, -1, {})) << c.what;
+        } else {
+            MacroRecord macro;
+            macro.name = u"new";
+            macro.sectionNumber = FreeSectionNumber(store);
+            bool registerInIndex = true;
+            ASSERT_TRUE(SaveEditedMacro(macro, registerInIndex)) << c.what;
+        }
+        EXPECT_EQ(ReadBytes(MacroSettingsPath()), c.expected) << c.what;
+        EXPECT_EQ(!store.damage.empty(), c.damaged) << c.what;
+        if (c.damaged) {
+            EXPECT_EQ(ReadBytes(copy), c.file) << c.what;
+            EXPECT_NE(store.damage.back().find(copy.string()), std::string::npos) << c.what;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(copy)) << c.what;
+        }
+    }
+}
+
+TEST_F(MacroStoreTest, DamagedCopiesNeverReplaceAnOlderDifferentOne) {
+    const std::filesystem::path first = MacroSettingsPath().string() + ".damaged";
+    WriteBytes(MacroSettingsPath(), "one\r\n");
+    MacroStore store;
+    LoadAllMacros(store);
+    LoadAllMacros(store);  // the same damage again: no second copy
+    WriteBytes(MacroSettingsPath(), "two\r\n");
+    LoadAllMacros(store);
+    EXPECT_EQ(ReadBytes(first), "one\r\n");
+    EXPECT_EQ(ReadBytes(MacroSettingsPath().string() + ".damaged-2"), "two\r\n");
+    EXPECT_FALSE(std::filesystem::exists(MacroSettingsPath().string() + ".damaged-3"));
+}
+
+TEST_F(MacroStoreTest, ANewMacroNeverOverwritesASectionInTheFile) {
+    WriteBytes(MacroSettingsPath(), Crlf({"[Setting]", "Total=0", "[MacroProfile0]", "Name=other"}));
+    MacroRecord macro;
+    macro.name = u"new";
+    macro.sectionNumber = 0;  // chosen from a list that did not know the section
+    bool registerInIndex = true;
+    const WriteResult written = SaveEditedMacro(macro, registerInIndex);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(registerInIndex);
+    EXPECT_EQ(MacroName(0), u"other");
 }
 
 TEST(MacroEvents, CountStopsAtTheFirstZeroCode) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../TempSettingsDir.h"
+#include "core/common/Text.h"
 #include "core/recoil/RecoilStore.h"
 
 namespace zv {
@@ -171,12 +172,39 @@ TEST_F(RecoilStoreTest, AbsurdTotalsLoadAtMostAHundredProfiles) {
     WriteBytes(BulletSettingsPath(), "[Setting]\r\nTotal=2147483647\r\n0=3\r\n");
     RecoilTable table;
     GetBulletSetting(table);
-    EXPECT_EQ(table.Count(), kMaxRecoilProfiles);
+    // Position 3 would name section 3 a second time: listed once.
+    EXPECT_EQ(table.Count(), kMaxRecoilProfiles - 1);
     EXPECT_EQ(table.ids[0], 3);
-    EXPECT_EQ(table.ids[99], 99);
+    EXPECT_EQ(table.ids[98], 99);
     WriteBytes(BulletSettingsPath(), "[Setting]\r\nTotal=-2\r\n");
     GetBulletSetting(table);
     EXPECT_EQ(table.Count(), 0);
+}
+
+TEST_F(RecoilStoreTest, AStoreWithoutIndexKeepsItsPresetsAndUndecodableSteps) {
+    ASSERT_TRUE(CreateRecoilPresets());
+    IniDocument doc = LoadIniDocument(BulletSettingsPath()).document;
+    doc.DeleteSection(u"Setting");
+    std::string bad = StructText({1, 2});
+    bad[0] = 'F';
+    doc.WriteString(u"BulletProfile12", u"Name", u"mine");
+    doc.WriteString(u"BulletProfile12", u"Macro", AsciiToUtf16(bad));
+    WriteBytes(BulletSettingsPath(), doc.Serialize());
+
+    RecoilTable table;
+    GetBulletSetting(table);
+    ASSERT_EQ(table.Count(), kPresetCount + 1);
+    EXPECT_EQ(table.ids[kPresetCount], 12);
+    EXPECT_EQ(table.names[kPresetCount], u"mine");
+    EXPECT_FALSE(table.damage.empty());
+    EXPECT_EQ(ReadBytes(BulletSettingsPath().string() + ".damaged"), doc.Serialize());
+
+    ASSERT_TRUE(WriteRecoilStore(table, -1, {}));
+    const IniDocument rewritten = LoadIniDocument(BulletSettingsPath()).document;
+    EXPECT_EQ(rewritten.GetInt(u"Setting", u"Total", -1), kPresetCount + 1);
+    EXPECT_EQ(rewritten.GetString(u"BulletProfile12", u"Macro", u""), AsciiToUtf16(bad));
+    EXPECT_EQ(rewritten.GetString(u"BulletProfile7", u"Macro", u""),
+              doc.GetString(u"BulletProfile7", u"Macro", u""));
 }
 
 TEST_F(RecoilStoreTest, ApplyCopiesTheSequenceIntoTheButton) {

@@ -80,6 +80,18 @@ const EditCase kEditCases[] = {
          d.WriteString(u"A", u"single", u"\"");
      },
      "[A]\r\nlead=\" x\"\r\nquoted=\"'x'\"\r\nlines=a  b\r\nsingle=\"\r\n"},
+    {"ControlEdgedValuesAreQuoted", "",
+     [](IniDocument& d) {
+         d.WriteString(u"A", u"ff", u"ff\f");
+         d.WriteString(u"A", u"vt", u"\vx");
+         d.WriteString(u"A", u"tab", u"x\t");
+         d.WriteString(u"A", u"eof", u"x\x1A");
+         d.WriteString(u"A", u"inner", u"a\fb");
+         d.WriteString(u"A", u"below", u"\x08x\x0E");
+     },
+     "[A]\r\nff=\"ff\f\"\r\nvt=\"\vx\"\r\ntab=\"x\t\"\r\neof=\"x\x1A\"\r\ninner=a\fb\r\nbelow=\x08x\x0E\r\n"},
+    {"BomFileWithStrayByteFindsItsFirstSection", "\xEF\xBB\xBF[Setting]\r\nTotal=1\r\nk=caf\xE9\r\n",
+     [](IniDocument& d) { d.WriteInt(u"Setting", u"Total", 2); }, "[Setting]\r\nTotal=2\r\nk=caf\xE9\r\n"},
     {"NonAsciiValueTurnsFileIntoUtf16", "[A]\r\nx=1\r\n",
      [](IniDocument& d) { d.WriteString(u"A", u"name", u"Myš"); }, Utf16Le(u"[A]\r\nx=1\r\nname=Myš\r\n")},
     {"Utf16FileStaysUtf16", Utf16Le(u"[A]\r\nx=1\r\n"), [](IniDocument& d) { d.WriteInt(u"A", u"x", 2); },
@@ -122,6 +134,7 @@ TEST(IniRead, LineEndingsAndEncodingsReadTheSame) {
     }
     EXPECT_EQ(IniDocument::Parse("[A]\r\nk=caf\xE9\r\n").GetString(u"A", u"k", u""), u"café");
     EXPECT_EQ(IniDocument::Parse("[A]\r\nk=caf\xC3\xA9\r\n").GetString(u"A", u"k", u""), u"café");
+    EXPECT_EQ(IniDocument::Parse("\xEF\xBB\xBF[A]\r\nk=caf\xE9\r\n").GetString(u"A", u"k", u""), u"café");
 }
 
 TEST(IniRead, LongValuesAreCut) {

@@ -212,6 +212,46 @@ TEST_F(ProfileConfigFileTest, BadFilesLoadAsDefaults) {
     }
 }
 
+// A "Totle" that validation corrects must not turn the stored first profile
+// into defaults at the next save; a file that says no "Totle" at all is kept
+// beside itself before anything is written over it.
+TEST_F(ProfileConfigFileTest, DamagedTotleKeepsTheStoredProfileAndACopy) {
+    struct Case {
+        const char* name;
+        std::function<void(IniDocument&)> edit;
+        int totle;  // as validation keeps it
+    };
+    const Case cases[] = {
+        {"Totle 0", [](IniDocument& d) { d.WriteInt(u"Setting", u"Totle", 0); }, 1},
+        {"Totle negative", [](IniDocument& d) { d.WriteInt(u"Setting", u"Totle", -4); }, 1},
+        {"no Totle", [](IniDocument& d) { d.DeleteKey(u"Setting", u"Totle"); }, 6},
+    };
+    const fs::path copy = path_.string() + ".damaged";
+    for (const Case& c : cases) {
+        fs::remove(path_);
+        fs::remove(copy);
+        WriteDefaultsThen([&](IniDocument& d) {
+            d.WriteString(u"Profile0Setting", u"Profil_Name", u"Mine");
+            d.WriteInt(u"Profile0Setting", u"DPI_Color0", 0x123456);
+            c.edit(d);
+        });
+        const std::string before = ReadFileBytes(path_);
+        auto copies = std::make_unique<SettingsCopies>();
+        const FullLoadReport report = GetAllSetting(*copies, path_);
+        ASSERT_FALSE(report.damage.empty()) << c.name;
+        EXPECT_NE(report.damage.back().find(copy.string()), std::string::npos) << c.name;
+        EXPECT_EQ(ReadFileBytes(copy), before) << c.name;
+        EXPECT_EQ(copies->working.Totle, c.totle) << c.name;
+        ASSERT_TRUE(SaveSettings(copies->working, path_)) << c.name;
+        const IniDocument d = LoadIniDocument(path_).document;
+        EXPECT_EQ(d.GetString(u"Profile0Setting", u"Profil_Name", u""), u"Mine") << c.name;
+        EXPECT_EQ(d.GetInt(u"Profile0Setting", u"DPI_Color0", 0), 0x123456) << c.name;
+    }
+    fs::remove(copy);
+    auto sound = FullLoad();
+    EXPECT_FALSE(fs::exists(copy));
+}
+
 TEST_F(ProfileConfigFileTest, KillDuringSavesNeverLeavesAPartialFile) {
     auto s = FullLoad();
     const std::string a = ReadFileBytes(path_);

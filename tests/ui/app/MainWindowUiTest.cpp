@@ -15,6 +15,7 @@
 
 #include "core/buttons/ButtonFunctions.h"
 #include "core/common/Text.h"
+#include "core/ipc/Messages.h"
 #include "core/controls/Clock.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/ProfileConfigFile.h"
@@ -787,6 +788,25 @@ TEST_F(StoreListPanelTest, ExportImportAndDeleteGoThroughTheFileDialogsAndRefuse
     Click(panel->ListButton(32));
     EXPECT_EQ(state.macros.Count(), macros);
     EXPECT_EQ(failures.size(), 1u);
+}
+
+// A store found damaged at a reload is reported in a window that does not hold
+// up the app, naming the copy kept beside the file.
+TEST_F(MainWindowUiTest, DamagedStoreAtReloadIsReportedWithItsKeptCopy) {
+    std::vector<std::string> notices;
+    MainWindowDialogs d;
+    d.notice = [&](QWidget*, const QString& text) { notices.push_back(text.toStdString()); };
+    window->SetDialogs(d);
+    {
+        std::ofstream out(MacroSettingsPath(), std::ios::binary | std::ios::trunc);
+        out << "[Setting]\r\nTotal=1\r\n0=0\r\n[MacroProfile0]\r\nName=kept\r\nMacro=0102ZZ\r\n";
+    }
+    window->OnWindowMessage(Message{kWmSettingsReload, 0, 0});
+    EXPECT_TRUE(notices.empty()) << "reported while the reload was still running";
+    QTRY_COMPARE(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("kept"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find(".damaged"), std::string::npos) << notices[0];
+    EXPECT_TRUE(fs::exists(MacroSettingsPath().string() + ".damaged"));
 }
 
 }  // namespace
