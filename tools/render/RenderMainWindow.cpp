@@ -8,12 +8,15 @@
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/StoreListPanel.h"
+#include "ui/controls/SkinListBox.h"
 
 namespace zv {
 namespace {
 
 QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
     int page = kPageButtons;
+    StoreListPanel::View view = StoreListPanel::View::Macros;
     for (size_t i = 0; i < options.size(); ++i) {
         const std::string& o = options[i];
         if (o == "--page" && i + 1 < options.size()) {
@@ -29,8 +32,15 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
                 return {};
             }
         } else if (o == "--list" && i + 1 < options.size()) {
-            // The list views are drawn by their own windows once they sit here.
-            ++i;
+            const std::string& name = options[++i];
+            if (name == "macros") {
+                view = StoreListPanel::View::Macros;
+            } else if (name == "recoil") {
+                view = StoreListPanel::View::Recoil;
+            } else {
+                error = "--list takes macros or recoil, not " + name;
+                return {};
+            }
         } else {
             error = "unknown option " + o;
             return {};
@@ -52,7 +62,13 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
     const std::string skin = SkinIni().Path().filename().string();
     s.lan_id = skin.find("En") != std::string::npos ? 1 : 0;
     window.Copies().applied = s;
+    // A few names, so the list shows its rows and the chosen one.
+    window.State().macros.names = {u"Reload", u"Burst fire", u"Jump crouch", u"Build wall"};
+    window.State().recoil.names = {u"Rifle", u"Carbine", u"Submachine gun", u"My sequence"};
     window.InitView();
+    auto* lists = new StoreListPanel(window);  // owned by the window
+    lists->ShowView(view);
+    lists->List()->SelectItem(1);
     window.ShowPage(page);
     window.show();
     QApplication::processEvents();

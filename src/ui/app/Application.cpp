@@ -7,6 +7,7 @@
 #include "core/settings/DataPaths.h"
 #include "platform/WidgetWindows.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/StoreListPanel.h"
 
 namespace zv {
 
@@ -28,6 +29,7 @@ bool Application::InitInstance() {
 
     MainWindow window;
     if (window.Create() && window.InitDialog()) {
+        new StoreListPanel(window);  // owned by the window
         window.exec();
     }
     return false;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/buttons/ButtonFunctions.h"
 #include "core/common/Text.h"
 #include "core/ipc/Messages.h"
 #include "core/controls/Clock.h"
@@ -21,10 +22,12 @@
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SelectionWindows.h"
+#include "ui/app/StoreListPanel.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/ColorSwatchButton.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
+#include "ui/controls/SkinListBox.h"
 #include "ui/controls/SkinSlider.h"
 #include "ui/skin/SkinError.h"
 
@@ -628,6 +631,163 @@ TEST_F(MainWindowUiTest, PreferencesPreviewTheLanguageAndACancelReturnsToTheOldO
         EXPECT_EQ(int(w.findChildren<QWidget*>().size()), children) << "rebuilt, not doubled";
         EXPECT_FALSE(shownInPreview.isEmpty());
     }
+}
+
+// The name lists with the editors answered by a recorder instead of modal windows.
+class StoreListPanelTest : public MainWindowUiTest {
+  protected:
+    void SetUp() override {
+        MainWindowUiTest::SetUp();
+        panel = new StoreListPanel(*window);
+        panel->SetFileDialogs(&files);
+        panel->SetEditorOpener([this](StoreListPanel::View view, int position) {
+            opened.push_back({view, position});
+            return editorSaves;
+        });
+    }
+    std::vector<QString> Rows() const {
+        std::vector<QString> rows;
+        for (int i = 0; i < panel->List()->count(); ++i) {
+            rows.push_back(panel->List()->item(i)->text());
+        }
+        return rows;
+    }
+    static std::vector<QString> Names(const std::vector<std::u16string>& names) {
+        std::vector<QString> out;
+        for (const auto& n : names) {
+            out.push_back(QString::fromStdU16String(n));
+        }
+        return out;
+    }
+    void ShowRecoil() { Click(panel->ViewButton(StoreListPanel::View::Recoil)); }
+
+    struct Opened {
+        StoreListPanel::View view;
+        int position;
+    };
+    StoreListPanel* panel = nullptr;  // owned by the window
+    std::vector<Opened> opened;
+    bool editorSaves = false;
+};
+
+TEST_F(StoreListPanelTest, ViewButtonsSwitchTheListAndTheListShowsOnlyWithTheButtonsPage) {
+    AppState& state = window->State();
+    state.macros.names = {u"Reload", u"Jump"};
+    window->RefreshAll();
+    EXPECT_EQ(Rows(), Names(state.macros.names));
+    ShowRecoil();
+    EXPECT_EQ(panel->CurrentView(), StoreListPanel::View::Recoil);
+    ASSERT_GT(state.recoil.Count(), 0);  // the presets are seeded at the first load
+    EXPECT_EQ(Rows(), Names(state.recoil.names));
+    Click(panel->ViewButton(StoreListPanel::View::Macros));
+    EXPECT_EQ(Rows(), Names(state.macros.names));
+
+    const struct {
+        int page;
+        bool shown;
+    } cases[] = {{kPageSensitivity, false}, {kPageLighting, false}, {kPageButtons, true}};
+    for (const auto& c : cases) {
+        window->ShowPage(c.page);
+        EXPECT_EQ(panel->List()->isVisible(), c.shown) << c.page;
+        EXPECT_EQ(panel->ListButton(31)->isVisible(), c.shown) << c.page;
+        EXPECT_EQ(panel->ViewButton(StoreListPanel::View::Recoil)->isVisible(), c.shown) << c.page;
+    }
+}
+
+TEST_F(StoreListPanelTest, NewAndEditOpenTheEditorOfTheViewUnlessTheListIsFull) {
+    AppState& state = window->State();
+    state.macros.names = {u"Reload"};
+    window->RefreshAll();
+    const struct {
+        StoreListPanel::View view;
+        int entries;  // names the list holds before New
+        bool opens;
+    } cases[] = {
+        {StoreListPanel::View::Macros, 1, true},
+        {StoreListPanel::View::Macros, kMaxMacros, false},
+        {StoreListPanel::View::Recoil, 8, true},
+        {StoreListPanel::View::Recoil, kMaxRecoilProfiles, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::u16string>& names =
+            c.view == StoreListPanel::View::Macros ? state.macros.names : state.recoil.names;
+        names.resize(size_t(c.entries), u"x");
+        panel->ShowView(c.view);
+        opened.clear();
+        warnings.clear();
+        Click(panel->ListButton(31));
+        ASSERT_EQ(opened.size(), c.opens ? 1u : 0u) << c.entries;
+        if (c.opens) {
+            EXPECT_EQ(opened[0].view, c.view);
+            EXPECT_EQ(opened[0].position, StoreListPanel::kNewEntry);
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            EXPECT_EQ(warnings, std::vector<int>{13});
+        }
+    }
+
+    // Edit and a double click open the chosen row; edit with nothing chosen opens nothing.
+    state.recoil.names.resize(8);
+    panel->ShowView(StoreListPanel::View::Recoil);
+    opened.clear();
+    Click(panel->ListButton(34));
+    EXPECT_TRUE(opened.empty());
+    panel->List()->SelectItem(2);
+    Click(panel->ListButton(34));
+    const QRect row = panel->List()->visualItemRect(panel->List()->item(5));
+    QTest::mouseDClick(panel->List()->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened[0].position, 2);
+    EXPECT_EQ(opened[1].position, 5);
+    EXPECT_EQ(opened[1].view, StoreListPanel::View::Recoil);
+}
+
+TEST_F(StoreListPanelTest, ExportImportAndDeleteGoThroughTheFileDialogsAndRefuseAnEntryInUse) {
+    AppState& state = window->State();
+    ShowRecoil();
+    const int presets = state.recoil.Count();
+    ASSERT_GT(presets, 0);
+    const fs::path exported = fs::path(config_.path().toStdString()) / "preset.ini";
+
+    // Export with nothing chosen asks nothing; a cancelled dialog writes nothing.
+    Click(panel->ListButton(33));
+    EXPECT_TRUE(files.asked.empty());
+    panel->List()->SelectItem(0);
+    files.answers = {std::nullopt};
+    Click(panel->ListButton(33));
+    EXPECT_FALSE(fs::exists(exported));
+    files.answers = {exported};
+    Click(panel->ListButton(33));
+    ASSERT_TRUE(fs::exists(exported));
+
+    files.answers = {exported};
+    Click(panel->ListButton(32));
+    ASSERT_EQ(state.recoil.Count(), presets + 1);
+    EXPECT_EQ(Rows(), Names(state.recoil.names));
+    EXPECT_EQ(panel->SelectedRow(), presets);
+
+    // A button of the current profile runs the imported sequence: warning 18, nothing deleted.
+    ButtonAssignment& button = Profile().ButtonAssigned[3];
+    const ButtonAssignment before = button;
+    button.functionType = kFuncRecoil;
+    button.sourceIndex = state.recoil.ids[size_t(presets)];
+    warnings.clear();
+    Click(panel->ListButton(35));
+    EXPECT_EQ(warnings, std::vector<int>{18});
+    EXPECT_EQ(state.recoil.Count(), presets + 1);
+    button = before;
+    Click(panel->ListButton(35));
+    EXPECT_EQ(state.recoil.Count(), presets);
+    EXPECT_EQ(Rows(), Names(state.recoil.names));
+
+    // A file that is gone by the time it is read: the macro list stays as it was and the user is told.
+    Click(panel->ViewButton(StoreListPanel::View::Macros));
+    const int macros = state.macros.Count();
+    failures.clear();
+    files.answers = {exported.parent_path() / "gone.ini"};
+    Click(panel->ListButton(32));
+    EXPECT_EQ(state.macros.Count(), macros);
+    EXPECT_EQ(failures.size(), 1u);
 }
 
 // A store found damaged at a reload is reported in a window that does not hold
