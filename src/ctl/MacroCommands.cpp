@@ -181,6 +181,8 @@ int Import(AppState& state, const Args& args) {
             return Fail(kFileError, "no such file: " + args[0]);
         case MacroImportResult::FileUnreadable:
             return Fail(kFileError, "cannot read " + LoadIniDocument(args[0]).error);
+        case MacroImportResult::NotAMacroFile:
+            return Fail(kFileError, args[0] + " is not a macro file (it has no [MacroProfile] section)");
         case MacroImportResult::StoreNotWritten:
             return Fail(kFileError, "cannot write the macro store");
     }

@@ -179,6 +179,8 @@ int Import(AppState& state, const Args& args) {
             return Fail(kFileError, "no such file: " + args[0]);
         case RecoilImportResult::FileUnreadable:
             return Fail(kFileError, "cannot read " + LoadIniDocument(args[0]).error);
+        case RecoilImportResult::NotARecoilFile:
+            return Fail(kFileError, args[0] + " is not a recoil file (it has no [BulletProfile] section)");
         case RecoilImportResult::StoreNotWritten:
             return Fail(kFileError, "cannot write the recoil store");
     }

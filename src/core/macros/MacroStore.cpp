@@ -177,6 +177,11 @@ MacroImportResult ImportMacro(MacroStore& store, const fs::path& file, std::u16s
     if (loaded.status == IniReadStatus::Unreadable) {
         return MacroImportResult::FileUnreadable;
     }
+    // Importing anything else as an empty nameless macro would only clutter
+    // the store with an entry the user never made.
+    if (!loaded.document.HasSection(kMacroFileSection)) {
+        return MacroImportResult::NotAMacroFile;
+    }
     const int n = store.Count();
     store.sectionNumbers[n] = FreeSectionNumber(store);
     std::u16string name = DefaultMacroName(store, defaultPrefix);

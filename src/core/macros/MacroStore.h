@@ -85,7 +85,9 @@ std::u16string MacroName(int sectionNumber);
 std::u16string MacroDisplayName(int sectionNumber, std::u16string_view prefix);
 MacroRecord ReadMacroRecord(int sectionNumber);
 
-enum class MacroImportResult { Imported, StoreFull, FileMissing, FileUnreadable, StoreNotWritten };
+// NotAMacroFile: the file has no macro section (another kind of file, or not
+// an exported macro at all); the store is left as it was.
+enum class MacroImportResult { Imported, StoreFull, FileMissing, FileUnreadable, NotAMacroFile, StoreNotWritten };
 
 // Adds the macro of a macro file at the end of the store ("-1" appended to the
 // name for each earlier macro of the same name) and rewrites the store.

@@ -164,18 +164,16 @@ RecoilImportResult ImportRecoilProfile(RecoilTable& table, const fs::path& path,
         if (status == IniReadStatus::Unreadable) {
             return RecoilImportResult::FileUnreadable;
         }
+        if (!hasSection) {
+            return RecoilImportResult::NotARecoilFile;
+        }
     }
     table.ids[count] = FreeRecoilId(table);
     table.steps[count] = RecoilSteps{};
     std::u16string name = DefaultRecoilName(table, prefix);
     if (!path.empty()) {
-        // A file without the section keeps the default name; a stored empty
-        // name stays empty.
-        std::u16string read = ReadRecoilProfile(table, count, path);
-        if (hasSection) {
-            name = std::move(read);
-        }
-        name = ImportedEntryName(std::move(name), table.names);
+        // A stored empty name stays empty.
+        name = ImportedEntryName(ReadRecoilProfile(table, count, path), table.names);
     }
     table.names.push_back(std::move(name));
     return WriteRecoilStore(table, -1, {}) ? RecoilImportResult::Imported

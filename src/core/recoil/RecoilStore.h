@@ -69,7 +69,8 @@ std::u16string ReadRecoilProfile(RecoilTable& table, int position, const std::fi
 WriteResult WriteRecoilStore(const RecoilTable& table, int position, const std::filesystem::path& path);
 IniDocument RecoilStoreDocument(const RecoilTable& table);
 
-enum class RecoilImportResult { Imported, StoreFull, FileMissing, FileUnreadable, StoreNotWritten };
+// NotARecoilFile: the file has no recoil section; the table is left as it was.
+enum class RecoilImportResult { Imported, StoreFull, FileMissing, FileUnreadable, NotARecoilFile, StoreNotWritten };
 RecoilImportResult ImportRecoilProfile(RecoilTable& table, const std::filesystem::path& path,
                                        std::u16string_view defaultPrefix);
 WriteResult ExportRecoilProfile(const RecoilTable& table, int position, const std::filesystem::path& path);

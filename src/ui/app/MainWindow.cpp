@@ -110,14 +110,6 @@ void SetShown(QWidget* w, bool shown) {
     }
 }
 
-std::u16string FieldString(const char16_t* text, size_t max) {
-    size_t n = 0;
-    while (n < max && text[n] != 0) {
-        ++n;
-    }
-    return std::u16string(text, n);
-}
-
 int DefaultPresenterWarning(QWidget* owner, int code) {
     return ShowWarning(owner, code);
 }

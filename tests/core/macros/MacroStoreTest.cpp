@@ -164,10 +164,13 @@ TEST_F(MacroStoreTest, ImportRefusesAFullStoreAndReadsAnEmptyFileAsAnEmptyMacro)
     EXPECT_EQ(ImportMacro(store, dir / "none.mac", u"M"), MacroImportResult::StoreFull);
     store.Clear();
     EXPECT_EQ(ImportMacro(store, dir / "none.mac", u"M"), MacroImportResult::FileMissing);
-    WriteBytes(dir / "empty.mac", Crlf({"[Something]"}));
-    ASSERT_EQ(ImportMacro(store, dir / "empty.mac", u"M"), MacroImportResult::Imported);
-    EXPECT_EQ(store.names[0], u"");
-    EXPECT_EQ(CountEvents(store.events[0]), 0);
+    // A file of another kind (a recoil export here) adds nothing and leaves the store's bytes alone.
+    ASSERT_TRUE(SaveMacros(store, -1, {}));
+    const std::string before = ReadBytes(MacroSettingsPath());
+    WriteBytes(dir / "foreign.mac", Crlf({"[BulletProfile]", "Name=Spray", "BulletNum=-1"}));
+    EXPECT_EQ(ImportMacro(store, dir / "foreign.mac", u"M"), MacroImportResult::NotAMacroFile);
+    EXPECT_EQ(store.Count(), 0);
+    EXPECT_EQ(ReadBytes(MacroSettingsPath()), before);
 }
 
 TEST_F(MacroStoreTest, EditorSaveRegistersANewMacroOnce) {

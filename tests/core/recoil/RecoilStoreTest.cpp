@@ -138,10 +138,12 @@ TEST_F(RecoilStoreTest, ExportAndImportRoundTripWithASuffixedName) {
     EXPECT_EQ(reread.names, table.names);
     EXPECT_EQ(std::memcmp(&reread.steps[12], &table.steps[10], sizeof(RecoilSteps)), 0);
 
-    WriteBytes(dir / "empty.mmac", "[Other]\r\n");
-    ASSERT_EQ(ImportRecoilProfile(table, dir / "empty.mmac", u"Recoil"), RecoilImportResult::Imported);
-    EXPECT_EQ(table.names[13], u"Recoil 1");  // no section: the default name
-    EXPECT_EQ(CountEvents(table.steps[13]), 0);
+    // A file of another kind adds nothing and leaves the store's bytes alone.
+    const std::string before = ReadBytes(BulletSettingsPath());
+    WriteBytes(dir / "foreign.mmac", "[MacroProfile]\r\nName=Combo\r\n");
+    EXPECT_EQ(ImportRecoilProfile(table, dir / "foreign.mmac", u"Recoil"), RecoilImportResult::NotARecoilFile);
+    EXPECT_EQ(table.Count(), 13);
+    EXPECT_EQ(ReadBytes(BulletSettingsPath()), before);
     EXPECT_EQ(ImportRecoilProfile(table, dir / "missing.mmac", u"Recoil"), RecoilImportResult::FileMissing);
 }
 
