@@ -18,8 +18,8 @@ std::optional<int> PageOfTab(int mainKey) {
     }
 }
 
-const SliderSpec* FindSlider(int id) {
-    for (const SliderSpec& s : kMainSliders) {
+const SliderRow* FindSlider(int id) {
+    for (const SliderRow& s : kMainSliders) {
         if (s.id == id) {
             return &s;
         }
@@ -78,14 +78,14 @@ bool EffectUsesOneColour(int lightingMode) {
 }
 
 std::optional<SliderEffect> ApplySlider(ProfileSettings& profile, PageState& page, int id, int value) {
-    const SliderSpec* spec = FindSlider(id);
+    const SliderRow* row = FindSlider(id);
     int32_t* field = SliderField(profile, id);
-    if (!spec || !field) {
+    if (!row || !field) {
         return std::nullopt;
     }
-    value = std::clamp(value, spec->minimum, spec->maximum);
+    value = std::clamp(value, row->minimum, row->maximum);
     *field = value;
-    switch (spec->effect) {
+    switch (row->effect) {
         case SliderEffect::Lighting:
             profile.Enable_light = value > 0 ? 1 : 0;
             page.lightingMode = LightingModeAfterBrightness(value, profile.light_type);
@@ -100,7 +100,7 @@ std::optional<SliderEffect> ApplySlider(ProfileSettings& profile, PageState& pag
         case SliderEffect::Lift:
             break;
     }
-    return spec->effect;
+    return row->effect;
 }
 
 bool ApplyLightingEffect(ProfileSettings& profile, PageState& page, int code) {

@@ -46,7 +46,7 @@ enum SliderId : int {
 // What else a slider move does besides setting its field.
 enum class SliderEffect { None, Lighting, Level, PollRate, Lift };
 
-struct SliderSpec {
+struct SliderRow {
     int id;
     const char16_t* section;  // its skin entry
     const char16_t* key;
@@ -56,7 +56,7 @@ struct SliderSpec {
     SliderEffect effect;
 };
 
-inline constexpr std::array<SliderSpec, 8> kMainSliders{{
+inline constexpr std::array<SliderRow, 8> kMainSliders{{
     {kSliderDpiLevel, u"SENSITIVITY", u"1", kPageSensitivity, 0, 6, SliderEffect::Level},
     {kSliderMouseSpeed, u"SENSITIVITY", u"2", kPageSensitivity, 1, 10, SliderEffect::None},
     {kSliderScrollSpeed, u"SENSITIVITY", u"3", kPageSensitivity, 1, 10, SliderEffect::None},
@@ -67,7 +67,7 @@ inline constexpr std::array<SliderSpec, 8> kMainSliders{{
     {kSliderLiftHeight, u"LIGHT", u"12", kPageLighting, 0, 3, SliderEffect::Lift},
 }};
 
-const SliderSpec* FindSlider(int id);
+const SliderRow* FindSlider(int id);
 // The profile field a slider sets; nullptr for an unknown id.
 int32_t* SliderField(ProfileSettings& profile, int id);
 int32_t SliderFieldValue(const ProfileSettings& profile, int id);

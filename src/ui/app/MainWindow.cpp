@@ -450,13 +450,13 @@ void MainWindow::BuildControls() {
         }
     }
 
-    for (const SliderSpec& spec : kMainSliders) {
-        SkinSlider*& slider = sliders_[spec.id - 10000];
+    for (const SliderRow& row : kMainSliders) {
+        SkinSlider*& slider = sliders_[row.id - 10000];
         const bool created = !slider;
-        if (!HasEntry(spec.section, spec.key)) {
+        if (!HasEntry(row.section, row.key)) {
             continue;
         }
-        slider = LoadSkinSlider(slider, this, spec.id, spec.section, spec.key, spec.minimum, spec.maximum,
+        slider = LoadSkinSlider(slider, this, row.id, row.section, row.key, row.minimum, row.maximum,
                                 page, {.firstBuild = created});
         if (created) {
             connect(slider, &SkinSlider::valueRequested, this, [this](int value, int id) {
@@ -736,9 +736,9 @@ void MainWindow::RefreshProfileButtons() {
 void MainWindow::RefreshSliders() {
     const ProfileSettings& p = Current();
     refreshing_ = true;
-    for (const SliderSpec& spec : kMainSliders) {
-        if (SkinSlider* slider = Slider(spec.id)) {
-            slider->SetValue(std::clamp(SliderFieldValue(p, spec.id), spec.minimum, spec.maximum));
+    for (const SliderRow& row : kMainSliders) {
+        if (SkinSlider* slider = Slider(row.id)) {
+            slider->SetValue(std::clamp(SliderFieldValue(p, row.id), row.minimum, row.maximum));
         }
     }
     refreshing_ = false;
@@ -838,8 +838,8 @@ void MainWindow::ApplyPageVisibility() {
                  buttons && HasEntry(u"MOUSE", SkinIni().GetString(u"MOUSE", u"F" + Key(21 + row))));
         SetShown(rowThird_[row], buttons && HasEntry(u"MOUSE", Key(31 + row)));
     }
-    for (const SliderSpec& spec : kMainSliders) {
-        SetShown(Slider(spec.id), spec.page == pages_.page && HasEntry(spec.section, spec.key));
+    for (const SliderRow& row : kMainSliders) {
+        SetShown(Slider(row.id), row.page == pages_.page && HasEntry(row.section, row.key));
     }
     SetShown(accelOn_, sensitivity && p.mouse_enhance != 0);
     SetShown(accelOff_, sensitivity && p.mouse_enhance == 0);
