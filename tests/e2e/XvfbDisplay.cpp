@@ -171,7 +171,8 @@ bool XvfbDisplay::Click(unsigned long window, QPoint at, int button) const {
 }
 
 bool XvfbDisplay::Type(const QString& text) const {
-    return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    // "--": text starting with "-" is text, not an option.
+    return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), text});
 }
 
 bool XvfbDisplay::Key(const QString& keys) const {
