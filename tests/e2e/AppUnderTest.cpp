@@ -38,17 +38,22 @@ bool AppUnderTest::Start(const fs::path& helperLog) {
         failure_ = "the stand-in helper did not take its bus name";
         return false;
     }
-    app_.setProcessEnvironment(display_.Environment());
-    app_.setProcessChannelMode(QProcess::ForwardedChannels);
+    app_.setProcessEnvironment(environment_);
+    app_.setProcessChannelMode(errorFile_.empty() ? QProcess::ForwardedChannels : QProcess::ForwardedOutputChannel);
+    if (!errorFile_.empty()) {
+        app_.setStandardErrorFile(QString::fromStdString(errorFile_.string()));
+    }
     app_.start(AppProgram("zuridevizav"), {});
     if (!app_.waitForStarted(5000)) {
         failure_ = "the app did not start";
         return false;
     }
-    mainWindow_ = display_.WaitForWindow(QStringLiteral("Qarv ZurideVizav"), kStartTimeoutMs);
-    if (mainWindow_ == 0) {
-        failure_ = "no main window was mapped";
-        return false;
+    if (display_) {
+        mainWindow_ = display_->WaitForWindow(QStringLiteral("Qarv ZurideVizav"), kStartTimeoutMs);
+        if (mainWindow_ == 0) {
+            failure_ = "no main window was mapped";
+            return false;
+        }
     }
     if (!WaitFor(MainOnBus, kStartTimeoutMs)) {
         failure_ = "the app did not take its bus name";
@@ -67,6 +72,10 @@ bool AppUnderTest::Start(const fs::path& helperLog) {
     LoadSettings(settings, paths.mouse);
     SetSkinFile(SkinFileForLanguage(settings.lan_id));
     return true;
+}
+
+void AppUnderTest::SetErrorFile(const fs::path& file) {
+    errorFile_ = file;
 }
 
 bool AppUnderTest::Quit() {

@@ -23,7 +23,12 @@ namespace zv::test {
 
 class AppUnderTest {
   public:
-    explicit AppUnderTest(const XvfbDisplay& display) : display_(display) {}
+    // On the test's X server: ready includes the main window mapped, found by
+    // its title.
+    explicit AppUnderTest(const XvfbDisplay& display) : display_(&display), environment_(display.Environment()) {}
+    // In another session (a Wayland compositor): the caller tells when the
+    // window shows; ready is the bus name and the settings file.
+    explicit AppUnderTest(QProcessEnvironment environment) : environment_(std::move(environment)) {}
     // Ends an app still running (quit, else kill) and the helper it talked to.
     ~AppUnderTest();
     AppUnderTest(const AppUnderTest&) = delete;
@@ -32,6 +37,8 @@ class AppUnderTest {
     // helperLog not empty: the stand-in helper starts first and logs there.
     // False when a step did not happen in time; Failure() names it.
     bool Start(const std::filesystem::path& helperLog = {});
+    // Where the app's standard error goes (before Start); by default the test's.
+    void SetErrorFile(const std::filesystem::path& file);
     const std::string& Failure() const { return failure_; }
 
     unsigned long MainWindow() const { return mainWindow_; }
@@ -44,7 +51,9 @@ class AppUnderTest {
     bool Quit();
 
   private:
-    const XvfbDisplay& display_;
+    const XvfbDisplay* display_ = nullptr;
+    QProcessEnvironment environment_;
+    std::filesystem::path errorFile_;
     QProcess app_;
     unsigned long mainWindow_ = 0;
     std::string failure_;
