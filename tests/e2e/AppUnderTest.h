@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QSize>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
