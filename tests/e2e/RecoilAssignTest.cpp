@@ -37,7 +37,8 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     // The recoil list, its "new" button.
     ASSERT_TRUE(display.Click(main, test::SkinCentre(u"MAIN", u"11")));
     ASSERT_TRUE(display.Click(main, test::SkinCentre(u"MAIN", u"31")));
-    const unsigned long editor = display.WaitForWindow(QString::fromLatin1(test::kEditorTitle), test::kStepTimeoutMs);
+    const unsigned long editor =
+        display.WaitForWindow(QString::fromLatin1(test::kEditorTitle), test::kStepTimeoutMs);
     ASSERT_NE(editor, 0UL);
     ASSERT_TRUE(display.Focus(editor));
     // Name, then the first shot's delay, vertical and horizontal fields.
@@ -54,12 +55,13 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     ASSERT_TRUE(display.WaitForGone(editor, test::kStepTimeoutMs));
 
     RecoilTable table;
-    ASSERT_EQ(GetBulletSetting(table), IniReadStatus::Ok);
+    ASSERT_EQ(LoadStore(table, DefaultSettingsPaths().bullet).status, IniReadStatus::Ok);
     ASSERT_EQ(table.Count(), kPresetCount + 1) << "the presets and the new sequence";
     EXPECT_EQ(table.names[kPresetCount], u"Spray");
     const int id = table.ids[kPresetCount];
     const RecoilShot typed{120, 7, -20};
-    ASSERT_EQ(DecodeRecoilSteps(ReadRecoilRecord(id).steps, 1), std::vector<RecoilShot>{typed});
+    ASSERT_EQ(DecodeRecoilSteps(ReadRecoilRecord(DefaultSettingsPaths().bullet, id).steps, 1),
+              std::vector<RecoilShot>{typed});
 
     // The function menu's recoil entry opens the selection window, where the
     // new sequence is the row after the presets.
@@ -76,12 +78,15 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     ASSERT_TRUE(display.WaitForGone(selection, test::kStepTimeoutMs));
 
     ASSERT_TRUE(display.Click(main, test::SkinCentre(u"MAIN", u"5")));
-    ASSERT_TRUE(
-        test::WaitFor([&] { return test::LogHasLine(helperLog, {"message 1279", ": apply: "}); }, test::kStepTimeoutMs));
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            return test::LogHasLine(helperLog, {"message 1279", ": apply: "});
+        },
+        test::kStepTimeoutMs));
     EXPECT_TRUE(test::LogHasLine(helperLog, {"message 1279", ": valid"}));
 
     // Confirming wrote the shot count beside the steps it showed.
-    const RecoilProfile stored = ReadRecoilRecord(id);
+    const RecoilProfile stored = ReadRecoilRecord(DefaultSettingsPaths().bullet, id);
     EXPECT_EQ(stored.shotCount, 1);
     EXPECT_EQ(DecodeRecoilSteps(stored.steps, 1), std::vector<RecoilShot>{typed});
 
@@ -92,7 +97,8 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     EXPECT_EQ(entry.functionType, kFuncRecoil);
     EXPECT_EQ(entry.sourceIndex, id);
     EXPECT_EQ(entry.stepCount, 5) << "one shot: press, delay, release, delay, displacement";
-    EXPECT_EQ(std::memcmp(entry.steps, &stored.steps, sizeof entry.steps), 0) << "the button plays the stored steps";
+    EXPECT_EQ(std::memcmp(entry.steps, &stored.steps, sizeof entry.steps), 0)
+        << "the button plays the stored steps";
 }
 
 }  // namespace
