@@ -119,7 +119,7 @@ TEST_F(RecoilSelectTest, AUserSequenceIsPreselectedWhereItIsListedNotAtItsId) {
 
     QTest::keyClick(window.get(), Qt::Key_Return);  // Enter confirms, writing like the button
     EXPECT_EQ(window->result(), QDialog::Accepted);
-    EXPECT_EQ(RecoilIdAt(window->Answer().position), kept);
+    EXPECT_EQ(StoreIndexAt(paths.bullet, window->Answer().position), kept);
 }
 
 TEST_F(RecoilSelectTest, ListSelectionPreviewsAndTheListScrollsWhenLong) {
