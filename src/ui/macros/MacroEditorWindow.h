@@ -6,8 +6,8 @@
 //
 // Entry point for the main window:
 //
-//     MacroEditorWindow editor(state.macros, position, this);  // position: kNewMacro or a list position
-//     if (editor.exec() == QDialog::Accepted) { /* saved: LoadAllMacros, refill the list */ }
+//     MacroEditorWindow editor(state.macros, state.paths.macro, position, this);  // kNewMacro or a position
+//     if (editor.exec() == QDialog::Accepted) { /* saved: LoadStore, refill the list */ }
 //
 // or simply RunMacroEditor(this, state, position), which does both.
 //
