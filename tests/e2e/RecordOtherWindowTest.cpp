@@ -12,6 +12,7 @@
 #include "MacroEditorDriver.h"
 #include "core/buttons/DeviceKeyTable.h"
 #include "core/macros/MacroStore.h"
+#include "core/settings/DataPaths.h"
 
 namespace zv {
 namespace {
