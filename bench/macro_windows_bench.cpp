@@ -22,6 +22,8 @@ namespace {
 zv::ManualClock g_clock;
 
 // A store holding one macro of 92 events: strokes of A with delays between.
+zv::SettingsPaths g_paths;  // set once in main
+
 zv::MacroStore FullMacroStore() {
     zv::MacroStore store;
     store.names.push_back(u"Full");
@@ -31,7 +33,7 @@ zv::MacroStore FullMacroStore() {
         ev[i] = i % 2 == 1 ? zv::MacroEvent{zv::kDelayCode, 0, uint16_t(10 + i)}
                            : zv::MacroEvent{20, 0, uint16_t(i % 4 == 0 ? 1 : 0)};
     }
-    if (!zv::SaveMacros(store, -1, {})) {
+    if (!zv::SaveStore(store, g_paths.macro)) {
         std::fprintf(stderr, "cannot write the macro store\n");
     }
     return store;
@@ -40,7 +42,7 @@ zv::MacroStore FullMacroStore() {
 void BM_OpenEditorOn92Events(benchmark::State& state) {
     const zv::MacroStore store = FullMacroStore();
     for (auto _ : state) {
-        zv::MacroEditorWindow window(store, 0);
+        zv::MacroEditorWindow window(store, g_paths.macro, 0);
         const QImage painted = window.grab().toImage();
         benchmark::DoNotOptimize(painted.constBits());
         if (window.EventList()->count() != zv::kMaxSteps) {
@@ -51,7 +53,7 @@ void BM_OpenEditorOn92Events(benchmark::State& state) {
 BENCHMARK(BM_OpenEditorOn92Events)->Unit(benchmark::kMillisecond);
 
 void BM_RecordOneKeyEvent(benchmark::State& state) {
-    zv::MacroEditorWindow window(zv::MacroStore{}, zv::MacroEditorWindow::kNewMacro);
+    zv::MacroEditorWindow window(zv::MacroStore{}, g_paths.macro, zv::MacroEditorWindow::kNewMacro);
     window.showWarning = nullptr;
     window.show();
     QApplication::processEvents();
@@ -85,7 +87,8 @@ int main(int argc, char** argv) {
     zv::SetSkinFile(zv::SkinFileForLanguage(1));
     zv::LoadSkinFontFace();
     const std::filesystem::path dir = settings.path().toStdString();
-    zv::SetSettingsPaths({dir / "ZurideVizav", dir / "MacroSetting", dir / "BulletSetting"});
+    g_paths = {dir / "ZurideVizav", dir / "MacroSetting", dir / "BulletSetting"};
+    zv::SetSettingsPaths(g_paths);
     zv::SetControlClock(&g_clock);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -41,10 +41,11 @@ struct Setting {
         const std::filesystem::path base = dir.path().toStdString();
         paths = {base / "ZurideVizav", base / "MacroSetting", base / "BulletSetting"};
         zv::SetSettingsPaths(paths);
-        Require(zv::CreateRecoilPresets());
-        zv::GetBulletSetting(state->recoil);
+        state->paths = paths;
+        Require(zv::CreateRecoilPresets(paths.bullet));
+        zv::LoadStore(state->recoil, paths.bullet);
         zv::RecoilEditorModel model;
-        model.SetupNew(state->recoil, u"Recoil");
+        model.SetupNew(paths.bullet, state->recoil, u"Recoil");
         model.shotCount = kEightShots;
         std::vector<zv::RecoilShot> shots;
         for (int i = 0; i < kEightShots; ++i) {
@@ -52,7 +53,7 @@ struct Setting {
         }
         model.fields.Fill(shots);
         Require(model.Save());
-        zv::GetBulletSetting(state->recoil);
+        zv::LoadStore(state->recoil, paths.bullet);
     }
 };
 
@@ -70,7 +71,7 @@ void FirstPaint(QWidget& window) {
 void BM_OpenRecoilEditor(benchmark::State& state) {
     Setting& s = Shared();
     for (auto _ : state) {
-        zv::RecoilEditorWindow window(*s.state, s.paths, kEightShots);
+        zv::RecoilEditorWindow window(*s.state, kEightShots);
         FirstPaint(window);
     }
 }
@@ -87,7 +88,7 @@ BENCHMARK(BM_OpenRecoilSelection)->Unit(benchmark::kMillisecond);
 
 void BM_EditorRelayoutForShotCount(benchmark::State& state) {
     Setting& s = Shared();
-    zv::RecoilEditorWindow window(*s.state, s.paths, kEightShots);
+    zv::RecoilEditorWindow window(*s.state, kEightShots);
     int index = 0;
     for (auto _ : state) {
         index = (index + 3) % 8;  // 4, 7, 2, 5, ... shots: every count in turn

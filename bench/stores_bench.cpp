@@ -26,13 +26,15 @@ std::u16string Number(int n) {
 // A data folder with 100 macros, 100 recoil sequences and a settings file.
 struct Fixture {
     fs::path dir;
+    SettingsPaths paths;
     bool stored = false;  // both stores were written; else the loads measure nothing
     Fixture() {
         // ZV_BENCH_DIR picks the file system (the settings save ends in fsync).
         const char* base = std::getenv("ZV_BENCH_DIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/zv-bench-XXXXXX";
         dir = mkdtemp(pattern.data());
-        SetSettingsPaths({dir / "ZurideVizav", dir / "MacroSetting", dir / "BulletSetting"});
+        paths = {dir / "ZurideVizav", dir / "MacroSetting", dir / "BulletSetting"};
+        SetSettingsPaths(paths);
         static MacroStore macros;
         for (int i = 0; i < kMaxMacros; ++i) {
             macros.names.push_back(u"Macro " + Number(i + 1));
@@ -42,16 +44,16 @@ struct Fixture {
                                               static_cast<uint16_t>(e % 2 ? 30 : 1)};
             }
         }
-        stored = SaveMacros(macros, -1, {}).Ok();
+        stored = SaveStore(macros, paths.macro).Ok();
         static RecoilTable recoil;
         for (int i = 0; i < kMaxRecoilProfiles; ++i) {
             recoil.names.push_back(u"Recoil " + Number(i + 1));
             recoil.ids[i] = i;
             recoil.steps[i] = EncodeRecoilSteps(i, std::vector<RecoilShot>(8, RecoilShot{40, -3, -20}));
         }
-        stored = WriteRecoilStore(recoil, -1, {}).Ok() && stored;
+        stored = SaveStore(recoil, paths.bullet).Ok() && stored;
         static SettingsCopies copies;
-        GetAllSetting(copies, {});
+        GetAllSetting(copies, paths.mouse);
     }
     ~Fixture() { fs::remove_all(dir); }
 };
@@ -61,23 +63,23 @@ Fixture& Data() {
     return fixture;
 }
 
-void BM_LoadAllMacros(benchmark::State& state) {
+void BM_LoadMacroStore(benchmark::State& state) {
     if (!Data().stored) {
         state.SkipWithError("cannot write the stores");
     }
     static MacroStore store;
     for (auto _ : state) {
-        LoadAllMacros(store);
+        LoadStore(store, Data().paths.macro);
         benchmark::DoNotOptimize(store.names.data());
     }
 }
 
 // The same reads, each through IniFile, which reads the whole file per key.
-void BM_LoadAllMacrosPerKeyBaseline(benchmark::State& state) {
+void BM_LoadMacroStorePerKeyBaseline(benchmark::State& state) {
     Data();
     static MacroStore store;
     for (auto _ : state) {
-        const IniFile file(MacroSettingsPath());
+        const IniFile file(Data().paths.macro);
         store.names.clear();
         const int total = file.GetInt(u"Setting", u"Total", 0);
         for (int k = 0; k < total; ++k) {
@@ -94,20 +96,20 @@ void BM_LoadAllMacrosPerKeyBaseline(benchmark::State& state) {
     }
 }
 
-void BM_GetBulletSetting(benchmark::State& state) {
+void BM_LoadRecoilStore(benchmark::State& state) {
     Data();
     static RecoilTable table;
     for (auto _ : state) {
-        GetBulletSetting(table);
+        LoadStore(table, Data().paths.bullet);
         benchmark::DoNotOptimize(table.names.data());
     }
 }
 
-void BM_GetBulletSettingPerKeyBaseline(benchmark::State& state) {
+void BM_LoadRecoilStorePerKeyBaseline(benchmark::State& state) {
     Data();
     static RecoilTable table;
     for (auto _ : state) {
-        const IniFile file(BulletSettingsPath());
+        const IniFile file(Data().paths.bullet);
         table.names.clear();
         const int total = file.GetInt(u"Setting", u"Total", 0);
         for (int i = 0; i < total; ++i) {
@@ -125,9 +127,9 @@ void BM_GetBulletSettingPerKeyBaseline(benchmark::State& state) {
 // Apply without the notification: fill the current profile's entries (two
 // macros, two recoil sequences, a game key) and write the settings file.
 void BM_FillAssignmentStepsAndSaveSettings(benchmark::State& state) {
-    Data();
     static AppState app;
-    GetAllSetting(app, {});
+    app.paths = Data().paths;
+    GetAllSetting(app);
     ProfileSettings& p = app.CurrentProfile();
     p.ButtonAssigned[1] = {2, kFuncMacro, 0, 0, {}, 0, 0, {}, 37};
     p.ButtonAssigned[2] = {3, kFuncMacro, 0, 0, {}, 0, 0, {}, 74};
@@ -135,8 +137,8 @@ void BM_FillAssignmentStepsAndSaveSettings(benchmark::State& state) {
     p.ButtonAssigned[4] = {5, kFuncRecoil, 0, 0, {}, 0, 0, {}, 50};
     p.ButtonAssigned[5] = {6, 0xAE, 0, 0, {}, 0, 0, {}, 0};
     for (auto _ : state) {
-        FillAssignmentSteps(app.copies.working, app.gameKeys);
-        if (!SaveSettings(app.copies.working, MouseSettingsPath())) {
+        FillAssignmentSteps(app.copies.working, app.gameKeys, app.paths);
+        if (!SaveSettings(app.copies.working, app.paths.mouse)) {
             state.SkipWithError("settings file not written");
         }
     }
@@ -144,30 +146,30 @@ void BM_FillAssignmentStepsAndSaveSettings(benchmark::State& state) {
 
 // The two halves, to tell the file sync from the work.
 void BM_FillAssignmentStepsOnly(benchmark::State& state) {
-    Data();
     static AppState app;
-    GetAllSetting(app, {});
+    app.paths = Data().paths;
+    GetAllSetting(app);
     ProfileSettings& p = app.CurrentProfile();
     p.ButtonAssigned[1] = {2, kFuncMacro, 0, 0, {}, 0, 0, {}, 37};
     p.ButtonAssigned[3] = {4, kFuncRecoil, 0, 0, {}, 0, 0, {}, 5};
     for (auto _ : state) {
-        FillAssignmentSteps(app.copies.working, app.gameKeys);
+        FillAssignmentSteps(app.copies.working, app.gameKeys, app.paths);
     }
 }
 
 void BM_SaveSettingsOnly(benchmark::State& state) {
-    Data();
     static AppState app;
-    GetAllSetting(app, {});
+    app.paths = Data().paths;
+    GetAllSetting(app);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SaveSettings(app.copies.working, MouseSettingsPath()).Ok());
+        benchmark::DoNotOptimize(SaveSettings(app.copies.working, app.paths.mouse).Ok());
     }
 }
 
-BENCHMARK(BM_LoadAllMacros)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAllMacrosPerKeyBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetBulletSetting)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetBulletSettingPerKeyBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMacroStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMacroStorePerKeyBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRecoilStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRecoilStorePerKeyBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillAssignmentStepsAndSaveSettings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillAssignmentStepsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSettingsOnly)->Unit(benchmark::kMillisecond);

@@ -92,15 +92,15 @@ int RunButton(const Args& input) {
         case ChoiceOutcome::NoButton:
             return Fail(kBadUsage, kUsage);
         case ChoiceOutcome::OpenMacroSelection:
-            CompleteMacroChoice(profile, button - 1, position);
+            CompleteMacroChoice(profile, button - 1, position, state.paths.macro);
             break;
         case ChoiceOutcome::OpenRecoilSelection:
-            CompleteRecoilChoice(profile, button - 1, position);
+            CompleteRecoilChoice(profile, button - 1, position, state.paths.bullet);
             break;
         case ChoiceOutcome::Done:
             break;
     }
-    if (const WriteResult written = SaveSettings(s, MouseSettingsPath()); !written) {
+    if (const WriteResult written = SaveSettings(s, state.paths.mouse); !written) {
         return Fail(kFileError, "cannot write the settings file: " + written.Reason());
     }
     return kDone;

@@ -11,13 +11,20 @@
 
 namespace zv::ctl {
 
+const SettingsPaths& CommandPaths() {
+    static const SettingsPaths paths = DefaultSettingsPaths();
+    return paths;
+}
+
 bool PrepareCoreCommand() {
     if (ProgramFolder().empty()) {
         SetProgramFolder(ExecutableFolder());
     }
-    SetSettingsPaths(DefaultSettingsPaths());
+    // The write lock still finds the settings folders through the
+    // process-wide paths.
+    SetSettingsPaths(CommandPaths());
     EnsureDataFolder();
-    if (MouseSettingsPath().empty()) {
+    if (CommandPaths().mouse.empty()) {
         Fail(kFileError, "no settings folder can be found: set HOME or XDG_CONFIG_HOME");
         return false;
     }
@@ -38,7 +45,8 @@ void ReportStoreDamage(const AppLoadReport& report) {
 }
 
 bool LoadAppState(AppState& state) {
-    const AppLoadReport report = GetAllSetting(state, {});
+    state.paths = CommandPaths();
+    const AppLoadReport report = GetAllSetting(state);
     if (report.settings.status == IniReadStatus::Unreadable) {
         Fail(kFileError, "cannot read " + report.settings.readError);
         return false;

@@ -15,12 +15,15 @@ namespace zv::ctl {
 // Sets the settings and program paths and creates the data folder. Returns
 // false (after printing why) when there is no config folder.
 bool PrepareCoreCommand();
+// The settings paths of this command, built once from DataPaths.
+const SettingsPaths& CommandPaths();
 
 // Prints each damage the load found in the stores (and where their bytes
 // were kept) to stderr; the command goes on with the repaired lists.
 void ReportStoreDamage(const AppLoadReport& report);
-// The full load as the main window runs it; false (after printing why) when the
-// settings file exists but cannot be read, so nothing would be written over it.
+// The full load as the main window runs it, from CommandPaths(); false (after
+// printing why) when the settings file exists but cannot be read, so nothing
+// would be written over it.
 bool LoadAppState(AppState& state);
 
 // Prints "warning N: <text of the language file>" and returns kRefused.

@@ -8,6 +8,7 @@
 #include "core/buttons/FuncStrings.h"
 #include "core/common/Text.h"
 #include "ctl/CoreCommandSupport.h"
+#include "ctl/StoreFileCommands.h"
 
 namespace zv::ctl {
 
@@ -142,69 +143,14 @@ int New(AppState& state, const Args& args) {
     for (int i = 0; i < eventCount; ++i) {
         macro.events.events[i] = events[i];
     }
-    macro.sectionNumber = FreeSectionNumber(state.macros);
-    bool registerInIndex = true;
-    if (const WriteResult written = SaveEditedMacro(macro, registerInIndex); !written) {
+    if (const WriteResult written = AddEntry(state.macros, std::move(macro), state.paths.macro); !written) {
         return Fail(kFileError, "cannot write the macro store: " + written.Reason());
     }
-    std::printf("%d\n", state.macros.Count());
+    std::printf("%d\n", state.macros.Count() - 1);
     return kDone;
 }
 
-int Export(AppState& state, const Args& args) {
-    int pos = 0;
-    if (args.size() != 2) {
-        return Fail(kBadUsage, "usage: macro export POS FILE");
-    }
-    if (!ParsePosition(args[0], state.macros.Count(), "macro", pos)) {
-        return kBadUsage;
-    }
-    if (const WriteResult written = ExportMacro(state.macros, pos, args[1]); !written) {
-        return Fail(kFileError, "cannot write " + args[1] + ": " + written.Reason());
-    }
-    return kDone;
-}
-
-int Import(AppState& state, const Args& args) {
-    if (args.size() != 1) {
-        return Fail(kBadUsage, "usage: macro import FILE");
-    }
-    const std::u16string prefix =
-        GetFuncString(IniFile(SkinFileForLanguage(state.copies.working.lan_id)), kMacroDefaultNameCode);
-    switch (ImportMacro(state.macros, args[0], prefix)) {
-        case MacroImportResult::Imported:
-            std::printf("%d\n", state.macros.Count() - 1);
-            return kDone;
-        case MacroImportResult::StoreFull:
-            return RefuseWithWarning(state.copies.working, Warning::ListFull);
-        case MacroImportResult::FileMissing:
-            return Fail(kFileError, "no such file: " + args[0]);
-        case MacroImportResult::FileUnreadable:
-            return Fail(kFileError, "cannot read " + LoadIniDocument(args[0]).error);
-        case MacroImportResult::NotAMacroFile:
-            return Fail(kFileError, args[0] + " is not a macro file (it has no [MacroProfile] section)");
-        case MacroImportResult::StoreNotWritten:
-            return Fail(kFileError, "cannot write the macro store");
-    }
-    return kFileError;
-}
-
-int Delete(AppState& state, const Args& args) {
-    int pos = 0;
-    if (args.size() != 1) {
-        return Fail(kBadUsage, "usage: macro delete POS");
-    }
-    if (!ParsePosition(args[0], state.macros.Count(), "macro", pos)) {
-        return kBadUsage;
-    }
-    if (ButtonUsingSource(state.CurrentProfile(), kFuncMacro, state.macros.sectionNumbers[pos]) != 0) {
-        return RefuseWithWarning(state.copies.working, Warning::EntryInUse);
-    }
-    if (const WriteResult written = DeleteMacro(state.macros, pos); !written) {
-        return Fail(kFileError, "cannot write the macro store: " + written.Reason());
-    }
-    return kDone;
-}
+const StoreFileCommands kMacroFiles{"macro", "macro", StoreName::Macros};
 
 int RunMacro(const Args& input) {
     Args args = input;
@@ -238,12 +184,12 @@ int RunMacro(const Args& input) {
         return New(state, args);
     }
     if (sub == "export") {
-        return Export(state, args);
+        return RunStoreExport(state, args, kMacroFiles);
     }
     if (sub == "import") {
-        return Import(state, args);
+        return RunStoreImport(state, args, kMacroFiles);
     }
-    return Delete(state, args);
+    return RunStoreDelete(state, args, kMacroFiles);
 }
 
 const CommandRegistration kMacroCommands{{"macro",

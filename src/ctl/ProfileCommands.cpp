@@ -35,19 +35,19 @@ int Import(AppState& state, const Args& args) {
         return kBadUsage;
     }
     s.Current = slot;
-    std::string error;
-    switch (ImportProfile(state, args[1], &error)) {
+    const Outcome<ProfileImportResult> imported = ImportProfile(state, args[1]);
+    switch (imported.kind) {
         case ProfileImportResult::Imported:
             break;
         case ProfileImportResult::FileMissing:
             return Fail(kFileError, "no such file: " + args[1]);
         case ProfileImportResult::FileUnreadable:
-            return Fail(kFileError, "cannot read " + error);
+            return Fail(kFileError, "cannot read " + imported.reason);
         case ProfileImportResult::SettingsNotWritten:
-            return Fail(kFileError, "cannot write the settings file: " + error);
+            return Fail(kFileError, "cannot write the settings file: " + imported.reason);
     }
     // The reload validated the imported values; store them as validated.
-    if (const WriteResult written = SaveSettings(state.copies.working, MouseSettingsPath()); !written) {
+    if (const WriteResult written = SaveSettings(state.copies.working, state.paths.mouse); !written) {
         return Fail(kFileError, "cannot write the settings file: " + written.Reason());
     }
     std::printf("%s\n", ToUtf8(FieldText(state.CurrentProfile().Profil_Name)).c_str());
@@ -64,7 +64,7 @@ int Reset(AppState& state, const Args& args) {
     // current one: SLOT becomes current first, as in the window.
     s.Current = slot;
     RestoreDefaults(s);
-    if (const WriteResult written = SaveSettings(s, MouseSettingsPath()); !written) {
+    if (const WriteResult written = SaveSettings(s, state.paths.mouse); !written) {
         return Fail(kFileError, "cannot write the settings file: " + written.Reason());
     }
     std::string detail;

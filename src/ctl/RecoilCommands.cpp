@@ -8,6 +8,7 @@
 
 #include "core/buttons/FuncStrings.h"
 #include "ctl/CoreCommandSupport.h"
+#include "ctl/StoreFileCommands.h"
 
 namespace zv::ctl {
 
@@ -74,7 +75,7 @@ int Show(const AppState& state, const Args& args, bool json) {
         return kBadUsage;
     }
     const int id = state.recoil.ids[pos];
-    const RecoilProfile stored = ReadRecoilRecord(id);
+    const RecoilProfile stored = ReadRecoilRecord(state.paths.bullet, id);
     // The shots as the editor shows them: the table's steps, the stored count
     // (derived for -1) limited to 1..8.
     const RecoilSteps& steps = state.recoil.steps[pos];
@@ -96,15 +97,6 @@ int Show(const AppState& state, const Args& args, bool json) {
     return kDone;
 }
 
-int Save(RecoilProfile& profile, bool append, const std::vector<RecoilShot>& shots) {
-    profile.shotCount = static_cast<int>(shots.size());
-    profile.steps = EncodeRecoilSteps(profile.id, shots);
-    if (const WriteResult written = SaveEditedRecoil(profile, append); !written) {
-        return Fail(kFileError, "cannot write the recoil store: " + written.Reason());
-    }
-    return kDone;
-}
-
 int New(AppState& state, const Args& args) {
     if (args.size() < 2) {
         return Fail(kBadUsage, "usage: recoil new NAME SHOT...");
@@ -120,12 +112,14 @@ int New(AppState& state, const Args& args) {
     if (state.recoil.Count() >= kMaxRecoilProfiles) {
         return RefuseWithWarning(state.copies.working, Warning::ListFull);
     }
-    profile.id = FreeRecoilId(state.recoil);
-    const int rc = Save(profile, true, shots);
-    if (rc == kDone) {
-        std::printf("%d\n", state.recoil.Count());
+    profile.shotCount = static_cast<int>(shots.size());
+    // The steps carry the id, which the store gives: encode with the one it will take.
+    profile.steps = EncodeRecoilSteps(FreeRecoilId(state.recoil), shots);
+    if (const WriteResult written = AddEntry(state.recoil, std::move(profile), state.paths.bullet); !written) {
+        return Fail(kFileError, "cannot write the recoil store: " + written.Reason());
     }
-    return rc;
+    std::printf("%d\n", state.recoil.Count() - 1);
+    return kDone;
 }
 
 int Edit(AppState& state, const Args& args) {
@@ -140,77 +134,22 @@ int Edit(AppState& state, const Args& args) {
     if (!ParseShots(args, 1, shots)) {
         return kBadUsage;
     }
-    const int id = RecoilIdAt(pos);
+    const int id = StoreIndexAt(state.paths.bullet, pos);
     if (id < 0) {
         return Fail(kFileError, "the recoil store lists no id for position " + args[0]);
     }
-    RecoilProfile profile = ReadRecoilRecord(id);
+    RecoilProfile profile = ReadRecoilRecord(state.paths.bullet, id);
     profile.name = state.recoil.names[pos];  // the editor keeps the name unless the user changes it
-    return Save(profile, false, shots);
-}
-
-int Export(AppState& state, const Args& args) {
-    int pos = 0;
-    if (args.size() != 2) {
-        return Fail(kBadUsage, "usage: recoil export POS FILE");
-    }
-    if (!ParsePosition(args[0], state.recoil.Count(), "recoil sequence", pos)) {
-        return kBadUsage;
-    }
-    if (const WriteResult written = ExportRecoilProfile(state.recoil, pos, args[1]); !written) {
-        return Fail(kFileError, "cannot write " + args[1] + ": " + written.Reason());
+    profile.shotCount = static_cast<int>(shots.size());
+    profile.steps = EncodeRecoilSteps(profile.id, shots);
+    bool addToIndex = false;
+    if (const WriteResult written = SaveEntry(profile, state.paths.bullet, addToIndex); !written) {
+        return Fail(kFileError, "cannot write the recoil store: " + written.Reason());
     }
     return kDone;
 }
 
-int Import(AppState& state, const Args& args) {
-    if (args.size() != 1 || args[0].empty()) {
-        return Fail(kBadUsage, "usage: recoil import FILE");
-    }
-    const std::u16string prefix =
-        GetFuncString(IniFile(SkinFileForLanguage(state.copies.working.lan_id)), kRecoilDefaultNameCode);
-    switch (ImportRecoilProfile(state.recoil, args[0], prefix)) {
-        case RecoilImportResult::Imported:
-            std::printf("%d\n", state.recoil.Count() - 1);
-            return kDone;
-        case RecoilImportResult::StoreFull:
-            return RefuseWithWarning(state.copies.working, Warning::ListFull);
-        case RecoilImportResult::FileMissing:
-            return Fail(kFileError, "no such file: " + args[0]);
-        case RecoilImportResult::FileUnreadable:
-            return Fail(kFileError, "cannot read " + LoadIniDocument(args[0]).error);
-        case RecoilImportResult::NotARecoilFile:
-            return Fail(kFileError, args[0] + " is not a recoil file (it has no [BulletProfile] section)");
-        case RecoilImportResult::StoreNotWritten:
-            return Fail(kFileError, "cannot write the recoil store");
-    }
-    return kFileError;
-}
-
-int Delete(AppState& state, const Args& args) {
-    int pos = 0;
-    if (args.size() != 1) {
-        return Fail(kBadUsage, "usage: recoil delete POS");
-    }
-    if (!ParsePosition(args[0], state.recoil.Count(), "recoil sequence", pos)) {
-        return kBadUsage;
-    }
-    const bool used = ButtonUsingSource(state.CurrentProfile(), kFuncRecoil, state.recoil.ids[pos]) != 0;
-    std::string error;
-    switch (DeleteRecoilProfile(state.recoil, pos, used, &error)) {
-        case RecoilDeleteResult::Deleted:
-            return kDone;
-        case RecoilDeleteResult::Preset:
-            return Fail(kRefused, "the built-in presets (positions 0..7) cannot be deleted");
-        case RecoilDeleteResult::InUse:
-            return RefuseWithWarning(state.copies.working, Warning::EntryInUse);
-        case RecoilDeleteResult::NoSuchPosition:
-            return Fail(kBadUsage, "no recoil sequence at position " + args[0]);
-        case RecoilDeleteResult::StoreNotWritten:
-            return Fail(kFileError, "cannot write the recoil store: " + error);
-    }
-    return kFileError;
-}
+const StoreFileCommands kRecoilFiles{"recoil", "recoil sequence", StoreName::Recoil};
 
 int RunRecoil(const Args& input) {
     Args args = input;
@@ -247,12 +186,12 @@ int RunRecoil(const Args& input) {
         return Edit(state, args);
     }
     if (sub == "export") {
-        return Export(state, args);
+        return RunStoreExport(state, args, kRecoilFiles);
     }
     if (sub == "import") {
-        return Import(state, args);
+        return RunStoreImport(state, args, kRecoilFiles);
     }
-    return Delete(state, args);
+    return RunStoreDelete(state, args, kRecoilFiles);
 }
 
 const CommandRegistration kRecoilCommands{{"recoil",

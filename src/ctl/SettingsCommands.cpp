@@ -21,7 +21,8 @@ LoadedSettings LoadSettingsForCommand() {
         loaded.readable = false;
         return loaded;
     }
-    loaded.report = GetAllSetting(*loaded.state, {});
+    loaded.state->paths = CommandPaths();
+    loaded.report = GetAllSetting(*loaded.state);
     const FullLoadReport& settings = loaded.report.settings;
     const std::string path = MouseSettingsPath().string();
     if (settings.status == IniReadStatus::Unreadable) {

@@ -1,6 +1,7 @@
 #pragma once
-// A fresh temporary folder holding the three settings paths, for tests that
-// read and write the stores through the process-wide paths.
+// A fresh temporary folder holding the three settings files, for tests that
+// read and write the stores. The process-wide paths point there too, for the
+// write lock.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,7 +21,8 @@ class TempSettingsDir : public ::testing::Test {
         char pattern[] = "/tmp/zv-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        SetSettingsPaths({dir / "ZurideVizav", dir / "MacroSetting", dir / "BulletSetting"});
+        paths = {dir / "ZurideVizav", dir / "MacroSetting", dir / "BulletSetting"};
+        SetSettingsPaths(paths);
     }
     void TearDown() override {
         std::error_code ec;
@@ -40,15 +42,17 @@ class TempSettingsDir : public ::testing::Test {
         return s;
     }
 
-    // A default application state; it is large, so it lives outside the stack
-    // and is reset for each caller.
-    static AppState& FreshState() {
+    // A default application state on this folder's files; it is large, so it
+    // lives outside the stack and is reset for each caller.
+    AppState& FreshState() const {
         static AppState state;
         state = AppState{};
+        state.paths = paths;
         return state;
     }
 
     std::filesystem::path dir;
+    SettingsPaths paths;
 };
 
 }  // namespace zv::test

@@ -82,9 +82,8 @@ TEST(ConcurrentWriters, NoUpdateIsLostBetweenSetAndMacroWriters) {
             lost += settings.GetInt(u"Profile0Setting", keys[f], -1) != round * 100 + static_cast<int>(f);
         }
     }
-    SetSettingsPaths({ctl.SettingsFile(), ctl.DataFolder() / "MacroSetting", ctl.DataFolder() / "BulletSetting"});
     MacroStore macros;
-    ASSERT_EQ(LoadAllMacros(macros), IniReadStatus::Ok);
+    ASSERT_EQ(LoadStore(macros, ctl.DataFolder() / "MacroSetting").status, IniReadStatus::Ok);
     std::set<std::u16string> names(macros.names.begin(), macros.names.end());
     std::set<int32_t> sections(macros.sectionNumbers.begin(), macros.sectionNumbers.begin() + macros.Count());
     lost += 2 * kRounds - static_cast<int>(names.size());

@@ -51,8 +51,7 @@ TEST_F(CtlTest, ANewConfigFolderGetsThePresetStoreByteForByte) {
     const Result r = Ok({"recoil", "list", "--json"});
     EXPECT_EQ(r.out.rfind("[{\"position\":0,\"name\":\"VECTOR\",\"id\":0},{", 0), 0u) << r.out;
     // The same bytes as the presets written by the core into an empty store.
-    SetSettingsPaths({dir / "m", dir / "mac", dir / "expected"});
-    ASSERT_TRUE(CreateRecoilPresets());
+    ASSERT_TRUE(CreateRecoilPresets(dir / "expected"));
     EXPECT_EQ(ReadFileBytes(data / "BulletSetting"), ReadFileBytes(dir / "expected"));
     EXPECT_TRUE(fs::exists(data / "ZurideVizav"));
 }

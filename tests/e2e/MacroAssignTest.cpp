@@ -43,7 +43,7 @@ TEST(MacroAssignTest, RecordedMacroReachesAButtonThroughTheSelectionWindowAndApp
     ASSERT_TRUE(editor.Save());
 
     MacroStore store;
-    ASSERT_EQ(LoadAllMacros(store), IniReadStatus::Ok);
+    ASSERT_EQ(LoadStore(store, DefaultSettingsPaths().macro).status, IniReadStatus::Ok);
     ASSERT_EQ(store.Count(), 1);
     const int a = DeviceKeyFromVk('A'), b = DeviceKeyFromVk('B');
     const struct {

@@ -54,12 +54,13 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     ASSERT_TRUE(display.WaitForGone(editor, test::kStepTimeoutMs));
 
     RecoilTable table;
-    ASSERT_EQ(GetBulletSetting(table), IniReadStatus::Ok);
+    ASSERT_EQ(LoadStore(table, DefaultSettingsPaths().bullet).status, IniReadStatus::Ok);
     ASSERT_EQ(table.Count(), kPresetCount + 1) << "the presets and the new sequence";
     EXPECT_EQ(table.names[kPresetCount], u"Spray");
     const int id = table.ids[kPresetCount];
     const RecoilShot typed{120, 7, -20};
-    ASSERT_EQ(DecodeRecoilSteps(ReadRecoilRecord(id).steps, 1), std::vector<RecoilShot>{typed});
+    ASSERT_EQ(DecodeRecoilSteps(ReadRecoilRecord(DefaultSettingsPaths().bullet, id).steps, 1),
+              std::vector<RecoilShot>{typed});
 
     // The function menu's recoil entry opens the selection window, where the
     // new sequence is the row after the presets.
@@ -81,7 +82,7 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     EXPECT_TRUE(test::LogHasLine(helperLog, {"message 1279", ": valid"}));
 
     // Confirming wrote the shot count beside the steps it showed.
-    const RecoilProfile stored = ReadRecoilRecord(id);
+    const RecoilProfile stored = ReadRecoilRecord(DefaultSettingsPaths().bullet, id);
     EXPECT_EQ(stored.shotCount, 1);
     EXPECT_EQ(DecodeRecoilSteps(stored.steps, 1), std::vector<RecoilShot>{typed});
 

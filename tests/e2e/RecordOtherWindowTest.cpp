@@ -12,6 +12,7 @@
 #include "MacroEditorDriver.h"
 #include "core/buttons/DeviceKeyTable.h"
 #include "core/macros/MacroStore.h"
+#include "core/settings/DataPaths.h"
 
 namespace zv {
 namespace {
@@ -67,7 +68,7 @@ TEST(RecordOtherWindowTest, KeysAndClickInAnotherProgramAreRecordedWithDelays) {
     ASSERT_TRUE(editor.Save());
 
     MacroStore store;
-    ASSERT_EQ(LoadAllMacros(store), IniReadStatus::Ok);
+    ASSERT_EQ(LoadStore(store, DefaultSettingsPaths().macro).status, IniReadStatus::Ok);
     ASSERT_EQ(store.Count(), 1);
     const EventBlock& recorded = store.events[0];
     const int a = DeviceKeyFromVk('A'), b = DeviceKeyFromVk('B');

@@ -306,11 +306,11 @@ TEST_F(MainWindowTest, ResetTellsTheHelperWithoutWritingAndAFailedApplyTellsItNo
     EXPECT_EQ(test::ReadLines(MouseSettingsPath()), fileBefore) << "a reset writes nothing";
 
     // A settings folder that went away: the user is told, the helper is not.
-    const SettingsPaths paths{MouseSettingsPath(), MacroSettingsPath(), BulletSettingsPath()};
-    SetSettingsPaths({TestRoot() / "gone" / "ZurideVizav", TestRoot() / "gone" / "MacroSetting",
-                      TestRoot() / "gone" / "BulletSetting"});
+    const SettingsPaths paths = w.State().paths;
+    w.State().paths = {TestRoot() / "gone" / "ZurideVizav", TestRoot() / "gone" / "MacroSetting",
+                       TestRoot() / "gone" / "BulletSetting"};
     EXPECT_FALSE(w.Apply());
-    SetSettingsPaths(paths);
+    w.State().paths = paths;
     EXPECT_EQ(failures.size(), 1u);
     EXPECT_EQ(test::ReadLines(helperLog_).size(), 2u);
 }

@@ -26,12 +26,12 @@ QImage Picture(QWidget& window) {
     return window.grab().toImage();
 }
 
-MacroStore UserMacros() {
-    const SettingsPaths paths = DefaultSettingsPaths();
+// The user's macros, from the store file the editor would save into.
+MacroStore UserMacros(const SettingsPaths& paths) {
     MacroStore store;
     if (!paths.macro.empty()) {
         SetSettingsPaths(paths);
-        LoadAllMacros(store);
+        LoadStore(store, paths.macro);
     }
     return store;
 }
@@ -45,7 +45,8 @@ QImage RenderMacroEditor(const std::vector<std::string>& options, std::string& e
     SetControlClock(&clock);
     QImage image;
     {
-        MacroEditorWindow window(UserMacros(), MacroEditorWindow::kNewMacro);
+        const SettingsPaths paths = DefaultSettingsPaths();
+        MacroEditorWindow window(UserMacros(paths), paths.macro, MacroEditorWindow::kNewMacro);
         window.showWarning = nullptr;
         emit window.RecordButton()->clicked();
         struct Input {

@@ -40,11 +40,12 @@ struct SampleStore {
         const std::filesystem::path base = dir.path().toStdString();
         paths = {base / "ZurideVizav", base / "MacroSetting", base / "BulletSetting"};
         SetSettingsPaths(paths);
-        if (const WriteResult created = CreateRecoilPresets(); !created) {
+        state->paths = paths;
+        if (const WriteResult created = CreateRecoilPresets(paths.bullet); !created) {
             error = created.Reason();
             return false;
         }
-        GetBulletSetting(state->recoil);
+        LoadStore(state->recoil, paths.bullet);
         const auto save = [&](RecoilEditorModel& model, std::initializer_list<RecoilShot> shots) {
             model.shotCount = static_cast<int>(shots.size());
             model.fields.Fill(shots);
@@ -53,14 +54,14 @@ struct SampleStore {
             return saved.Ok();
         };
         RecoilEditorModel preset;
-        preset.SetupExisting(kSeveralShotsPreset);
+        preset.SetupExisting(paths.bullet, kSeveralShotsPreset);
         RecoilEditorModel user;
-        user.SetupNew(state->recoil, u"Recoil");
+        user.SetupNew(paths.bullet, state->recoil, u"Recoil");
         if (!save(preset, {{40, 0, -30}, {45, -2, -26}, {50, 3, -22}, {60, -1, -18}}) ||
             !save(user, {{100, 0, -12}, {80, 4, -20}, {120, -6, -9}})) {
             return false;
         }
-        GetBulletSetting(state->recoil);
+        LoadStore(state->recoil, paths.bullet);
         return true;
     }
 };
@@ -130,7 +131,7 @@ QImage Render(const std::vector<std::string>& options, std::string& error, int d
     }
     std::unique_ptr<Window> window;
     if constexpr (std::is_same_v<Window, RecoilEditorWindow>) {
-        window = std::make_unique<Window>(*store.state, store.paths, request.position);
+        window = std::make_unique<Window>(*store.state, request.position);
     } else {
         window = std::make_unique<Window>(*store.state, SelectionPreset{request.position, 0, 1});
     }

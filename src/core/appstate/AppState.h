@@ -10,11 +10,15 @@
 #include "core/buttons/ButtonFunctions.h"
 #include "core/macros/MacroStore.h"
 #include "core/recoil/RecoilStore.h"
+#include "core/settings/DataPaths.h"
 #include "core/settings/ProfileConfigFile.h"
 
 namespace zv {
 
 struct AppState {
+    // The files this state is loaded from and written to, set once by whoever
+    // builds the state (from DataPaths, or a test's folder).
+    SettingsPaths paths;
     SettingsCopies copies;
     // The settings file as last loaded or written here: Apply's merge base.
     // Not the applied copy, which some messages change without a write (the
@@ -51,8 +55,8 @@ struct AppLoadReport {
 
 // The full load: settings (read, validated, written out when missing), the
 // recoil presets when the recoil store is missing, applied copy, macro list,
-// recoil table. An empty path means MouseSettingsPath().
-AppLoadReport GetAllSetting(AppState& state, const std::filesystem::path& path);
+// recoil table, each from its file in state.paths.
+AppLoadReport GetAllSetting(AppState& state);
 
 struct ApplyReport {
     bool macroStoreWritten = false;

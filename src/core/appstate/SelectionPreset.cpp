@@ -24,12 +24,12 @@ SelectionPreset RecoilSelectionPreset(const RecoilTable& recoil, const FunctionC
 }
 
 void FinishMacroSelection(AppState& state, int button, int position) {
-    CompleteMacroChoice(state.CurrentProfile(), button, position);
+    CompleteMacroChoice(state.CurrentProfile(), button, position, state.paths.macro);
 }
 
 void FinishRecoilSelection(AppState& state, int button, int position) {
-    CompleteRecoilChoice(state.CurrentProfile(), button, position);
-    GetBulletSetting(state.recoil);
+    CompleteRecoilChoice(state.CurrentProfile(), button, position, state.paths.bullet);
+    LoadStore(state.recoil, state.paths.bullet);
 }
 
 }  // namespace zv

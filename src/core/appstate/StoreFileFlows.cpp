@@ -1,6 +1,113 @@
 #include "core/appstate/StoreFileFlows.h"
 
+#include <type_traits>
+
 namespace zv {
+
+namespace {
+
+// What one store's flows need from the application state.
+template <typename Store>
+struct StoreSide {
+    Store& store;
+    const std::filesystem::path& file;
+    bool unreadable;  // unreadable at the last full load: never rewritten
+    int functionType;
+    const FileDialogSpec& exportDialog;
+    const FileDialogSpec& importDialog;
+};
+
+// State is AppState or const AppState; the side's store follows its constness.
+template <typename State>
+auto Macros(State& s) {
+    return StoreSide<std::remove_reference_t<decltype((s.macros))>>{
+        s.macros, s.paths.macro, s.macroStoreUnreadable, kFuncMacro, kExportMacroDialog, kImportMacroDialog};
+}
+
+template <typename State>
+auto Recoil(State& s) {
+    return StoreSide<std::remove_reference_t<decltype((s.recoil))>>{
+        s.recoil,    s.paths.bullet,      s.recoilStoreUnreadable,
+        kFuncRecoil, kExportRecoilDialog, kImportRecoilDialog};
+}
+
+// Runs flow on the side of the named store.
+template <typename State, typename Flow>
+FlowOutcome OnStore(State& state, StoreName store, Flow flow) {
+    return store == StoreName::Macros ? flow(Macros(state)) : flow(Recoil(state));
+}
+
+FlowOutcome NoSuchEntry(const StoreKind& kind, int position) {
+    return {FlowResult::NotAllowed,
+            std::string("no ") + kind.entryNoun + " at position " + std::to_string(position)};
+}
+
+FlowOutcome Unreadable(const StoreKind& kind) {
+    return {FlowResult::FileError, std::string("cannot write ") + kind.storeNoun +
+                                       ": it could not be read at load and is left as it is"};
+}
+
+template <typename Store>
+FlowOutcome ExportFrom(const StoreSide<Store>& side, int position, FileDialogs& dialogs) {
+    if (position < 0 || position >= side.store.Count()) {
+        return NoSuchEntry(Store::kKind, position);
+    }
+    const auto file = dialogs.Ask(side.exportDialog);
+    if (!file) {
+        return {FlowResult::Cancelled, {}};
+    }
+    if (const WriteResult written = ExportEntry(side.store, position, *file); !written) {
+        return {FlowResult::FileError, "cannot write " + file->string() + ": " + written.Reason()};
+    }
+    return {FlowResult::Done, {}};
+}
+
+template <typename Store>
+FlowOutcome ImportInto(const StoreSide<Store>& side, FileDialogs& dialogs) {
+    const auto file = dialogs.Ask(side.importDialog);
+    if (!file) {
+        return {FlowResult::Cancelled, {}};
+    }
+    if (side.unreadable) {
+        return Unreadable(Store::kKind);
+    }
+    Outcome<StoreImportResult> imported = ImportEntry(side.store, *file, side.file);
+    switch (imported.kind) {
+        case StoreImportResult::Imported:
+            return {FlowResult::Done, {}};
+        case StoreImportResult::StoreFull:
+            return {FlowResult::ListFull, std::move(imported.reason)};
+        default:
+            return {FlowResult::FileError, std::move(imported.reason)};
+    }
+}
+
+template <typename Store>
+FlowOutcome DeleteFrom(AppState& state, const StoreSide<Store>& side, int position) {
+    if (position < 0 || position >= side.store.Count()) {
+        return NoSuchEntry(Store::kKind, position);
+    }
+    if (position < Store::kFixedEntries) {
+        return {FlowResult::NotAllowed, FixedEntriesReason(Store::kFixedEntries)};
+    }
+    if (ButtonUsingSource(state.CurrentProfile(), side.functionType, side.store.EntryNumber(position)) != 0) {
+        return {FlowResult::InUse, {}};
+    }
+    if (side.unreadable) {
+        return Unreadable(Store::kKind);
+    }
+    Outcome<StoreRemoveResult> removed = RemoveEntry(side.store, position, side.file);
+    switch (removed.kind) {
+        case StoreRemoveResult::Removed:
+            return {FlowResult::Done, {}};
+        case StoreRemoveResult::StoreNotWritten:
+            return {FlowResult::FileError, std::move(removed.reason)};
+        default:
+            return {FlowResult::NotAllowed, std::move(removed.reason)};
+    }
+}
+
+}  // namespace
 
 Warning WarningFor(FlowResult result) {
     switch (result) {
@@ -13,95 +120,20 @@ Warning WarningFor(FlowResult result) {
     }
 }
 
-FlowResult ExportMacroWithDialog(const AppState& state, int position, FileDialogs& dialogs) {
-    if (position < 0 || position >= state.macros.Count()) {
-        return FlowResult::NotAllowed;
-    }
-    const auto file = dialogs.Ask(kExportMacroDialog);
-    if (!file) {
-        return FlowResult::Cancelled;
-    }
-    return ExportMacro(state.macros, position, *file) ? FlowResult::Done : FlowResult::FileError;
+FlowOutcome ExportWithDialog(const AppState& state, StoreName store, int position, FileDialogs& dialogs) {
+    return OnStore(state, store, [&](const auto& side) { return ExportFrom(side, position, dialogs); });
 }
 
-FlowResult ImportMacroWithDialog(AppState& state, FileDialogs& dialogs, std::u16string_view defaultPrefix) {
-    const auto file = dialogs.Ask(kImportMacroDialog);
-    if (!file) {
-        return FlowResult::Cancelled;
-    }
-    if (state.macroStoreUnreadable) {
-        return FlowResult::FileError;
-    }
-    switch (ImportMacro(state.macros, *file, defaultPrefix)) {
-        case MacroImportResult::Imported:
-            return FlowResult::Done;
-        case MacroImportResult::StoreFull:
-            return FlowResult::ListFull;
-        default:
-            return FlowResult::FileError;
-    }
+FlowOutcome ImportWithDialog(AppState& state, StoreName store, FileDialogs& dialogs) {
+    return OnStore(state, store, [&](const auto& side) { return ImportInto(side, dialogs); });
 }
 
-FlowResult DeleteMacroAt(AppState& state, int position) {
-    if (position < 0 || position >= state.macros.Count()) {
-        return FlowResult::NotAllowed;
-    }
-    if (ButtonUsingSource(state.CurrentProfile(), kFuncMacro, state.macros.sectionNumbers[position]) != 0) {
-        return FlowResult::InUse;
-    }
-    if (state.macroStoreUnreadable) {
-        return FlowResult::FileError;
-    }
-    return DeleteMacro(state.macros, position) ? FlowResult::Done : FlowResult::FileError;
+FlowOutcome DeleteEntryAt(AppState& state, StoreName store, int position) {
+    return OnStore(state, store, [&](const auto& side) { return DeleteFrom(state, side, position); });
 }
 
-FlowResult ExportRecoilWithDialog(const AppState& state, int position, FileDialogs& dialogs) {
-    if (position < 0 || position >= state.recoil.Count()) {
-        return FlowResult::NotAllowed;
-    }
-    const auto file = dialogs.Ask(kExportRecoilDialog);
-    if (!file) {
-        return FlowResult::Cancelled;
-    }
-    return ExportRecoilProfile(state.recoil, position, *file) ? FlowResult::Done : FlowResult::FileError;
-}
-
-FlowResult ImportRecoilWithDialog(AppState& state, FileDialogs& dialogs, std::u16string_view defaultPrefix) {
-    const auto file = dialogs.Ask(kImportRecoilDialog);
-    if (!file) {
-        return FlowResult::Cancelled;
-    }
-    if (state.recoilStoreUnreadable) {
-        return FlowResult::FileError;
-    }
-    switch (ImportRecoilProfile(state.recoil, *file, defaultPrefix)) {
-        case RecoilImportResult::Imported:
-            return FlowResult::Done;
-        case RecoilImportResult::StoreFull:
-            return FlowResult::ListFull;
-        default:
-            return FlowResult::FileError;
-    }
-}
-
-FlowResult DeleteRecoilAt(AppState& state, int position) {
-    if (position < 0 || position >= state.recoil.Count()) {
-        return FlowResult::NotAllowed;
-    }
-    const bool used = ButtonUsingSource(state.CurrentProfile(), kFuncRecoil, state.recoil.ids[position]) != 0;
-    if (!used && state.recoilStoreUnreadable) {
-        return FlowResult::FileError;
-    }
-    switch (DeleteRecoilProfile(state.recoil, position, used)) {
-        case RecoilDeleteResult::Deleted:
-            return FlowResult::Done;
-        case RecoilDeleteResult::InUse:
-            return FlowResult::InUse;
-        case RecoilDeleteResult::StoreNotWritten:
-            return FlowResult::FileError;
-        default:
-            return FlowResult::NotAllowed;
-    }
+int EntryCount(const AppState& state, StoreName store) {
+    return store == StoreName::Macros ? state.macros.Count() : state.recoil.Count();
 }
 
 bool CanAddRecoil(const AppState& state) {

@@ -1,6 +1,9 @@
 #pragma once
-// The main window's macro and recoil file commands with their dialogs. A
-// cancelled dialog changes nothing; the results name the warning to show.
+// The main window's macro and recoil file commands with their dialogs, also
+// run by the command line with a dialog that answers the path it was given.
+// A cancelled dialog changes nothing; the results name the warning to show
+// and, for a failure, the reason in words. Each flow works on the store file
+// named in state.paths.
 
 #include <optional>
 #include <string>
@@ -19,18 +22,21 @@ enum class FlowResult {
     NotAllowed,  // a preset, or no such position
     FileError,   // a file could not be read or written, or the store was unreadable at load
 };
+using FlowOutcome = Outcome<FlowResult>;
 
 // The warning a result shows, None for those that show none.
 Warning WarningFor(FlowResult result);
 
-FlowResult ExportMacroWithDialog(const AppState& state, int position, FileDialogs& dialogs);
-// The 100-macro limit is checked once a file is chosen, before it is read.
-FlowResult ImportMacroWithDialog(AppState& state, FileDialogs& dialogs, std::u16string_view defaultPrefix);
-FlowResult DeleteMacroAt(AppState& state, int position);
+enum class StoreName { Macros, Recoil };
 
-FlowResult ExportRecoilWithDialog(const AppState& state, int position, FileDialogs& dialogs);
-FlowResult ImportRecoilWithDialog(AppState& state, FileDialogs& dialogs, std::u16string_view defaultPrefix);
-FlowResult DeleteRecoilAt(AppState& state, int position);
+FlowOutcome ExportWithDialog(const AppState& state, StoreName store, int position, FileDialogs& dialogs);
+// The 100-entry limit is checked once a file is chosen, before it is read.
+FlowOutcome ImportWithDialog(AppState& state, StoreName store, FileDialogs& dialogs);
+// Refused for the recoil presets and for an entry a button of the current
+// profile uses.
+FlowOutcome DeleteEntryAt(AppState& state, StoreName store, int position);
+int EntryCount(const AppState& state, StoreName store);
+
 // Whether a new sequence may be created (else Warning::ListFull).
 bool CanAddRecoil(const AppState& state);
 

@@ -82,26 +82,27 @@ FunctionChoice ChooseFunction(MouseSettings& settings, int button, int code, int
     return ChooseFunction(settings.Profiles[settings.Current], button, code, subCode);
 }
 
-void CompleteMacroChoice(ProfileSettings& profile, int button, int position) {
+void CompleteMacroChoice(ProfileSettings& profile, int button, int position, const std::filesystem::path& macroStore) {
     if (button < 0 || button >= kButtonCount) {
         return;
     }
     ButtonAssignment& entry = profile.ButtonAssigned[button];
     entry.functionType = kFuncMacro;
-    entry.sourceIndex = SectionNumberAt(position);
-    const IniFile store(MacroSettingsPath());
+    const IniDocument store = LoadIniDocument(macroStore).document;
+    entry.sourceIndex = StoreIndexAt(store, position);
     const std::u16string section = MacroSectionName(entry.sourceIndex);
     entry.repeatType = static_cast<uint8_t>(store.GetInt(section, u"ReaptType", 0));
     entry.repeatTimes = static_cast<uint8_t>(store.GetInt(section, u"ReaptTimes", 0));
 }
 
-void CompleteRecoilChoice(ProfileSettings& profile, int button, int position) {
+void CompleteRecoilChoice(ProfileSettings& profile, int button, int position,
+                          const std::filesystem::path& recoilStore) {
     if (button < 0 || button >= kButtonCount) {
         return;
     }
     ButtonAssignment& entry = profile.ButtonAssigned[button];
     entry.functionType = kFuncRecoil;
-    entry.sourceIndex = RecoilIdAt(position);
+    entry.sourceIndex = StoreIndexAt(recoilStore, position);
 }
 
 void FillAssignmentSteps(ProfileSettings& profile, const GameKeyMacros& gameKeys,
@@ -127,22 +128,24 @@ void FillAssignmentSteps(ProfileSettings& profile, const GameKeyMacros& gameKeys
     }
 }
 
-void FillAssignmentSteps(MouseSettings& settings, const GameKeyMacros& gameKeys) {
+void FillAssignmentSteps(MouseSettings& settings, const GameKeyMacros& gameKeys, const SettingsPaths& paths) {
     if (settings.Current < 0 || settings.Current >= kProfileCount) {
         return;
     }
     FillAssignmentSteps(settings.Profiles[settings.Current], gameKeys,
-                        LoadIniDocument(MacroSettingsPath()).document,
-                        LoadIniDocument(BulletSettingsPath()).document);
+                        LoadIniDocument(paths.macro).document, LoadIniDocument(paths.bullet).document);
 }
 
-std::u16string AssignmentLabel(const ButtonAssignment& entry, int gamingMode, const IniFile& language) {
+std::u16string AssignmentLabel(const ButtonAssignment& entry, int gamingMode, const IniFile& language,
+                               const SettingsPaths& paths) {
     const int t = entry.functionType;
     if (t == kFuncMacro) {
-        return MacroDisplayName(entry.sourceIndex, GetFuncString(language, kMacroDefaultNameCode));
+        return StoredEntryName(paths.macro, kMacroStoreKind, entry.sourceIndex,
+                               GetFuncString(language, kMacroDefaultNameCode));
     }
     if (t == kFuncRecoil) {
-        return RecoilDisplayName(entry.sourceIndex, GetFuncString(language, kRecoilDefaultNameCode));
+        return StoredEntryName(paths.bullet, kRecoilStoreKind, entry.sourceIndex,
+                               GetFuncString(language, kRecoilDefaultNameCode));
     }
     if (t >= kFuncGameKeyFirst && t <= kFuncGameKeyLast && gamingMode == 0) {
         return GetFuncString(language, kMacroDefaultNameCode);

@@ -4,11 +4,13 @@
 // game-key events into the entries, and the text shown for an entry.
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "core/buttons/ButtonAssignment.h"
 #include "core/ipc/Messages.h"
 #include "core/macros/MacroEvent.h"
+#include "core/settings/DataPaths.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/MouseSettings.h"
 
@@ -60,18 +62,22 @@ FunctionChoice ChooseFunction(MouseSettings& settings, int button, int code, int
 // After the macro selection window closed with OK on list position: 166, the
 // section number stored for that position (-1 when none) and that macro's
 // stored repeat values, read from the macro store.
-void CompleteMacroChoice(ProfileSettings& profile, int button, int position);
+void CompleteMacroChoice(ProfileSettings& profile, int button, int position,
+                         const std::filesystem::path& macroStore);
 // After the recoil selection window closed with OK: 167 and the id of position.
-void CompleteRecoilChoice(ProfileSettings& profile, int button, int position);
+void CompleteRecoilChoice(ProfileSettings& profile, int button, int position,
+                          const std::filesystem::path& recoilStore);
 
 // Fills steps and stepCount of the current profile's entries of codes 166, 167
 // and 172..178 from the macro store, the recoil store and the game keys.
-void FillAssignmentSteps(MouseSettings& settings, const GameKeyMacros& gameKeys);
+void FillAssignmentSteps(MouseSettings& settings, const GameKeyMacros& gameKeys, const SettingsPaths& paths);
 void FillAssignmentSteps(ProfileSettings& profile, const GameKeyMacros& gameKeys,
                          const IniDocument& macroStore, const IniDocument& recoilStore);
 
-// Text shown for a button on the main window.
-std::u16string AssignmentLabel(const ButtonAssignment& entry, int gamingMode, const IniFile& language);
+// Text shown for a button on the main window; macro and recoil names are read
+// from their stores.
+std::u16string AssignmentLabel(const ButtonAssignment& entry, int gamingMode, const IniFile& language,
+                               const SettingsPaths& paths);
 
 // Whether an entry of the profile refers to that macro section or recoil id
 // (the row mark of the lists: deleting such an entry is refused, warning 18).

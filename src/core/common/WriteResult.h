@@ -24,4 +24,15 @@ class [[nodiscard]] WriteResult {
     std::string reason_;
 };
 
+// The outcome of an operation that can end in more than one way (an import
+// that finds the store full, the file missing, ...): which way, and for a
+// failure the reason, so no caller needs an out-parameter to learn why.
+template <typename Kind>
+struct [[nodiscard]] Outcome {
+    Kind kind;
+    std::string reason;  // why it did not succeed; empty otherwise
+
+    bool operator==(Kind other) const { return kind == other; }
+};
+
 }  // namespace zv

@@ -12,7 +12,9 @@ namespace zv {
 MacroEditor::MacroEditor(std::u16string delayPrefix, std::u16string delaySuffix)
     : delayPrefix_(std::move(delayPrefix)), delaySuffix_(std::move(delaySuffix)) {}
 
-void MacroEditor::OpenNew(const MacroStore& store, std::u16string_view defaultPrefix) {
+void MacroEditor::OpenNew(const std::filesystem::path& storeFile, const MacroStore& store,
+                          std::u16string_view defaultPrefix) {
+    storeFile_ = storeFile;
     isNew = true;
     registerOnSave = true;
     saved = false;
@@ -23,12 +25,13 @@ void MacroEditor::OpenNew(const MacroStore& store, std::u16string_view defaultPr
     countField = u"1";
 }
 
-void MacroEditor::OpenExisting(int position) {
+void MacroEditor::OpenExisting(const std::filesystem::path& storeFile, int position) {
+    storeFile_ = storeFile;
     isNew = false;
     registerOnSave = false;
     saved = false;
-    sectionNumber = SectionNumberAt(position);
-    const MacroRecord record = ReadMacroRecord(sectionNumber);
+    sectionNumber = StoreIndexAt(storeFile, position);
+    const MacroRecord record = ReadMacroRecord(storeFile, sectionNumber);
     name = record.name;
     repeatType = record.repeat.type;
     // The count field shows the stored count only in repeat mode 1.
@@ -187,7 +190,7 @@ WriteResult MacroEditor::Save() {
     record.repeat.times =
         repeatType == 1 ? static_cast<uint8_t>(std::clamp(ReadLeadingInt(countField), 0, kMaxRepeatTimes))
                         : 0;
-    WriteResult written = SaveEditedMacro(record, registerOnSave);
+    WriteResult written = SaveEntry(record, storeFile_, registerOnSave);
     if (written) {
         saved = true;
     }

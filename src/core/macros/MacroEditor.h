@@ -4,6 +4,7 @@
 // the field limits and the save sequence. The window shows the rows and
 // forwards input; the recorder fills the same event list.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,11 @@ class MacroEditor {
   public:
     MacroEditor(std::u16string delayPrefix, std::u16string delaySuffix);
 
-    // Opening. New: free section number and default name. Existing: the section
-    // number stored for position, and that section's name, repeat values and
-    // events.
-    void OpenNew(const MacroStore& store, std::u16string_view defaultPrefix);
-    void OpenExisting(int position);
+    // Opening on the store file the editor saves into. New: free section
+    // number and default name. Existing: the section number stored for
+    // position, and that section's name, repeat values and events.
+    void OpenNew(const std::filesystem::path& storeFile, const MacroStore& store, std::u16string_view defaultPrefix);
+    void OpenExisting(const std::filesystem::path& storeFile, int position);
 
     MacroEventList& List() { return list_; }
     const MacroEventList& List() const { return list_; }
@@ -77,6 +78,7 @@ class MacroEditor {
     bool InsertDelay(int at, int ms);
     void Rotate(int first, int middle, int last);
 
+    std::filesystem::path storeFile_;
     std::u16string delayPrefix_;
     std::u16string delaySuffix_;
     MacroEventList list_;

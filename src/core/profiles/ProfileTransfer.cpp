@@ -4,7 +4,6 @@
 
 #include "core/buttons/FuncStrings.h"
 #include "core/common/Text.h"
-#include "core/settings/DataPaths.h"
 
 namespace zv {
 
@@ -54,19 +53,13 @@ void MakeProfileNameUnique(MouseSettings& s, const std::u16string& baseName) {
     }
 }
 
-ProfileImportResult ImportProfile(AppState& state, const fs::path& file, std::string* error) {
+Outcome<ProfileImportResult> ImportProfile(AppState& state, const fs::path& file) {
     IniLoadResult loaded = LoadIniDocument(file);
     if (loaded.status == IniReadStatus::Missing) {
-        if (error) {
-            *error = "file not found";
-        }
-        return ProfileImportResult::FileMissing;
+        return {ProfileImportResult::FileMissing, "file not found"};
     }
     if (loaded.status == IniReadStatus::Unreadable) {
-        if (error) {
-            *error = loaded.error;
-        }
-        return ProfileImportResult::FileUnreadable;
+        return {ProfileImportResult::FileUnreadable, std::move(loaded.error)};
     }
     MouseSettings& s = state.copies.working;
     // The new name must differ from the names the window shows, so unnamed
@@ -80,24 +73,18 @@ ProfileImportResult ImportProfile(AppState& state, const fs::path& file, std::st
     s.ProfileSection[s.Current] = s.Current;
 
     // Profile section and "Setting" section in one write sequence.
-    const fs::path& path = MouseSettingsPath();
+    const fs::path& path = state.paths.mouse;
     IniLoadResult settingsFile = LoadIniDocument(path);
     if (settingsFile.status == IniReadStatus::Unreadable) {
-        if (error) {
-            *error = settingsFile.error;
-        }
-        return ProfileImportResult::SettingsNotWritten;
+        return {ProfileImportResult::SettingsNotWritten, std::move(settingsFile.error)};
     }
     WriteProfile(current, s.Current, settingsFile.document, false);
     WriteSettingSection(s, settingsFile.document);
     if (const WriteResult written = SaveIniDocument(path, settingsFile.document); !written) {
-        if (error) {
-            *error = written.Reason();
-        }
-        return ProfileImportResult::SettingsNotWritten;
+        return {ProfileImportResult::SettingsNotWritten, written.Reason()};
     }
-    GetAllSetting(state, {});
-    return ProfileImportResult::Imported;
+    GetAllSetting(state);
+    return {ProfileImportResult::Imported, {}};
 }
 
 void RestoreDefaults(MouseSettings& working) {

@@ -30,10 +30,9 @@ void MakeProfileNameUnique(MouseSettings& settings, const std::u16string& baseNa
 enum class ProfileImportResult { Imported, FileMissing, FileUnreadable, SettingsNotWritten };
 
 // Loads file into the current profile, names it, writes that profile section
-// and the "Setting" section, then runs the full load so the working copy holds
-// the validated file contents.
-ProfileImportResult ImportProfile(AppState& state, const std::filesystem::path& file,
-                                  std::string* error = nullptr);
+// and the "Setting" section of the settings file (state.paths), then runs the
+// full load so the working copy holds the validated file contents.
+Outcome<ProfileImportResult> ImportProfile(AppState& state, const std::filesystem::path& file);
 
 // Puts the current profile of the working copy back to its defaults and clears
 // the background picture. Writes nothing; the caller notifies the helper.

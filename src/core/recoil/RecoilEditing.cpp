@@ -4,7 +4,6 @@
 
 #include "core/common/Text.h"
 #include "core/macros/FieldText.h"
-#include "core/settings/DataPaths.h"
 
 namespace zv {
 
@@ -32,7 +31,9 @@ std::vector<RecoilShot> ShotFields::Read(int count) const {
     return shots;
 }
 
-void RecoilEditorModel::SetupNew(const RecoilTable& table, std::u16string_view defaultPrefix) {
+void RecoilEditorModel::SetupNew(const std::filesystem::path& storeFile, const RecoilTable& table,
+                                 std::u16string_view defaultPrefix) {
+    storeFile_ = storeFile;
     isNew = appendOnSave = true;
     nameEditable = true;
     saved = false;
@@ -43,12 +44,13 @@ void RecoilEditorModel::SetupNew(const RecoilTable& table, std::u16string_view d
     fields = ShotFields{};
 }
 
-void RecoilEditorModel::SetupExisting(int position) {
+void RecoilEditorModel::SetupExisting(const std::filesystem::path& storeFile, int position) {
+    storeFile_ = storeFile;
     isNew = appendOnSave = false;
     nameEditable = position >= kPresetCount;
     saved = false;
-    id = RecoilIdAt(position);
-    const RecoilProfile stored = ReadRecoilRecord(id);
+    id = StoreIndexAt(storeFile, position);
+    const RecoilProfile stored = ReadRecoilRecord(storeFile, id);
     name = stored.name;
     repeatTimes = stored.repeatTimes;
     repeatType = stored.repeatType;
@@ -68,14 +70,16 @@ WriteResult RecoilEditorModel::Save() {
     profile.repeatType = repeatType;
     profile.shotCount = shotCount;
     profile.steps = EncodeRecoilSteps(id, fields.Read(shotCount));
-    WriteResult written = SaveEditedRecoil(profile, appendOnSave);
+    WriteResult written = SaveEntry(profile, storeFile_, appendOnSave);
     if (written) {
         saved = true;
     }
     return written;
 }
 
-void RecoilSelectionModel::Open(int presetPosition, int presetLoopMode, int presetRepeatCount) {
+void RecoilSelectionModel::Open(const std::filesystem::path& storeFile, int presetPosition, int presetLoopMode,
+                                int presetRepeatCount) {
+    storeFile_ = storeFile;
     position = presetPosition == -1 ? 0 : presetPosition;
     loopMode = presetLoopMode;
     repeatCount = presetRepeatCount;
@@ -84,8 +88,8 @@ void RecoilSelectionModel::Open(int presetPosition, int presetLoopMode, int pres
 }
 
 void RecoilSelectionModel::Load() {
-    id = position < 0 ? -1 : IniFile(BulletSettingsPath()).GetInt(u"Setting", IntText(position), -1);
-    const RecoilProfile stored = ReadRecoilRecord(id);
+    id = StoreIndexAt(storeFile_, position);
+    const RecoilProfile stored = ReadRecoilRecord(storeFile_, id);
     steps = stored.steps;
     shotCount = shotCount == -1 ? UsableShotCount(-1, steps) : std::clamp(shotCount, 1, kMaxShots);
     fields.Fill(DecodeRecoilSteps(steps, shotCount));
@@ -116,7 +120,7 @@ WriteResult RecoilSelectionModel::Confirm(std::u16string_view countFieldText) {
         return WriteResult::Done();  // a position the store does not list: nothing to write
     }
     steps = EncodeRecoilSteps(id, fields.Read(shotCount));
-    return SaveSelectedRecoil(id, shotCount, steps);
+    return SaveSelectedRecoil(storeFile_, id, shotCount, steps);
 }
 
 }  // namespace zv

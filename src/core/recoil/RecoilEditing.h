@@ -3,6 +3,7 @@
 // the windows: what is loaded, what the shot fields hold, what is saved.
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,11 @@ struct ShotFields {
 
 class RecoilEditorModel {
   public:
-    // New (position -1): a free id and the default name. Existing: the id stored
-    // for position; presets (positions 0..7) keep their names.
-    void SetupNew(const RecoilTable& table, std::u16string_view defaultPrefix);
-    void SetupExisting(int position);
+    // Opening on the store file the editor saves into. New (position -1): a
+    // free id and the default name. Existing: the id stored for position;
+    // presets (positions 0..7) keep their names.
+    void SetupNew(const std::filesystem::path& storeFile, const RecoilTable& table, std::u16string_view defaultPrefix);
+    void SetupExisting(const std::filesystem::path& storeFile, int position);
 
     // Shot-count menu entry index 0..7.
     void ChooseShotCount(int index);
@@ -47,13 +49,16 @@ class RecoilEditorModel {
     int repeatType = 0;
     std::u16string name;
     ShotFields fields;
+
+  private:
+    std::filesystem::path storeFile_;
 };
 
 class RecoilSelectionModel {
   public:
     // The window opens on preset (a list position, -1 for none, which becomes 0)
-    // with the steps of that position from the store.
-    void Open(int presetPosition, int presetLoopMode, int presetRepeatCount);
+    // with the steps of that position from the store file.
+    void Open(const std::filesystem::path& storeFile, int presetPosition, int presetLoopMode, int presetRepeatCount);
     // A list selection: the derived shot count of that sequence.
     void Select(int position);
     // Shot-count menu entry 0..7: reloads the sequence with that many columns.
@@ -75,6 +80,7 @@ class RecoilSelectionModel {
 
   private:
     void Load();
+    std::filesystem::path storeFile_;
 };
 
 }  // namespace zv

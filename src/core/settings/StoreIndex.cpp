@@ -36,7 +36,8 @@ int32_t NumberedSection(std::u16string_view name, std::u16string_view prefix) {
 
 bool HasContent(const IniDocument& doc) {
     const std::string bytes = doc.Serialize();
-    return bytes.find_first_not_of(std::string_view(" \t\r\n\0\xFF\xFE\xEF\xBB\xBF", 10)) != std::string::npos;
+    return bytes.find_first_not_of(std::string_view(" \t\r\n\0\xFF\xFE\xEF\xBB\xBF", 10)) !=
+           std::string::npos;
 }
 
 StoreIndexRead ReadStoreIndex(const IniDocument& doc, std::u16string_view sectionPrefix, int maxEntries) {
@@ -57,7 +58,8 @@ StoreIndexRead ReadStoreIndex(const IniDocument& doc, std::u16string_view sectio
         if (n < 0) {
             read.damage.push_back("index entry " + std::to_string(k) + " names section " + std::to_string(n));
         } else if (std::find(read.numbers.begin(), read.numbers.end(), n) != read.numbers.end()) {
-            read.damage.push_back("index entry " + std::to_string(k) + " repeats section " + std::to_string(n));
+            read.damage.push_back("index entry " + std::to_string(k) + " repeats section " +
+                                  std::to_string(n));
         } else {
             read.numbers.push_back(n);
         }
@@ -87,7 +89,7 @@ StoreIndexRead ReadStoreIndex(const IniDocument& doc, std::u16string_view sectio
 }
 
 std::u16string UndecodableStructText(const IniDocument& doc, std::u16string_view section,
-                                      std::u16string_view key, size_t structSize) {
+                                     std::u16string_view key, size_t structSize) {
     const std::optional<std::u16string> text = doc.Find(section, key);
     if (!text || text->empty()) {
         return {};
@@ -119,6 +121,67 @@ DamagedCopy KeepDamagedCopy(const std::filesystem::path& file) {
     return {{}, "too many damaged copies beside it already"};
 }
 
+void KeepCopyOfDamagedStore(std::vector<std::string>& damage, const std::filesystem::path& file) {
+    if (damage.empty()) {
+        return;
+    }
+    const DamagedCopy copy = KeepDamagedCopy(file);
+    damage.push_back(copy.error.empty() ? "a copy of the file as read is kept at " + copy.path.string()
+                                        : "no copy of the file could be kept: " + copy.error);
+}
+
+WriteResult WriteStoreEntry(
+    const std::filesystem::path& storeFile, const StoreKind& kind, int32_t number, bool& addToIndex,
+    const std::function<void(IniDocument& doc, std::u16string_view section)>& writeKeys) {
+    const std::u16string section = StoreSectionName(kind, number);
+    bool clash = false;
+    WriteResult written = EditIniFile(storeFile, [&](IniDocument& doc) {
+        if (addToIndex) {
+            if (doc.HasSection(section)) {
+                clash = true;  // another writer's entry, or one the index lost: never overwrite it
+                return;
+            }
+            AppendToStoreIndex(doc, kind.sectionPrefix, kind.maxEntries, number);
+        }
+        writeKeys(doc, section);
+    });
+    if (clash) {
+        return WriteResult::Failed("the store already holds a section " + Utf16ToUtf8(section) +
+                                   "; reload the " + kind.entriesNoun + " and try again");
+    }
+    if (written) {
+        addToIndex = false;
+    }
+    return written;
+}
+
+EntryFileRead ReadEntryFile(const std::filesystem::path& file, const StoreKind& kind) {
+    IniLoadResult loaded = LoadIniDocument(file);
+    if (loaded.status == IniReadStatus::Missing) {
+        return {{StoreImportResult::FileMissing, "no such file: " + file.string()}, {}};
+    }
+    if (loaded.status == IniReadStatus::Unreadable) {
+        return {{StoreImportResult::FileUnreadable, "cannot read " + loaded.error}, {}};
+    }
+    // Importing anything else as an empty nameless entry would only clutter
+    // the store with an entry the user never made.
+    if (!loaded.document.HasSection(kind.sectionPrefix)) {
+        return {{StoreImportResult::WrongKindOfFile, file.string() + " is not " + kind.fileNoun +
+                                                         " (it has no [" + Utf16ToUtf8(kind.sectionPrefix) +
+                                                         "] section)"},
+                {}};
+    }
+    return {{StoreImportResult::Imported, {}}, std::move(loaded.document)};
+}
+
+Outcome<StoreImportResult> ImportWritten(const WriteResult& written, const StoreKind& kind) {
+    if (!written) {
+        return {StoreImportResult::StoreNotWritten,
+                std::string("cannot write ") + kind.storeNoun + ": " + written.Reason()};
+    }
+    return {StoreImportResult::Imported, {}};
+}
+
 void WriteStoreIndex(IniDocument& doc, std::span<const int32_t> numbers) {
     doc.WriteInt(kStoreIndexSection, u"Total", static_cast<int32_t>(numbers.size()));
     for (size_t k = 0; k < numbers.size(); ++k) {
@@ -147,6 +210,26 @@ void AppendToStoreIndex(IniDocument& doc, std::u16string_view sectionPrefix, int
 
 int32_t StoreIndexAt(const IniDocument& doc, int position) {
     return position < 0 ? -1 : doc.GetInt(kStoreIndexSection, Number(position), -1);
+}
+
+int32_t StoreIndexAt(const std::filesystem::path& storeFile, int position) {
+    return StoreIndexAt(LoadIniDocument(storeFile).document, position);
+}
+
+std::u16string StoreSectionName(const StoreKind& kind, int32_t number) {
+    return std::u16string(kind.sectionPrefix) + Number(number);
+}
+
+std::u16string StoredEntryName(const std::filesystem::path& storeFile, const StoreKind& kind, int32_t number,
+                               std::u16string_view prefix) {
+    if (number == -1) {
+        return std::u16string(prefix);
+    }
+    std::u16string name = IniFile(storeFile).GetString(StoreSectionName(kind, number), u"Name", u"");
+    if (name.empty()) {
+        name = std::u16string(prefix) + u" " + Number(number + 1);
+    }
+    return name;
 }
 
 std::u16string FirstFreeName(const std::vector<std::u16string>& names, std::u16string_view prefix,

@@ -1,9 +1,12 @@
 #pragma once
 // What the macro store and the recoil store share: the index in section
 // "Setting" ("Total" and the keys "0".."Total-1", each naming the section
-// number of one list position) and the naming rules of their entries.
+// number of one list position), the naming rules of their entries, the
+// outcomes of their verbs and the write sequences behind them.
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +18,37 @@
 namespace zv {
 
 inline constexpr std::u16string_view kStoreIndexSection = u"Setting";
+
+// What tells the two stores apart where they share code.
+struct StoreKind {
+    // "MacroProfile": followed by the section number in the store, alone in
+    // an export file.
+    std::u16string_view sectionPrefix;
+    int maxEntries;
+    const char* fileNoun;     // "a macro file"
+    const char* storeNoun;    // "the macro store"
+    const char* entryNoun;    // "macro"
+    const char* entriesNoun;  // "macros"
+    const char* blocksNoun;   // "the events of macro"
+};
+
+// Both stores' verbs end in these; the reason of a failure says why in words.
+enum class StoreImportResult {
+    Imported,
+    StoreFull,
+    FileMissing,
+    FileUnreadable,
+    WrongKindOfFile,
+    StoreNotWritten
+};
+enum class StoreRemoveResult { Removed, Preset, NoSuchPosition, StoreNotWritten };
+
+// How a store file read at a full load; an unreadable store loads as empty
+// and must not be rewritten from that empty list.
+struct StoreLoadResult {
+    IniReadStatus status = IniReadStatus::Missing;
+    std::string error;  // why an unreadable store could not be read
+};
 
 // The entries a store holds, in list order, and what was wrong with its index.
 struct StoreIndexRead {
@@ -39,17 +73,19 @@ bool HasContent(const IniDocument& doc);
 // The text of key in a section that holds one whose checksummed structure of
 // structSize bytes does not decode; empty when it decodes or is missing.
 std::u16string UndecodableStructText(const IniDocument& doc, std::u16string_view section,
-                                      std::u16string_view key, size_t structSize);
+                                     std::u16string_view key, size_t structSize);
 
 // For a whole-store rewrite: each listed entry whose stored structure (key
 // "Macro") did not decode, and which the caller therefore holds as an empty
 // event block, gets its stored text back in the rewritten document, so a
 // rewrite never writes zeros over events this app could not read.
 template <typename EventBlockT>
-void CarryUndecodableEvents(const IniDocument& stored, IniDocument& rewritten, std::u16string_view sectionPrefix,
-                            std::span<const int32_t> numbers, std::span<const EventBlockT> held) {
+void CarryUndecodableEvents(const IniDocument& stored, IniDocument& rewritten,
+                            std::u16string_view sectionPrefix, std::span<const int32_t> numbers,
+                            std::span<const EventBlockT> held) {
     for (size_t j = 0; j < numbers.size() && j < held.size(); ++j) {
-        const std::u16string section = std::u16string(sectionPrefix) + AsciiToUtf16(std::to_string(numbers[j]));
+        const std::u16string section =
+            std::u16string(sectionPrefix) + AsciiToUtf16(std::to_string(numbers[j]));
         const std::u16string text = UndecodableStructText(stored, section, u"Macro", sizeof(EventBlockT));
         if (!text.empty() && held[j].events[0].code == 0) {
             rewritten.WriteString(section, u"Macro", text);
@@ -66,6 +102,40 @@ struct DamagedCopy {
     std::string error;  // empty on success
 };
 DamagedCopy KeepDamagedCopy(const std::filesystem::path& file);
+// After a load that found damage: keeps the file's bytes (KeepDamagedCopy) and
+// adds where they went, or why they could not be kept, to damage.
+void KeepCopyOfDamagedStore(std::vector<std::string>& damage, const std::filesystem::path& file);
+
+// Rewrites the whole store file as rewritten in one replace, so the old store
+// stays intact until the new one is complete; events this app could not
+// decode (held as empty) go back as they were stored.
+template <typename EventBlockT>
+WriteResult RewriteStore(const std::filesystem::path& storeFile, IniDocument rewritten, const StoreKind& kind,
+                         std::span<const int32_t> numbers, std::span<const EventBlockT> held) {
+    return EditIniFile(storeFile, [&](IniDocument& doc) {
+        CarryUndecodableEvents(doc, rewritten, kind.sectionPrefix, numbers, held);
+        doc = std::move(rewritten);
+    });
+}
+
+// One entry's write sequence, as the editors save: with addToIndex, first the
+// number is listed at the old "Total" (refused when its section already exists:
+// another writer's entry, never overwritten), then writeKeys fills the section.
+// addToIndex is cleared once written.
+WriteResult WriteStoreEntry(
+    const std::filesystem::path& storeFile, const StoreKind& kind, int32_t number, bool& addToIndex,
+    const std::function<void(IniDocument& doc, std::u16string_view section)>& writeKeys);
+
+// An export file read for import: its document when it holds the kind's
+// section; else the refusal (missing, unreadable, another kind of file).
+struct EntryFileRead {
+    Outcome<StoreImportResult> outcome;
+    IniDocument document;
+};
+EntryFileRead ReadEntryFile(const std::filesystem::path& file, const StoreKind& kind);
+// The end of an import: the store's rewrite, as an import outcome.
+Outcome<StoreImportResult> ImportWritten(const WriteResult& written, const StoreKind& kind);
+
 // "Total" = numbers.size(), then the keys "0".. in order.
 void WriteStoreIndex(IniDocument& doc, std::span<const int32_t> numbers);
 // Lists number at the old "Total" and raises "Total" by one. A damaged index
@@ -74,6 +144,14 @@ void WriteStoreIndex(IniDocument& doc, std::span<const int32_t> numbers);
 void AppendToStoreIndex(IniDocument& doc, std::u16string_view sectionPrefix, int maxEntries, int32_t number);
 // The section number listed at position, -1 when none is.
 int32_t StoreIndexAt(const IniDocument& doc, int position);
+int32_t StoreIndexAt(const std::filesystem::path& storeFile, int position);
+
+// The "Name" of entry number's section, or "prefix k" with k = number + 1
+// when it is empty; prefix alone for -1 (a button that carries no entry).
+std::u16string StoredEntryName(const std::filesystem::path& storeFile, const StoreKind& kind, int32_t number,
+                               std::u16string_view prefix);
+// The store section of entry number: the kind's prefix and the number.
+std::u16string StoreSectionName(const StoreKind& kind, int32_t number);
 
 // "prefix k" with the smallest k in 1..maxEntries not among names; empty when
 // all are taken.

@@ -244,8 +244,9 @@ bool MainWindow::InitDialog() {
     WriteLog("OnInitDialog_2");
     const SettingsPaths paths = DefaultSettingsPaths();
     if (!paths.mouse.empty()) {
-        SetSettingsPaths(paths);
+        SetSettingsPaths(paths);  // for the write lock, which finds the settings folders through them
     }
+    state_->paths = paths;
 
     WriteLog("OnInitDialog_3");
     FullLoad();
@@ -816,7 +817,7 @@ void MainWindow::RefreshButtonCaptions() {
     const IniFile language(SkinIni().Path());
     for (int row = 0; row < kButtonRows; ++row) {
         if (SkinButton* b = rowFunction_[row]) {
-            b->SetText(ToQString(AssignmentLabel(p.ButtonAssigned[row], p.GamingMode, language)), 0, -1);
+            b->SetText(ToQString(AssignmentLabel(p.ButtonAssigned[row], p.GamingMode, language, state_->paths)), 0, -1);
         }
     }
     if (gamingOn_ && gamingOff_) {
@@ -1300,7 +1301,7 @@ int64_t MainWindow::OnWindowMessage(const Message& m) {
 }
 
 void MainWindow::FullLoad() {
-    loadDamage_ = GetAllSetting(*state_, {}).damage;
+    loadDamage_ = GetAllSetting(*state_).damage;
     if (loadDamage_.empty()) {
         return;
     }

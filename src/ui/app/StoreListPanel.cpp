@@ -19,9 +19,9 @@
 namespace zv {
 namespace {
 
-// Default name prefixes of imported entries without a name of their own.
-constexpr uint32_t kMacroNamePrefix = 144;
-constexpr uint32_t kRecoilNamePrefix = 145;
+StoreName StoreOf(StoreListPanel::View view) {
+    return view == StoreListPanel::View::Macros ? StoreName::Macros : StoreName::Recoil;
+}
 
 QString Q(const std::u16string& text) {
     return QString::fromStdU16String(text);
@@ -140,8 +140,7 @@ bool StoreListPanel::OpenEditor(View view, int position) {
     if (view == View::Macros) {
         return RunMacroEditor(&window_, state, position == kNewEntry ? MacroEditorWindow::kNewMacro : position);
     }
-    const SettingsPaths paths{MouseSettingsPath(), MacroSettingsPath(), BulletSettingsPath()};
-    RecoilEditorWindow editor(state, paths, position == kNewEntry ? RecoilEditorWindow::kNewSequence : position,
+    RecoilEditorWindow editor(state, position == kNewEntry ? RecoilEditorWindow::kNewSequence : position,
                               &window_);
     return editor.exec() == QDialog::Accepted;
 }
@@ -174,8 +173,7 @@ void StoreListPanel::DeleteEntry(int position) {
         return;
     }
     AppState& state = window_.State();
-    const FlowResult result =
-        view_ == View::Macros ? DeleteMacroAt(state, position) : DeleteRecoilAt(state, position);
+    const FlowResult result = DeleteEntryAt(state, StoreOf(view_), position).kind;
     if (result == FlowResult::FileError) {
         window_.Dialogs().failure(&window_, tr("The list could not be written."));
     }
@@ -189,9 +187,7 @@ void StoreListPanel::DeleteEntry(int position) {
 
 void StoreListPanel::ImportEntry() {
     AppState& state = window_.State();
-    const FlowResult result =
-        view_ == View::Macros ? ImportMacroWithDialog(state, *fileDialogs_, GetFuncString(kMacroNamePrefix))
-                              : ImportRecoilWithDialog(state, *fileDialogs_, GetFuncString(kRecoilNamePrefix));
+    const FlowResult result = ImportWithDialog(state, StoreOf(view_), *fileDialogs_).kind;
     if (result == FlowResult::FileError) {
         window_.Dialogs().failure(&window_, tr("The file could not be imported."));
     }
@@ -207,8 +203,7 @@ void StoreListPanel::ExportEntry(int position) {
         return;
     }
     const AppState& state = window_.State();
-    const FlowResult result = view_ == View::Macros ? ExportMacroWithDialog(state, position, *fileDialogs_)
-                                                    : ExportRecoilWithDialog(state, position, *fileDialogs_);
+    const FlowResult result = ExportWithDialog(state, StoreOf(view_), position, *fileDialogs_).kind;
     if (result == FlowResult::FileError) {
         window_.Dialogs().failure(&window_, tr("The file could not be written."));
     }

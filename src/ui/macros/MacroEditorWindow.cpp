@@ -124,7 +124,8 @@ QString Text(const QLineEdit* field) {
 
 }  // namespace
 
-MacroEditorWindow::MacroEditorWindow(const MacroStore& store, int position, QWidget* parent,
+MacroEditorWindow::MacroEditorWindow(const MacroStore& store, const std::filesystem::path& storeFile, int position,
+                                     QWidget* parent,
                                      const std::filesystem::path& backgroundPicture)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), editor_(DelayPrefix(), DelaySuffix()) {
     setWindowTitle(QString::fromLatin1(kMacroWindowTitle));
@@ -136,10 +137,10 @@ MacroEditorWindow::MacroEditorWindow(const MacroStore& store, int position, QWid
 
     // A position the store file's index does not list has no section to write
     // to; it opens as a new macro rather than one saved under section -1.
-    if (position >= 0 && SectionNumberAt(position) >= 0) {
-        editor_.OpenExisting(position);
+    if (position >= 0 && StoreIndexAt(storeFile, position) >= 0) {
+        editor_.OpenExisting(storeFile, position);
     } else {
-        editor_.OpenNew(store, GetFuncString(144));
+        editor_.OpenNew(storeFile, store, GetFuncString(144));
     }
     BuildControls();
     LoadState();
@@ -549,13 +550,13 @@ void MacroEditorWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 bool RunMacroEditor(QWidget* owner, AppState& state, int position) {
-    MacroEditorWindow window(state.macros, position, owner,
+    MacroEditorWindow window(state.macros, state.paths.macro, position, owner,
                              std::filesystem::path(FieldText(state.Working().BGFilesPath)));
     window.exec();
     if (!window.Saved()) {
         return false;
     }
-    state.macroStoreUnreadable = LoadAllMacros(state.macros) == IniReadStatus::Unreadable;
+    state.macroStoreUnreadable = LoadStore(state.macros, state.paths.macro).status == IniReadStatus::Unreadable;
     return true;
 }
 

@@ -6,8 +6,8 @@
 //
 // Entry point for the main window:
 //
-//     MacroEditorWindow editor(state.macros, position, this);  // position: kNewMacro or a list position
-//     if (editor.exec() == QDialog::Accepted) { /* saved: LoadAllMacros, refill the list */ }
+//     MacroEditorWindow editor(state.macros, state.paths.macro, position, this);  // kNewMacro or a position
+//     if (editor.exec() == QDialog::Accepted) { /* saved: LoadStore, refill the list */ }
 //
 // or simply RunMacroEditor(this, state, position), which does both.
 //
@@ -49,12 +49,13 @@ class MacroEditorWindow : public QDialog {
     static constexpr uint32_t kBlinkMs = 500;
 
     // store: the main window's macro list, read for a new macro's default name
-    // and section number. position: kNewMacro, or the list position of the
+    // and section number; storeFile: the macro store file it saves into. position: kNewMacro, or the list position of the
     // macro to edit (its section is read from the store file; a position the
     // file's index does not hold opens a new macro instead).
     // backgroundPicture: the picture shown in the page area (the user's
     // background picture); empty or missing: the default one.
-    MacroEditorWindow(const MacroStore& store, int position, QWidget* parent = nullptr,
+    MacroEditorWindow(const MacroStore& store, const std::filesystem::path& storeFile, int position,
+                      QWidget* parent = nullptr,
                       const std::filesystem::path& backgroundPicture = {});
     ~MacroEditorWindow() override;
 

@@ -66,9 +66,9 @@ bool StepsAreDamaged(const std::filesystem::path& store, int id) {
 
 }  // namespace
 
-RecoilEditorWindow::RecoilEditorWindow(AppState& state, const SettingsPaths& paths, int position,
+RecoilEditorWindow::RecoilEditorWindow(AppState& state, int position,
                                        QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), paths_(paths) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state) {
     setWindowTitle(QString::fromLatin1(kMacroWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setModal(true);
@@ -111,13 +111,13 @@ RecoilEditorWindow::RecoilEditorWindow(AppState& state, const SettingsPaths& pat
 void RecoilEditorWindow::Load(int position) {
     const std::u16string prefix = GetFuncString(kDefaultNamePrefix);
     if (position == kNewSequence) {
-        model_.SetupNew(state_.recoil, prefix);
+        model_.SetupNew(state_.paths.bullet, state_.recoil, prefix);
         return;
     }
-    model_.SetupExisting(position);
+    model_.SetupExisting(state_.paths.bullet, position);
     // A damaged section opens as one shot of the defaults under its stored
     // name, rather than as shots decoded from zero bytes.
-    if (StepsAreDamaged(paths_.bullet, model_.id)) {
+    if (StepsAreDamaged(state_.paths.bullet, model_.id)) {
         model_.shotCount = 1;
         model_.fields = ShotFields{};
     }
@@ -179,7 +179,7 @@ void RecoilEditorWindow::Save() {
         // take it only if the store still agrees, so nothing listed is
         // overwritten (another window may have saved meanwhile).
         RecoilTable current;
-        if (GetBulletSetting(current) == IniReadStatus::Unreadable) {
+        if (LoadStore(current, state_.paths.bullet).status == IniReadStatus::Unreadable) {
             failure = tr("The recoil store could not be read, so it was left as it is.");
         } else if (current.PositionOfId(model_.id) >= 0) {
             model_.id = FreeRecoilId(current);
@@ -203,7 +203,7 @@ void RecoilEditorWindow::Save() {
         ReportRecoilError(this, failure);
         return;
     }
-    GetBulletSetting(state_.recoil);
+    LoadStore(state_.recoil, state_.paths.bullet);
     accept();
 }
 

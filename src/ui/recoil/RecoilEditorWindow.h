@@ -8,7 +8,7 @@
 //
 // Entry point for the main window:
 //
-//     RecoilEditorWindow editor(state, paths, position, this);  // kNewSequence for a new one
+//     RecoilEditorWindow editor(state, position, this);  // kNewSequence for a new one
 //     if (editor.exec() == QDialog::Accepted) { /* refill the recoil list from state.recoil */ }
 //
 // position is a list position of state.recoil; kNewSequence opens a new
@@ -41,7 +41,8 @@ class RecoilEditorWindow : public QDialog {
   public:
     static constexpr int kNewSequence = -1;
 
-    RecoilEditorWindow(AppState& state, const SettingsPaths& paths, int position, QWidget* parent = nullptr);
+    // The sequence is read from and saved into the recoil store of state.paths.
+    RecoilEditorWindow(AppState& state, int position, QWidget* parent = nullptr);
     ~RecoilEditorWindow() override;
 
     bool Saved() const { return model_.saved; }
@@ -75,7 +76,6 @@ class RecoilEditorWindow : public QDialog {
     void Relayout();
 
     AppState& state_;
-    SettingsPaths paths_;
     RecoilEditorModel model_;
     QImage backdrop_;  // background, user picture, panel, texts, sequence picture
     QImage painted_;   // backdrop_ with the shown shot columns

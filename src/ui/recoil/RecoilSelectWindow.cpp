@@ -105,7 +105,7 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     // an empty list nothing is selected and confirming cancels.
     const int count = state_.recoil.Count();
     const int position = preset.position >= 0 && preset.position < count ? preset.position : 0;
-    model_.Open(position, std::clamp(preset.repeatMode, 0, kLastLoopMode - kFirstLoopMode),
+    model_.Open(state_.paths.bullet, position, std::clamp(preset.repeatMode, 0, kLastLoopMode - kFirstLoopMode),
                 preset.repeatCount);
     if (count == 0) {
         model_.position = -1;

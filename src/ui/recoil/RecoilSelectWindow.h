@@ -10,7 +10,7 @@
 // and ids equal positions only for the presets of a fresh store, so the
 // caller converts first: RecoilSelectionPreset() (core/appstate) turns the
 // button's id into the position of that id in state.recoil, and the answer's
-// position goes back through RecoilIdAt()/CompleteRecoilChoice(). A user-made
+// position goes back through CompleteRecoilChoice(), which reads its id. A user-made
 // sequence is thus preselected even when it sits at another position than its
 // id. A position outside the list selects the first entry.
 //

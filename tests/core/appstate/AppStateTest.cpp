@@ -13,18 +13,18 @@ using AppStateTest = test::TempSettingsDir;
 
 TEST_F(AppStateTest, AFirstLoadWritesDefaultsAndSeedsTheRecoilStoreOnly) {
     AppState& state = FreshState();
-    const AppLoadReport report = GetAllSetting(state, {});
+    const AppLoadReport report = GetAllSetting(state);
     EXPECT_TRUE(report.settings.wroteDefaults);
     EXPECT_TRUE(report.seededRecoil);
-    EXPECT_TRUE(FileExists(MouseSettingsPath()));
-    EXPECT_FALSE(FileExists(MacroSettingsPath()));
+    EXPECT_TRUE(FileExists(paths.mouse));
+    EXPECT_FALSE(FileExists(paths.macro));
     EXPECT_EQ(state.recoil.Count(), 8);
     EXPECT_EQ(state.macros.Count(), 0);
     EXPECT_EQ(std::memcmp(&state.copies.applied, &state.copies.working, sizeof(MouseSettings)), 0);
 
     // A second load leaves an existing recoil store as it is.
-    WriteBytes(BulletSettingsPath(), "[Setting]\r\nTotal=1\r\n0=40\r\n[BulletProfile40]\r\nName=Only\r\n");
-    const AppLoadReport again = GetAllSetting(state, {});
+    WriteBytes(paths.bullet, "[Setting]\r\nTotal=1\r\n0=40\r\n[BulletProfile40]\r\nName=Only\r\n");
+    const AppLoadReport again = GetAllSetting(state);
     EXPECT_FALSE(again.seededRecoil);
     ASSERT_EQ(state.recoil.Count(), 1);
     EXPECT_EQ(state.recoil.names[0], u"Only");
@@ -32,7 +32,7 @@ TEST_F(AppStateTest, AFirstLoadWritesDefaultsAndSeedsTheRecoilStoreOnly) {
 
 TEST_F(AppStateTest, ApplyWritesTheStoresAndFillsTheCurrentProfileOnly) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     state.macros.names = {u"m"};
     state.macros.sectionNumbers[0] = 7;
     state.macros.events[0].events[0] = {20, 0, 1};
@@ -54,7 +54,7 @@ TEST_F(AppStateTest, ApplyWritesTheStoresAndFillsTheCurrentProfileOnly) {
     // The file holds what was applied: entry 2 of profile 2 carries 0x36 pressed,
     // 30 ms and 0x36 released.
     AppState& reread = FreshState();
-    GetAllSetting(reread, {});
+    GetAllSetting(reread);
     const ButtonAssignment& e = reread.copies.working.Profiles[2].ButtonAssigned[2];
     EXPECT_EQ(e.stepCount, 3);
     const uint8_t steps[12] = {0x36, 0, 1, 0, 0xFF, 0, 30, 0, 0x36, 0, 0, 0};
@@ -65,15 +65,15 @@ TEST_F(AppStateTest, ApplyWritesTheStoresAndFillsTheCurrentProfileOnly) {
 }
 
 TEST_F(AppStateTest, ApplyLeavesAMacroStoreAloneThatCouldNotBeRead) {
-    std::filesystem::create_directory(MacroSettingsPath());  // exists, but is no file
+    std::filesystem::create_directory(paths.macro);  // exists, but is no file
     AppState& state = FreshState();
-    const AppLoadReport load = GetAllSetting(state, {});
+    const AppLoadReport load = GetAllSetting(state);
     EXPECT_EQ(load.macroStatus, IniReadStatus::Unreadable);
     const ApplyReport report = Apply(state);
     EXPECT_FALSE(report.macroStoreWritten);
     EXPECT_TRUE(report.settingsWritten);
     EXPECT_FALSE(report.Ok());
-    EXPECT_TRUE(std::filesystem::is_directory(MacroSettingsPath()));
+    EXPECT_TRUE(std::filesystem::is_directory(paths.macro));
 }
 
 TEST_F(AppStateTest, SelectionWindowsArePresetWithTheListPositionOfTheSection) {

@@ -83,19 +83,19 @@ using ApplyMergeTest = test::TempSettingsDir;
 
 TEST_F(ApplyMergeTest, ApplyKeepsWhatAnotherWriterSavedMeanwhile) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     state.copies.working.Profiles[0].DPI_Cur = 5;  // the user's unapplied edit
 
     // Meanwhile the command line changes another field of the file.
     const auto other = std::make_unique<SettingsCopies>();
-    ASSERT_EQ(LoadWorkingSettings(*other, MouseSettingsPath()).status, IniReadStatus::Ok);
+    ASSERT_EQ(LoadWorkingSettings(*other, paths.mouse).status, IniReadStatus::Ok);
     other->working.Profiles[1].lift_height = 3;
-    ASSERT_TRUE(SaveSettings(other->working, MouseSettingsPath()));
+    ASSERT_TRUE(SaveSettings(other->working, paths.mouse));
 
     const ApplyReport report = Apply(state);
     ASSERT_TRUE(report.Ok()) << report.error;
     const auto after = std::make_unique<SettingsCopies>();
-    ASSERT_EQ(LoadWorkingSettings(*after, MouseSettingsPath()).status, IniReadStatus::Ok);
+    ASSERT_EQ(LoadWorkingSettings(*after, paths.mouse).status, IniReadStatus::Ok);
     EXPECT_EQ(after->working.Profiles[0].DPI_Cur, 5);
     EXPECT_EQ(after->working.Profiles[1].lift_height, 3);
     // The window now shows the other writer's change and counts it as applied.

@@ -10,60 +10,95 @@ using StoreFileFlowsTest = test::TempSettingsDir;
 
 TEST_F(StoreFileFlowsTest, DialogsAndRulesDecideWhatChanges) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     state.macros.names = {u"m"};
     state.macros.sectionNumbers[0] = 3;
-    ASSERT_TRUE(SaveMacros(state.macros, -1, {}));
+    ASSERT_TRUE(SaveStore(state.macros, paths.macro));
     GivenPathDialogs dialogs;
 
-    EXPECT_EQ(ExportMacroWithDialog(state, 0, dialogs), FlowResult::Cancelled);
-    EXPECT_EQ(ImportMacroWithDialog(state, dialogs, u"Macro"), FlowResult::Cancelled);
+    EXPECT_EQ(ExportWithDialog(state, StoreName::Macros, 0, dialogs), FlowResult::Cancelled);
+    EXPECT_EQ(ImportWithDialog(state, StoreName::Macros, dialogs), FlowResult::Cancelled);
     EXPECT_EQ(state.macros.Count(), 1);
     dialogs.answer = dir / "m.mac";
-    EXPECT_EQ(ExportMacroWithDialog(state, 0, dialogs), FlowResult::Done);
-    EXPECT_EQ(ImportMacroWithDialog(state, dialogs, u"Macro"), FlowResult::Done);
+    EXPECT_EQ(ExportWithDialog(state, StoreName::Macros, 0, dialogs), FlowResult::Done);
+    EXPECT_EQ(ImportWithDialog(state, StoreName::Macros, dialogs), FlowResult::Done);
     EXPECT_EQ(state.macros.names[1], u"m-1");
 
     state.CurrentProfile().ButtonAssigned[2] = {3, kFuncMacro, 0, 0, {}, 0, 0, {}, 3};
-    EXPECT_EQ(DeleteMacroAt(state, 0), FlowResult::InUse);
-    EXPECT_EQ(DeleteMacroAt(state, 1), FlowResult::Done);
-    EXPECT_EQ(DeleteMacroAt(state, 5), FlowResult::NotAllowed);
+    EXPECT_EQ(DeleteEntryAt(state, StoreName::Macros, 0), FlowResult::InUse);
+    EXPECT_EQ(DeleteEntryAt(state, StoreName::Macros, 1), FlowResult::Done);
+    EXPECT_EQ(DeleteEntryAt(state, StoreName::Macros, 5), FlowResult::NotAllowed);
 
-    EXPECT_EQ(DeleteRecoilAt(state, 0), FlowResult::NotAllowed);  // a preset
+    EXPECT_EQ(DeleteEntryAt(state, StoreName::Recoil, 0), FlowResult::NotAllowed);  // a preset
     dialogs.answer = dir / "r.mmac";
-    EXPECT_EQ(ExportRecoilWithDialog(state, 1, dialogs), FlowResult::Done);
-    EXPECT_EQ(ImportRecoilWithDialog(state, dialogs, u"Recoil"), FlowResult::Done);
+    EXPECT_EQ(ExportWithDialog(state, StoreName::Recoil, 1, dialogs), FlowResult::Done);
+    EXPECT_EQ(ImportWithDialog(state, StoreName::Recoil, dialogs), FlowResult::Done);
     EXPECT_EQ(state.recoil.names[8], u"UZI-1");
     state.CurrentProfile().ButtonAssigned[4] = {5, kFuncRecoil, 0, 0, {}, 0, 0, {}, state.recoil.ids[8]};
-    EXPECT_EQ(DeleteRecoilAt(state, 8), FlowResult::InUse);
+    EXPECT_EQ(DeleteEntryAt(state, StoreName::Recoil, 8), FlowResult::InUse);
     EXPECT_TRUE(CanAddRecoil(state));
 }
 
 TEST_F(StoreFileFlowsTest, StoresUnreadableAtLoadAreNeverRewritten) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     GivenPathDialogs dialogs;
     dialogs.answer = dir / "r.mmac";
-    ASSERT_EQ(ExportRecoilWithDialog(state, 1, dialogs), FlowResult::Done);
+    ASSERT_EQ(ExportWithDialog(state, StoreName::Recoil, 1, dialogs), FlowResult::Done);
     state.macros.names = {u"m"};
-    ASSERT_TRUE(SaveMacros(state.macros, -1, {}));
-    ASSERT_TRUE(ExportMacro(state.macros, 0, dir / "m.mac"));
+    ASSERT_TRUE(SaveStore(state.macros, paths.macro));
+    ASSERT_TRUE(ExportEntry(state.macros, 0, dir / "m.mac"));
 
     // Both stores become unreadable before the load: files too large to read,
     // which a rewrite could replace (unlike a folder or a file without access).
     const auto unreadableSize = kIniMaxFileBytes + 1;
-    for (const auto& store : {MacroSettingsPath(), BulletSettingsPath()}) {
+    for (const auto& store : {paths.macro, paths.bullet}) {
         std::filesystem::resize_file(store, unreadableSize);
     }
-    state = AppState{};
-    GetAllSetting(state, {});
-    EXPECT_EQ(ImportRecoilWithDialog(state, dialogs, u"Recoil"), FlowResult::FileError);
+    FreshState();
+    GetAllSetting(state);
+    EXPECT_EQ(ImportWithDialog(state, StoreName::Recoil, dialogs), FlowResult::FileError);
     dialogs.answer = dir / "m.mac";
-    EXPECT_EQ(ImportMacroWithDialog(state, dialogs, u"Macro"), FlowResult::FileError);
-    EXPECT_EQ(DeleteMacroAt(state, 0), FlowResult::NotAllowed);  // nothing listed
-    for (const auto& store : {MacroSettingsPath(), BulletSettingsPath()}) {
+    EXPECT_EQ(ImportWithDialog(state, StoreName::Macros, dialogs), FlowResult::FileError);
+    EXPECT_EQ(DeleteEntryAt(state, StoreName::Macros, 0), FlowResult::NotAllowed);  // nothing listed
+    for (const auto& store : {paths.macro, paths.bullet}) {
         EXPECT_EQ(std::filesystem::file_size(store), unreadableSize) << store;
     }
+}
+
+// The command line prints these reasons as they stand, so each refusal names
+// the file and what is wrong with it, the same way for both stores.
+TEST_F(StoreFileFlowsTest, RefusedImportsSayWhyForBothStores) {
+    AppState& state = FreshState();
+    GetAllSetting(state);
+    const std::filesystem::path folder = dir / "folder";
+    std::filesystem::create_directory(folder);
+    WriteBytes(dir / "macro.mac", Crlf({"[MacroProfile]", "Name=m"}));
+    WriteBytes(dir / "recoil.mmac", Crlf({"[BulletProfile]", "Name=r"}));
+    const std::string missing = (dir / "none").string();
+    struct Case {
+        StoreName store;
+        std::filesystem::path file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {StoreName::Macros, dir / "none", "no such file: " + missing},
+        {StoreName::Recoil, dir / "none", "no such file: " + missing},
+        {StoreName::Macros, folder, "cannot read " + folder.string() + ": not a regular file"},
+        {StoreName::Recoil, folder, "cannot read " + folder.string() + ": not a regular file"},
+        {StoreName::Macros, dir / "recoil.mmac",
+         (dir / "recoil.mmac").string() + " is not a macro file (it has no [MacroProfile] section)"},
+        {StoreName::Recoil, dir / "macro.mac",
+         (dir / "macro.mac").string() + " is not a recoil file (it has no [BulletProfile] section)"},
+    };
+    for (const Case& c : cases) {
+        GivenPathDialogs dialogs(c.file);
+        const FlowOutcome outcome = ImportWithDialog(state, c.store, dialogs);
+        EXPECT_EQ(outcome, FlowResult::FileError) << c.reason;
+        EXPECT_EQ(outcome.reason, c.reason);
+    }
+    EXPECT_EQ(state.macros.Count(), 0);
+    EXPECT_EQ(state.recoil.Count(), kPresetCount);
 }
 
 }  // namespace

@@ -92,23 +92,23 @@ TEST(ChooseFunction, AllowsFourMacroOrRecoilEntriesAndPresetsTheSelection) {
 using ButtonStoreTest = test::TempSettingsDir;
 
 TEST_F(ButtonStoreTest, CompletingAChoiceReadsTheStoreByListPosition) {
-    WriteBytes(MacroSettingsPath(), Crlf({"[Setting]", "Total=2", "0=5", "1=3", "[MacroProfile3]", "Name=B",
+    WriteBytes(paths.macro, Crlf({"[Setting]", "Total=2", "0=5", "1=3", "[MacroProfile3]", "Name=B",
                                           "ReaptType=1", "ReaptTimes=7"}));
     ProfileSettings p = DefaultProfile();
-    CompleteMacroChoice(p, 2, 1);
+    CompleteMacroChoice(p, 2, 1, paths.macro);
     EXPECT_EQ(p.ButtonAssigned[2].functionType, kFuncMacro);
     EXPECT_EQ(p.ButtonAssigned[2].sourceIndex, 3);
     EXPECT_EQ(p.ButtonAssigned[2].repeatType, 1);
     EXPECT_EQ(p.ButtonAssigned[2].repeatTimes, 7);
-    CompleteMacroChoice(p, 3, 0);  // section 5 has no section of its own: defaults
+    CompleteMacroChoice(p, 3, 0, paths.macro);  // section 5 has no section of its own: defaults
     EXPECT_EQ(p.ButtonAssigned[3].sourceIndex, 5);
     EXPECT_EQ(p.ButtonAssigned[3].repeatTimes, 0);
-    CompleteMacroChoice(p, 4, 9);  // no such position
+    CompleteMacroChoice(p, 4, 9, paths.macro);  // no such position
     EXPECT_EQ(p.ButtonAssigned[4].sourceIndex, -1);
 }
 
 TEST_F(ButtonStoreTest, FillAssignmentStepsCopiesMacrosRecoilAndGameKeys) {
-    ASSERT_TRUE(CreateRecoilPresets());
+    ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
     MacroStore store;
     store.names = {u"full", u"gap"};
     store.sectionNumbers[0] = 0;
@@ -118,7 +118,7 @@ TEST_F(ButtonStoreTest, FillAssignmentStepsCopiesMacrosRecoilAndGameKeys) {
     }
     store.events[1].events[0] = {5, 0, 1};
     store.events[1].events[2] = {7, 0, 1};
-    ASSERT_TRUE(SaveMacros(store, -1, {}));
+    ASSERT_TRUE(SaveStore(store, paths.macro));
 
     static MouseSettings s;
     std::memset(&s, 0, sizeof s);
@@ -134,7 +134,7 @@ TEST_F(ButtonStoreTest, FillAssignmentStepsCopiesMacrosRecoilAndGameKeys) {
     e[6] = {7, kFuncRecoil, 3, 0, {}, 0, 0, {}, 42};  // deleted sequence: empty
     e[6].steps[0] = 1;
 
-    FillAssignmentSteps(s, BuildGameKeyMacros());
+    FillAssignmentSteps(s, BuildGameKeyMacros(), paths);
     EXPECT_EQ(e[1].stepCount, 92);
     EXPECT_EQ(e[2].stepCount, 1);
     EXPECT_EQ(e[3].stepCount, 5);  // preset VECTOR
@@ -150,29 +150,29 @@ TEST_F(ButtonStoreTest, FillAssignmentStepsCopiesMacrosRecoilAndGameKeys) {
 }
 
 TEST_F(ButtonStoreTest, LabelsNameTheMacroOrSequenceOrTheirDefaults) {
-    WriteBytes(MacroSettingsPath(), Crlf({"[MacroProfile2]", "Name=Combo"}));
-    ASSERT_TRUE(CreateRecoilPresets());
+    WriteBytes(paths.macro, Crlf({"[MacroProfile2]", "Name=Combo"}));
+    ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
     const std::filesystem::path langPath = dir / "lang.ini";
     WriteBytes(langPath, Crlf({"[FUNC_STRING]", "90=Macro", "91=Recoil", "A1=Right", "AC=Game M"}));
     const IniFile lang(langPath);
     ButtonAssignment e{};
     e.functionType = kFuncMacro;
     e.sourceIndex = 2;
-    EXPECT_EQ(AssignmentLabel(e, 0, lang), u"Combo");
+    EXPECT_EQ(AssignmentLabel(e, 0, lang, paths), u"Combo");
     e.sourceIndex = 4;
-    EXPECT_EQ(AssignmentLabel(e, 0, lang), u"Macro 5");
+    EXPECT_EQ(AssignmentLabel(e, 0, lang, paths), u"Macro 5");
     e.sourceIndex = -1;
-    EXPECT_EQ(AssignmentLabel(e, 0, lang), u"Macro");
+    EXPECT_EQ(AssignmentLabel(e, 0, lang, paths), u"Macro");
     e.functionType = kFuncRecoil;
     e.sourceIndex = 1;
-    EXPECT_EQ(AssignmentLabel(e, 0, lang), u"UZI");
+    EXPECT_EQ(AssignmentLabel(e, 0, lang, paths), u"UZI");
     e.sourceIndex = 41;
-    EXPECT_EQ(AssignmentLabel(e, 0, lang), u"Recoil 42");
+    EXPECT_EQ(AssignmentLabel(e, 0, lang, paths), u"Recoil 42");
     e.functionType = 0xAC;
-    EXPECT_EQ(AssignmentLabel(e, 0, lang), u"Macro");
-    EXPECT_EQ(AssignmentLabel(e, 1, lang), u"Game M");
+    EXPECT_EQ(AssignmentLabel(e, 0, lang, paths), u"Macro");
+    EXPECT_EQ(AssignmentLabel(e, 1, lang, paths), u"Game M");
     e.functionType = 0xA1;
-    EXPECT_EQ(AssignmentLabel(e, 0, lang), u"Right");
+    EXPECT_EQ(AssignmentLabel(e, 0, lang, paths), u"Right");
 }
 
 }  // namespace

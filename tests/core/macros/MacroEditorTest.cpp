@@ -152,9 +152,9 @@ TEST_F(MacroEditorStoreTest, NewMacroTakesDefaultsAndIsRegisteredOnce) {
     store.names = {u"Macro 1", u"Macro 2"};
     store.sectionNumbers[0] = 0;
     store.sectionNumbers[1] = 2;
-    ASSERT_TRUE(SaveMacros(store, -1, {}));
+    ASSERT_TRUE(SaveStore(store, paths.macro));
     MacroEditor editor(u"", u"ms");
-    editor.OpenNew(store, u"Macro");
+    editor.OpenNew(paths.macro, store, u"Macro");
     EXPECT_EQ(editor.name, u"Macro 3");
     EXPECT_EQ(editor.sectionNumber, 1);
     SetEvents(editor, {{20, 1}, {20, 0}});
@@ -165,20 +165,20 @@ TEST_F(MacroEditorStoreTest, NewMacroTakesDefaultsAndIsRegisteredOnce) {
     ASSERT_TRUE(editor.Save());
     EXPECT_TRUE(editor.saved);
     MacroStore reread;
-    LoadAllMacros(reread);
+    LoadStore(reread, paths.macro);
     ASSERT_EQ(reread.Count(), 3);
     EXPECT_EQ(reread.names[2], u"Macro 3");
     EXPECT_EQ(reread.repeats[2].type, 2);
     EXPECT_EQ(reread.repeats[2].times, 0);  // only repeat mode 1 keeps a count
 
     MacroEditor again(u"", u"ms");
-    again.OpenExisting(2);
+    again.OpenExisting(paths.macro, 2);
     EXPECT_EQ(again.sectionNumber, 1);
     EXPECT_EQ(again.List().count, 2);
     again.repeatType = 1;
     again.countField = u"9";
     ASSERT_TRUE(again.Save());
-    LoadAllMacros(reread);
+    LoadStore(reread, paths.macro);
     EXPECT_EQ(reread.Count(), 3);
     EXPECT_EQ(reread.repeats[2].times, 9);
 }

@@ -18,9 +18,9 @@ TEST_F(MacroStoreTest, LoadsListOrderFromTheIndexAndRewritesItUnchanged) {
               "ReaptTimes=2", "ReaptType=1", "[MacroProfile1]", "Name=One", "Macro=" + ZeroStruct(),
               "ReaptTimes=0", "ReaptType=0", "[MacroProfile3]", "Name=Three", "Macro=" + ZeroStruct(),
               "ReaptTimes=0", "ReaptType=0"});
-    WriteBytes(MacroSettingsPath(), file);
+    WriteBytes(paths.macro, file);
     MacroStore store;
-    LoadAllMacros(store);
+    LoadStore(store, paths.macro);
     ASSERT_EQ(store.Count(), 3);
     EXPECT_EQ(store.names[0], u"Five");
     EXPECT_EQ(store.names[1], u"One");  // missing key "1": section number 1
@@ -28,8 +28,8 @@ TEST_F(MacroStoreTest, LoadsListOrderFromTheIndexAndRewritesItUnchanged) {
     EXPECT_EQ(store.names[2], u"Three");
     EXPECT_EQ(store.repeats[0].type, 1);
     EXPECT_EQ(store.repeats[0].times, 2);
-    ASSERT_TRUE(SaveMacros(store, -1, {}));
-    EXPECT_EQ(ReadBytes(MacroSettingsPath()), Crlf({"[Setting]",
+    ASSERT_TRUE(SaveStore(store, paths.macro));
+    EXPECT_EQ(ReadBytes(paths.macro), Crlf({"[Setting]",
                                                     "Total=3",
                                                     "0=5",
                                                     "1=1",
@@ -65,12 +65,12 @@ TEST_F(MacroStoreTest, DamagedStoresLoadWithoutOverrunning) {
         {"text total", Crlf({"[Setting]", "Total=many"}), 0},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(MacroSettingsPath());
+        std::filesystem::remove(paths.macro);
         if (!c.file.empty()) {
-            WriteBytes(MacroSettingsPath(), c.file);
+            WriteBytes(paths.macro, c.file);
         }
         MacroStore store;
-        LoadAllMacros(store);
+        LoadStore(store, paths.macro);
         EXPECT_EQ(store.Count(), c.count) << c.what;
     }
 }
@@ -78,11 +78,11 @@ TEST_F(MacroStoreTest, DamagedStoresLoadWithoutOverrunning) {
 TEST_F(MacroStoreTest, ABadEventValueGivesAnEmptyMacro) {
     std::string bad = ZeroStruct();
     bad[0] = '1';  // checksum no longer matches
-    WriteBytes(MacroSettingsPath(), Crlf({"[Setting]", "Total=2", "[MacroProfile0]", "Macro=" + bad,
+    WriteBytes(paths.macro, Crlf({"[Setting]", "Total=2", "[MacroProfile0]", "Macro=" + bad,
                                           "[MacroProfile1]", "Macro=1100"}));
     MacroStore store;
     store.events[0].events[0] = {9, 0, 1};
-    LoadAllMacros(store);
+    LoadStore(store, paths.macro);
     EXPECT_EQ(CountEvents(store.events[0]), 0);
     EXPECT_EQ(CountEvents(store.events[1]), 0);
     EXPECT_EQ(store.names[0], u"");
@@ -95,17 +95,17 @@ TEST_F(MacroStoreTest, DeletingTheFirstOfThreeDropsItsSection) {
         store.sectionNumbers[i] = i;
         store.events[i].events[0] = {static_cast<uint8_t>(20 + i), 0, 1};
     }
-    ASSERT_TRUE(SaveMacros(store, -1, {}));
-    ASSERT_TRUE(DeleteMacro(store, 0));
+    ASSERT_TRUE(SaveStore(store, paths.macro));
+    ASSERT_EQ(RemoveEntry(store, 0, paths.macro), StoreRemoveResult::Removed);
     EXPECT_EQ(store.sectionNumbers[2], -1);
     EXPECT_EQ(store.events[2].events[0].code, 0);
     MacroStore reread;
-    LoadAllMacros(reread);
+    LoadStore(reread, paths.macro);
     ASSERT_EQ(reread.Count(), 2);
     EXPECT_EQ(reread.names[0], u"b");
     EXPECT_EQ(reread.sectionNumbers[0], 1);
     EXPECT_EQ(reread.events[1].events[0].code, 22);
-    const IniDocument doc = LoadIniDocument(MacroSettingsPath()).document;
+    const IniDocument doc = LoadIniDocument(paths.macro).document;
     EXPECT_FALSE(doc.HasSection(u"MacroProfile0"));
     EXPECT_EQ(doc.GetInt(u"Setting", u"Total", -1), 2);
 }
@@ -138,12 +138,12 @@ TEST_F(MacroStoreTest, ExportThenImportAppendsACopyWithSuffixedName) {
     store.repeats[0] = {1, 5};
     const auto file = dir / "a.mac";
     WriteBytes(file, Crlf({"; mine", "[Other]", "k=v", "[MacroProfile]", "Name=old"}));
-    ASSERT_TRUE(ExportMacro(store, 0, file));
+    ASSERT_TRUE(ExportEntry(store, 0, file));
     const IniDocument exported = LoadIniDocument(file).document;
     EXPECT_EQ(exported.GetString(u"Other", u"k", u""), u"v");
     EXPECT_EQ(exported.GetString(u"MacroProfile", u"Name", u""), u"A");
 
-    ASSERT_EQ(ImportMacro(store, file, u"Macro"), MacroImportResult::Imported);
+    ASSERT_EQ(ImportEntry(store, file, paths.macro), StoreImportResult::Imported);
     ASSERT_EQ(store.Count(), 3);
     EXPECT_EQ(store.names[2], u"A-1-1");
     EXPECT_EQ(store.sectionNumbers[2], 2);
@@ -151,7 +151,7 @@ TEST_F(MacroStoreTest, ExportThenImportAppendsACopyWithSuffixedName) {
     EXPECT_EQ(store.repeats[2].type, 1);
     EXPECT_EQ(store.repeats[2].times, 5);
     MacroStore reread;
-    LoadAllMacros(reread);
+    LoadStore(reread, paths.macro);
     EXPECT_EQ(reread.names, store.names);
 }
 
@@ -161,16 +161,16 @@ TEST_F(MacroStoreTest, ImportRefusesAFullStoreAndReadsAnEmptyFileAsAnEmptyMacro)
         store.names.push_back(u"x");
         store.sectionNumbers[i] = i;
     }
-    EXPECT_EQ(ImportMacro(store, dir / "none.mac", u"M"), MacroImportResult::StoreFull);
+    EXPECT_EQ(ImportEntry(store, dir / "none.mac", paths.macro), StoreImportResult::StoreFull);
     store.Clear();
-    EXPECT_EQ(ImportMacro(store, dir / "none.mac", u"M"), MacroImportResult::FileMissing);
+    EXPECT_EQ(ImportEntry(store, dir / "none.mac", paths.macro), StoreImportResult::FileMissing);
     // A file of another kind (a recoil export here) adds nothing and leaves the store's bytes alone.
-    ASSERT_TRUE(SaveMacros(store, -1, {}));
-    const std::string before = ReadBytes(MacroSettingsPath());
+    ASSERT_TRUE(SaveStore(store, paths.macro));
+    const std::string before = ReadBytes(paths.macro);
     WriteBytes(dir / "foreign.mac", Crlf({"[BulletProfile]", "Name=Spray", "BulletNum=-1"}));
-    EXPECT_EQ(ImportMacro(store, dir / "foreign.mac", u"M"), MacroImportResult::NotAMacroFile);
+    EXPECT_EQ(ImportEntry(store, dir / "foreign.mac", paths.macro), StoreImportResult::WrongKindOfFile);
     EXPECT_EQ(store.Count(), 0);
-    EXPECT_EQ(ReadBytes(MacroSettingsPath()), before);
+    EXPECT_EQ(ReadBytes(paths.macro), before);
 }
 
 TEST_F(MacroStoreTest, EditorSaveRegistersANewMacroOnce) {
@@ -179,15 +179,15 @@ TEST_F(MacroStoreTest, EditorSaveRegistersANewMacroOnce) {
     macro.sectionNumber = 4;
     macro.events.events[0] = {20, 0, 1};
     bool registerInIndex = true;
-    ASSERT_TRUE(SaveEditedMacro(macro, registerInIndex));
+    ASSERT_TRUE(SaveEntry(macro, paths.macro, registerInIndex));
     EXPECT_FALSE(registerInIndex);
-    ASSERT_TRUE(SaveEditedMacro(macro, registerInIndex));
+    ASSERT_TRUE(SaveEntry(macro, paths.macro, registerInIndex));
     EXPECT_EQ(
-        ReadBytes(MacroSettingsPath()).substr(0, 60),
+        ReadBytes(paths.macro).substr(0, 60),
         Crlf({"[Setting]", "0=4", "Total=1", "[MacroProfile4]", "Name=New", "ReaptTimes=0"}).substr(0, 60));
-    EXPECT_EQ(SectionNumberAt(0), 4);
-    EXPECT_EQ(SectionNumberAt(1), -1);
-    EXPECT_EQ(MacroName(4), u"New");
+    EXPECT_EQ(StoreIndexAt(paths.macro, 0), 4);
+    EXPECT_EQ(StoreIndexAt(paths.macro, 1), -1);
+    EXPECT_EQ(ReadMacroRecord(paths.macro, 4).name, u"New");
 }
 
 // A damaged store in, the bytes after one load and one rewrite out: nothing
@@ -233,22 +233,22 @@ TEST_F(MacroStoreTest, DamagedStoresAreRepairedWithoutLosingWhatTheyHold) {
              Crlf({"[MacroProfile1]", "Name=new", "ReaptTimes=0", "ReaptType=0", "Macro=" + ZeroStruct()}),
          true},
     };
-    const std::filesystem::path copy = MacroSettingsPath().string() + ".damaged";
+    const std::filesystem::path copy = paths.macro.string() + ".damaged";
     for (const Case& c : cases) {
         std::filesystem::remove(copy);
-        WriteBytes(MacroSettingsPath(), c.file);
+        WriteBytes(paths.macro, c.file);
         MacroStore store;
-        ASSERT_EQ(LoadAllMacros(store), IniReadStatus::Ok) << c.what;
+        ASSERT_EQ(LoadStore(store, paths.macro).status, IniReadStatus::Ok) << c.what;
         if (c.action == Action::Rewrite) {
-            ASSERT_TRUE(SaveMacros(store, -1, {})) << c.what;
+            ASSERT_TRUE(SaveStore(store, paths.macro)) << c.what;
         } else {
             MacroRecord macro;
             macro.name = u"new";
             macro.sectionNumber = FreeSectionNumber(store);
             bool registerInIndex = true;
-            ASSERT_TRUE(SaveEditedMacro(macro, registerInIndex)) << c.what;
+            ASSERT_TRUE(SaveEntry(macro, paths.macro, registerInIndex)) << c.what;
         }
-        EXPECT_EQ(ReadBytes(MacroSettingsPath()), c.expected) << c.what;
+        EXPECT_EQ(ReadBytes(paths.macro), c.expected) << c.what;
         EXPECT_EQ(!store.damage.empty(), c.damaged) << c.what;
         if (c.damaged) {
             EXPECT_EQ(ReadBytes(copy), c.file) << c.what;
@@ -260,28 +260,28 @@ TEST_F(MacroStoreTest, DamagedStoresAreRepairedWithoutLosingWhatTheyHold) {
 }
 
 TEST_F(MacroStoreTest, DamagedCopiesNeverReplaceAnOlderDifferentOne) {
-    const std::filesystem::path first = MacroSettingsPath().string() + ".damaged";
-    WriteBytes(MacroSettingsPath(), "one\r\n");
+    const std::filesystem::path first = paths.macro.string() + ".damaged";
+    WriteBytes(paths.macro, "one\r\n");
     MacroStore store;
-    LoadAllMacros(store);
-    LoadAllMacros(store);  // the same damage again: no second copy
-    WriteBytes(MacroSettingsPath(), "two\r\n");
-    LoadAllMacros(store);
+    LoadStore(store, paths.macro);
+    LoadStore(store, paths.macro);  // the same damage again: no second copy
+    WriteBytes(paths.macro, "two\r\n");
+    LoadStore(store, paths.macro);
     EXPECT_EQ(ReadBytes(first), "one\r\n");
-    EXPECT_EQ(ReadBytes(MacroSettingsPath().string() + ".damaged-2"), "two\r\n");
-    EXPECT_FALSE(std::filesystem::exists(MacroSettingsPath().string() + ".damaged-3"));
+    EXPECT_EQ(ReadBytes(paths.macro.string() + ".damaged-2"), "two\r\n");
+    EXPECT_FALSE(std::filesystem::exists(paths.macro.string() + ".damaged-3"));
 }
 
 TEST_F(MacroStoreTest, ANewMacroNeverOverwritesASectionInTheFile) {
-    WriteBytes(MacroSettingsPath(), Crlf({"[Setting]", "Total=0", "[MacroProfile0]", "Name=other"}));
+    WriteBytes(paths.macro, Crlf({"[Setting]", "Total=0", "[MacroProfile0]", "Name=other"}));
     MacroRecord macro;
     macro.name = u"new";
     macro.sectionNumber = 0;  // chosen from a list that did not know the section
     bool registerInIndex = true;
-    const WriteResult written = SaveEditedMacro(macro, registerInIndex);
+    const WriteResult written = SaveEntry(macro, paths.macro, registerInIndex);
     EXPECT_FALSE(written);
     EXPECT_TRUE(registerInIndex);
-    EXPECT_EQ(MacroName(0), u"other");
+    EXPECT_EQ(ReadMacroRecord(paths.macro, 0).name, u"other");
 }
 
 TEST(MacroEvents, CountStopsAtTheFirstZeroCode) {

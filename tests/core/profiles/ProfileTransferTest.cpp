@@ -52,7 +52,7 @@ TEST(ProfileNames, TheUniqueNameWalkRestartsAfterEachRename) {
 
 TEST_F(ProfileTransferTest, ExportAndImportKeepEveryFieldButTheName) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     MouseSettings& s = state.copies.working;
     ProfileSettings& p = s.Profiles[0];
     p.DPI_Cur = 5;
@@ -61,9 +61,9 @@ TEST_F(ProfileTransferTest, ExportAndImportKeepEveryFieldButTheName) {
     p.ButtonAssigned[2].sourceIndex = 0;
     SetFieldText(p.ExeName[4], u"game ü");
     Name(s, 0, u"Mine");
-    const std::string settingsBefore = ReadBytes(MouseSettingsPath());
+    const std::string settingsBefore = ReadBytes(paths.mouse);
     ASSERT_TRUE(ExportProfile(s, dir / "Fast.ini"));
-    EXPECT_EQ(ReadBytes(MouseSettingsPath()), settingsBefore);  // export never touches the settings file
+    EXPECT_EQ(ReadBytes(paths.mouse), settingsBefore);  // export never touches the settings file
 
     static ProfileSettings exported;
     exported = p;
@@ -85,7 +85,7 @@ TEST_F(ProfileTransferTest, ExportAndImportKeepEveryFieldButTheName) {
 
 TEST_F(ProfileTransferTest, ImportOfAFileWithoutTheSectionGivesDefaults) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     WriteBytes(dir / "Other.ini", "[Nothing]\r\nDPI_Cur=1\r\n");
     state.copies.working.Profiles[0].DPI_Cur = 6;
     ASSERT_EQ(ImportProfile(state, dir / "Other.ini"), ProfileImportResult::Imported);
@@ -97,7 +97,7 @@ TEST_F(ProfileTransferTest, ImportOfAFileWithoutTheSectionGivesDefaults) {
 
 TEST_F(ProfileTransferTest, RestoreDefaultsChangesOnlyTheWorkingCopy) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     MouseSettings& s = state.copies.working;
     s.Current = 1;
     s.Profiles[1].DPI_Cur = 0;
@@ -105,15 +105,15 @@ TEST_F(ProfileTransferTest, RestoreDefaultsChangesOnlyTheWorkingCopy) {
     s.Profiles[1].light_bright = 1;
     s.Profiles[1].GamingMode = 1;
     SetFieldText(s.BGFilesPath, u"/pics/bg.jpg");
-    ASSERT_TRUE(SaveSettings(s, MouseSettingsPath()));
-    const std::string saved = ReadBytes(MouseSettingsPath());
+    ASSERT_TRUE(SaveSettings(s, paths.mouse));
+    const std::string saved = ReadBytes(paths.mouse);
     RestoreDefaults(s);
     EXPECT_EQ(s.Profiles[1].DPI_Cur, 3);
     EXPECT_EQ(s.Profiles[1].POLLRATE_VALUE, 2);
     EXPECT_EQ(s.Profiles[1].light_bright, 5);
     EXPECT_EQ(s.Profiles[1].GamingMode, 1);  // left alone by the reset, and valid
     EXPECT_EQ(FieldText(s.BGFilesPath), u"");
-    EXPECT_EQ(ReadBytes(MouseSettingsPath()), saved);
+    EXPECT_EQ(ReadBytes(paths.mouse), saved);
 }
 
 // The window names unnamed slots "Profile N" before the user can import, so
@@ -147,7 +147,7 @@ TEST_F(ProfileTransferTest, ImportComparesWithTheDefaultNamesTheWindowShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         AppState& state = FreshState();
-        GetAllSetting(state, {});
+        GetAllSetting(state);
         MouseSettings& s = state.copies.working;
         ASSERT_TRUE(ExportProfile(s, dir / c.file));
         s.Totle = c.totle;
@@ -172,7 +172,7 @@ TEST_F(ProfileTransferTest, ImportComparesWithTheDefaultNamesTheWindowShows) {
 
 TEST_F(ProfileTransferTest, CancelledDialogsChangeNothing) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     GivenPathDialogs dialogs;
     EXPECT_FALSE(ExportProfileWithDialog(state.copies.working, dialogs));
     EXPECT_EQ(dialogs.asked, &kExportProfileDialog);

@@ -64,44 +64,44 @@ TEST(RecoilFieldRules, SpinStepsStayInRange) {
 using RecoilEditingStoreTest = test::TempSettingsDir;
 
 TEST_F(RecoilEditingStoreTest, ANewSequenceSavedUnchangedHasOneDefaultShotAndIsListedOnce) {
-    ASSERT_TRUE(CreateRecoilPresets());
+    ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
     RecoilTable table;
-    GetBulletSetting(table);
+    LoadStore(table, paths.bullet);
     RecoilEditorModel editor;
-    editor.SetupNew(table, u"Recoil");
+    editor.SetupNew(paths.bullet, table, u"Recoil");
     EXPECT_EQ(editor.id, 8);
     EXPECT_EQ(editor.name, u"Recoil 1");
     ASSERT_TRUE(editor.Save());
     ASSERT_TRUE(editor.Save());
     EXPECT_TRUE(editor.saved);
-    GetBulletSetting(table);
+    LoadStore(table, paths.bullet);
     ASSERT_EQ(table.Count(), 9);
-    const RecoilProfile stored = ReadRecoilRecord(8);
+    const RecoilProfile stored = ReadRecoilRecord(paths.bullet, 8);
     EXPECT_EQ(stored.shotCount, 1);
     EXPECT_EQ(DecodeRecoilSteps(stored.steps, 1)[0], (RecoilShot{100, 0, 0}));
     EXPECT_EQ(stored.steps.events[4].value, 50 * 256);
 
     RecoilEditorModel edit;
-    edit.SetupExisting(8);
+    edit.SetupExisting(paths.bullet, 8);
     EXPECT_TRUE(edit.nameEditable);
     edit.ChooseShotCount(2);  // three shots, then back to two: only two are saved
     edit.fields.At(1, ShotField::Delay) = u"20";
     edit.fields.At(2, ShotField::Delay) = u"30";
     edit.ChooseShotCount(1);
     ASSERT_TRUE(edit.Save());
-    EXPECT_EQ(ReadRecoilRecord(8).shotCount, 2);
-    EXPECT_EQ(DerivedShotCount(ReadRecoilRecord(8).steps), 2);
+    EXPECT_EQ(ReadRecoilRecord(paths.bullet, 8).shotCount, 2);
+    EXPECT_EQ(DerivedShotCount(ReadRecoilRecord(paths.bullet, 8).steps), 2);
 
     RecoilEditorModel preset;
-    preset.SetupExisting(0);
+    preset.SetupExisting(paths.bullet, 0);
     EXPECT_FALSE(preset.nameEditable);
     EXPECT_EQ(preset.fields.At(0, ShotField::Vertical), u"-27");
 }
 
 TEST_F(RecoilEditingStoreTest, SelectionShowsDerivedShotsAndConfirmWritesThem) {
-    ASSERT_TRUE(CreateRecoilPresets());
+    ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
     RecoilSelectionModel sel;
-    sel.Open(-1, 0, 1);
+    sel.Open(paths.bullet, -1, 0, 1);
     EXPECT_EQ(sel.position, 0);
     EXPECT_EQ(sel.shotCount, 1);
     sel.ChooseShotCount(2);
@@ -114,11 +114,11 @@ TEST_F(RecoilEditingStoreTest, SelectionShowsDerivedShotsAndConfirmWritesThem) {
     EXPECT_EQ(sel.loopMode, 2);
     ASSERT_TRUE(sel.Confirm(u"4"));
     EXPECT_EQ(sel.repeatCount, 4);
-    const RecoilProfile stored = ReadRecoilRecord(0);
+    const RecoilProfile stored = ReadRecoilRecord(paths.bullet, 0);
     EXPECT_EQ(stored.shotCount, 3);
     EXPECT_EQ(DerivedShotCount(stored.steps), 3);
     RecoilTable table;
-    GetBulletSetting(table);
+    LoadStore(table, paths.bullet);
     EXPECT_EQ(std::memcmp(&table.steps[0], &sel.steps, sizeof(RecoilSteps)), 0);
 
     sel.position = -1;

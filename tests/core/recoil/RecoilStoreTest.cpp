@@ -30,7 +30,7 @@ std::string StructText(const std::vector<int>& leading) {
 }
 
 TEST_F(RecoilStoreTest, ANewStoreHoldsTheEightPresetsByteForByte) {
-    ASSERT_TRUE(CreateRecoilPresets());
+    ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
     const char* names[] = {"VECTOR", "UZI", "TOMPSON", "UNP9", "AKR", "M16", "SCAR-L", "M4"};
     const int vertical[] = {27, 18, 30, 28, 30, 28, 22, 30};
     std::string expected = "[Setting]\r\n0=0\r\nTotal=8\r\n";
@@ -44,10 +44,10 @@ TEST_F(RecoilStoreTest, ANewStoreHoldsTheEightPresetsByteForByte) {
                                                       0,     0, 255, 0, 40,  0, 12, 0, vertical[i], 50}) +
             "\r\n";
     }
-    EXPECT_EQ(ReadBytes(BulletSettingsPath()), expected);
+    EXPECT_EQ(ReadBytes(paths.bullet), expected);
 
     RecoilTable table;
-    GetBulletSetting(table);
+    LoadStore(table, paths.bullet);
     ASSERT_EQ(table.Count(), 8);
     for (int i = 0; i < 8; ++i) {
         const auto shots = DecodeRecoilSteps(table.steps[i], DerivedShotCount(table.steps[i]));
@@ -104,15 +104,14 @@ RecoilTable TwelveProfiles() {
 }
 
 TEST_F(RecoilStoreTest, DeletingRewritesTheStoreWithoutRepeatKeys) {
-    ASSERT_TRUE(CreateRecoilPresets());
+    ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
     RecoilTable table = TwelveProfiles();
-    EXPECT_EQ(DeleteRecoilProfile(table, 3, false), RecoilDeleteResult::Preset);
-    EXPECT_EQ(DeleteRecoilProfile(table, 9, true), RecoilDeleteResult::InUse);
+    EXPECT_EQ(RemoveEntry(table, 3, paths.bullet), StoreRemoveResult::Preset);
     EXPECT_EQ(table.Count(), 12);
-    EXPECT_EQ(DeleteRecoilProfile(table, 9, false), RecoilDeleteResult::Deleted);
+    EXPECT_EQ(RemoveEntry(table, 9, paths.bullet), StoreRemoveResult::Removed);
     EXPECT_EQ(table.Count(), 11);
     EXPECT_EQ(table.ids[9], 10);
-    const IniDocument doc = LoadIniDocument(BulletSettingsPath()).document;
+    const IniDocument doc = LoadIniDocument(paths.bullet).document;
     EXPECT_EQ(doc.GetInt(u"Setting", u"Total", 0), 11);
     EXPECT_FALSE(doc.HasSection(u"BulletProfile9"));
     for (int i = 0; i < 11; ++i) {
@@ -125,26 +124,26 @@ TEST_F(RecoilStoreTest, DeletingRewritesTheStoreWithoutRepeatKeys) {
 
 TEST_F(RecoilStoreTest, ExportAndImportRoundTripWithASuffixedName) {
     RecoilTable table = TwelveProfiles();
-    ASSERT_TRUE(WriteRecoilStore(table, -1, {}));
+    ASSERT_TRUE(SaveStore(table, paths.bullet));
     const auto file = dir / "x.mmac";
-    ASSERT_TRUE(ExportRecoilProfile(table, 10, file));
+    ASSERT_TRUE(ExportEntry(table, 10, file));
     EXPECT_EQ(LoadIniDocument(file).document.GetInt(u"BulletProfile", u"BulletNum", 0), -1);
-    ASSERT_EQ(ImportRecoilProfile(table, file, u"Recoil"), RecoilImportResult::Imported);
+    ASSERT_EQ(ImportEntry(table, file, paths.bullet), StoreImportResult::Imported);
     EXPECT_EQ(table.names[12], u"Pk-1");
     EXPECT_EQ(table.ids[12], 12);
     EXPECT_EQ(std::memcmp(&table.steps[12], &table.steps[10], sizeof(RecoilSteps)), 0);
     RecoilTable reread;
-    GetBulletSetting(reread);
+    LoadStore(reread, paths.bullet);
     EXPECT_EQ(reread.names, table.names);
     EXPECT_EQ(std::memcmp(&reread.steps[12], &table.steps[10], sizeof(RecoilSteps)), 0);
 
     // A file of another kind adds nothing and leaves the store's bytes alone.
-    const std::string before = ReadBytes(BulletSettingsPath());
+    const std::string before = ReadBytes(paths.bullet);
     WriteBytes(dir / "foreign.mmac", "[MacroProfile]\r\nName=Combo\r\n");
-    EXPECT_EQ(ImportRecoilProfile(table, dir / "foreign.mmac", u"Recoil"), RecoilImportResult::NotARecoilFile);
+    EXPECT_EQ(ImportEntry(table, dir / "foreign.mmac", paths.bullet), StoreImportResult::WrongKindOfFile);
     EXPECT_EQ(table.Count(), 13);
-    EXPECT_EQ(ReadBytes(BulletSettingsPath()), before);
-    EXPECT_EQ(ImportRecoilProfile(table, dir / "missing.mmac", u"Recoil"), RecoilImportResult::FileMissing);
+    EXPECT_EQ(ReadBytes(paths.bullet), before);
+    EXPECT_EQ(ImportEntry(table, dir / "missing.mmac", paths.bullet), StoreImportResult::FileMissing);
 }
 
 TEST_F(RecoilStoreTest, TableLimitsIdsNamesAndLabels) {
@@ -159,50 +158,50 @@ TEST_F(RecoilStoreTest, TableLimitsIdsNamesAndLabels) {
         table.ids[table.Count()] = 100 + table.Count();
         table.names.push_back(u"x");
     }
-    EXPECT_EQ(ImportRecoilProfile(table, dir / "any.mmac", u"R"), RecoilImportResult::StoreFull);
+    EXPECT_EQ(ImportEntry(table, dir / "any.mmac", paths.bullet), StoreImportResult::StoreFull);
 
-    ASSERT_TRUE(CreateRecoilPresets());
-    EXPECT_EQ(RecoilIdAt(-1), -1);
-    EXPECT_EQ(RecoilIdAt(3), 3);
-    EXPECT_EQ(RecoilIdAt(30), -1);
-    EXPECT_EQ(RecoilDisplayName(2, u"Recoil"), u"TOMPSON");
-    EXPECT_EQ(RecoilDisplayName(-1, u"Recoil"), u"Recoil");
-    EXPECT_EQ(RecoilDisplayName(19, u"Recoil"), u"Recoil 20");
+    ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
+    EXPECT_EQ(StoreIndexAt(paths.bullet, -1), -1);
+    EXPECT_EQ(StoreIndexAt(paths.bullet, 3), 3);
+    EXPECT_EQ(StoreIndexAt(paths.bullet, 30), -1);
+    EXPECT_EQ(StoredEntryName(paths.bullet, kRecoilStoreKind, 2, u"Recoil"), u"TOMPSON");
+    EXPECT_EQ(StoredEntryName(paths.bullet, kRecoilStoreKind, -1, u"Recoil"), u"Recoil");
+    EXPECT_EQ(StoredEntryName(paths.bullet, kRecoilStoreKind, 19, u"Recoil"), u"Recoil 20");
 }
 
 TEST_F(RecoilStoreTest, AbsurdTotalsLoadAtMostAHundredProfiles) {
-    WriteBytes(BulletSettingsPath(), "[Setting]\r\nTotal=2147483647\r\n0=3\r\n");
+    WriteBytes(paths.bullet, "[Setting]\r\nTotal=2147483647\r\n0=3\r\n");
     RecoilTable table;
-    GetBulletSetting(table);
+    LoadStore(table, paths.bullet);
     // Position 3 would name section 3 a second time: listed once.
     EXPECT_EQ(table.Count(), kMaxRecoilProfiles - 1);
     EXPECT_EQ(table.ids[0], 3);
     EXPECT_EQ(table.ids[98], 99);
-    WriteBytes(BulletSettingsPath(), "[Setting]\r\nTotal=-2\r\n");
-    GetBulletSetting(table);
+    WriteBytes(paths.bullet, "[Setting]\r\nTotal=-2\r\n");
+    LoadStore(table, paths.bullet);
     EXPECT_EQ(table.Count(), 0);
 }
 
 TEST_F(RecoilStoreTest, AStoreWithoutIndexKeepsItsPresetsAndUndecodableSteps) {
-    ASSERT_TRUE(CreateRecoilPresets());
-    IniDocument doc = LoadIniDocument(BulletSettingsPath()).document;
+    ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
+    IniDocument doc = LoadIniDocument(paths.bullet).document;
     doc.DeleteSection(u"Setting");
     std::string bad = StructText({1, 2});
     bad[0] = 'F';
     doc.WriteString(u"BulletProfile12", u"Name", u"mine");
     doc.WriteString(u"BulletProfile12", u"Macro", AsciiToUtf16(bad));
-    WriteBytes(BulletSettingsPath(), doc.Serialize());
+    WriteBytes(paths.bullet, doc.Serialize());
 
     RecoilTable table;
-    GetBulletSetting(table);
+    LoadStore(table, paths.bullet);
     ASSERT_EQ(table.Count(), kPresetCount + 1);
     EXPECT_EQ(table.ids[kPresetCount], 12);
     EXPECT_EQ(table.names[kPresetCount], u"mine");
     EXPECT_FALSE(table.damage.empty());
-    EXPECT_EQ(ReadBytes(BulletSettingsPath().string() + ".damaged"), doc.Serialize());
+    EXPECT_EQ(ReadBytes(paths.bullet.string() + ".damaged"), doc.Serialize());
 
-    ASSERT_TRUE(WriteRecoilStore(table, -1, {}));
-    const IniDocument rewritten = LoadIniDocument(BulletSettingsPath()).document;
+    ASSERT_TRUE(SaveStore(table, paths.bullet));
+    const IniDocument rewritten = LoadIniDocument(paths.bullet).document;
     EXPECT_EQ(rewritten.GetInt(u"Setting", u"Total", -1), kPresetCount + 1);
     EXPECT_EQ(rewritten.GetString(u"BulletProfile12", u"Macro", u""), AsciiToUtf16(bad));
     EXPECT_EQ(rewritten.GetString(u"BulletProfile7", u"Macro", u""),
@@ -210,16 +209,16 @@ TEST_F(RecoilStoreTest, AStoreWithoutIndexKeepsItsPresetsAndUndecodableSteps) {
 }
 
 TEST_F(RecoilStoreTest, ApplyCopiesTheSequenceIntoTheButton) {
-    ASSERT_TRUE(CreateRecoilPresets());
+    ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
     ButtonAssignment entry{};
     entry.functionType = kFuncRecoil;
     entry.sourceIndex = 0;
-    EXPECT_EQ(LoadRecoilIntoButton(entry), 5);
+    EXPECT_EQ(LoadRecoilIntoButton(entry, LoadIniDocument(paths.bullet).document), 5);
     entry.sourceIndex = 55;  // deleted
-    EXPECT_EQ(LoadRecoilIntoButton(entry), 0);
+    EXPECT_EQ(LoadRecoilIntoButton(entry, LoadIniDocument(paths.bullet).document), 0);
     entry.sourceIndex = -1;
     entry.stepCount = 7;
-    EXPECT_EQ(LoadRecoilIntoButton(entry), 7);
+    EXPECT_EQ(LoadRecoilIntoButton(entry, LoadIniDocument(paths.bullet).document), 7);
 }
 
 }  // namespace

@@ -527,7 +527,7 @@ TEST_F(MainWindowUiTest, ApplyThatCannotWriteTellsWhyAndKeepsTheWork) {
     SettingsPaths gone{config_.path().toStdString() + "/missing/ZurideVizav",
                        config_.path().toStdString() + "/missing/MacroSetting",
                        config_.path().toStdString() + "/missing/BulletSetting"};
-    SetSettingsPaths(gone);
+    w.State().paths = gone;
     Profile().Mouse_Speed = 8;
     EXPECT_FALSE(w.Apply());
     ASSERT_EQ(failures.size(), 1u);
@@ -538,7 +538,7 @@ TEST_F(MainWindowUiTest, ApplyThatCannotWriteTellsWhyAndKeepsTheWork) {
     // OK with a failing write keeps the window open.
     Click(w.MainButton(4));
     EXPECT_TRUE(w.isVisible());
-    SetSettingsPaths(DefaultSettingsPaths());
+    w.State().paths = DefaultSettingsPaths();
 }
 
 TEST_F(MainWindowUiTest, BackgroundAndProfilePicturesComeFromTheDialogAndBadFilesShowTheBuiltIn) {

@@ -27,7 +27,7 @@ class MacroEditorTest : public MacroWindowTest {
   protected:
     // Opens the editor over store at position (kNewMacro for a new macro).
     void Open(const MacroStore& store, int position) {
-        window_ = std::make_unique<MacroEditorWindow>(store, position);
+        window_ = std::make_unique<MacroEditorWindow>(store, paths.macro, position);
         window_->showWarning = [this](int code) { warnings.push_back(code); };
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -372,7 +372,7 @@ TEST_F(MacroEditorTest, SavingANewMacroRegistersItOnceAndWritesItsSection) {
     EXPECT_TRUE(window_->Saved());
 
     MacroStore loaded;
-    ASSERT_EQ(LoadAllMacros(loaded), IniReadStatus::Ok);
+    ASSERT_EQ(LoadStore(loaded, paths.macro).status, IniReadStatus::Ok);
     ASSERT_EQ(loaded.Count(), 3);
     EXPECT_EQ(loaded.names[2], u"Macro 3");
     EXPECT_EQ(loaded.sectionNumbers[2], 1);  // the smallest free section number
@@ -386,7 +386,7 @@ TEST_F(MacroEditorTest, SavingANewMacroRegistersItOnceAndWritesItsSection) {
     Click(window_->RepeatModeButton(2));  // a count is stored only in mode 1
     Click(window_->SaveButton());
     MacroStore again;
-    ASSERT_EQ(LoadAllMacros(again), IniReadStatus::Ok);
+    ASSERT_EQ(LoadStore(again, paths.macro).status, IniReadStatus::Ok);
     ASSERT_EQ(again.Count(), 3);
     EXPECT_EQ(again.names[2], u"Renamed");
     EXPECT_EQ(again.repeats[2].type, 2);
@@ -410,7 +410,7 @@ TEST_F(MacroEditorTest, CancelAndTheCloseRequestWriteNothing) {
     for (bool storeExists : {true, false}) {
       for (bool byButton : {true, false}) {
         SCOPED_TRACE(testing::Message() << "store " << storeExists << ", cancel button " << byButton);
-        std::filesystem::remove(MacroSettingsPath());
+        std::filesystem::remove(paths.macro);
         MacroStore store;
         if (storeExists) {
             store = WriteStore({{u"Keep", 0, {P(kCodeA), R(kCodeA)}}});
@@ -430,7 +430,7 @@ TEST_F(MacroEditorTest, CancelAndTheCloseRequestWriteNothing) {
             EXPECT_FALSE(window_->isVisible());
             EXPECT_FALSE(window_->Saved());
             EXPECT_EQ(StoreBytes(), before);
-            EXPECT_EQ(std::filesystem::exists(MacroSettingsPath()), storeExists);
+            EXPECT_EQ(std::filesystem::exists(paths.macro), storeExists);
         }
       }
     }
@@ -448,11 +448,12 @@ TEST_F(MacroEditorTest, EnterAndEscapeNeitherSaveNorClose) {
         }
     }
     EXPECT_FALSE(window_->Saved());
-    EXPECT_FALSE(std::filesystem::exists(MacroSettingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(paths.macro));
 }
 
 TEST_F(MacroEditorTest, RunMacroEditorReloadsTheListOnlyAfterASave) {
     auto state = std::make_unique<AppState>();
+    state->paths = paths;
     state->macros = WriteStore({{u"First", 0, {P(kCodeA), R(kCodeA)}}});
     for (bool save : {false, true}) {
         SCOPED_TRACE(save);
@@ -480,15 +481,15 @@ TEST_F(MacroEditorTest, RunMacroEditorReloadsTheListOnlyAfterASave) {
 TEST_F(MacroEditorTest, AnUnreadableSectionOpensAsAnEmptyMacroWithItsName) {
     WriteStore({{u"Broken", 3, {P(kCodeA), R(kCodeA)}}});
     // Damage the event block's checksum.
-    IniLoadResult loaded = LoadIniDocument(MacroSettingsPath());
+    IniLoadResult loaded = LoadIniDocument(paths.macro);
     ASSERT_EQ(loaded.status, IniReadStatus::Ok);
     std::u16string block = loaded.document.GetString(u"MacroProfile3", u"Macro", u"");
     block.back() = block.back() == u'0' ? u'1' : u'0';
     loaded.document.WriteString(u"MacroProfile3", u"Macro", block);
-    ASSERT_TRUE(SaveIniDocument(MacroSettingsPath(), loaded.document));
+    ASSERT_TRUE(SaveIniDocument(paths.macro, loaded.document));
 
     MacroStore store;
-    LoadAllMacros(store);
+    LoadStore(store, paths.macro);
     Open(store, 0);
     EXPECT_EQ(window_->NameField()->text(), "Broken");
     EXPECT_TRUE(Recorded().empty());
@@ -528,7 +529,7 @@ TEST_F(MacroEditorTest, TypedFieldValuesAreLimited) {
 
 TEST_F(MacroEditorTest, AStoreThatCannotBeReadIsNotRewrittenBySave) {
     // A store file that exists but cannot be read (a folder in its place).
-    std::filesystem::create_directories(MacroSettingsPath());
+    std::filesystem::create_directories(paths.macro);
     OpenNew();
     Record();
     Stroke(kVkA, 10, 10);
@@ -536,7 +537,7 @@ TEST_F(MacroEditorTest, AStoreThatCannotBeReadIsNotRewrittenBySave) {
     Click(window_->SaveButton());
     EXPECT_TRUE(window_->isVisible());  // nothing typed is lost
     EXPECT_FALSE(window_->Saved());
-    EXPECT_TRUE(std::filesystem::is_directory(MacroSettingsPath()));
+    EXPECT_TRUE(std::filesystem::is_directory(paths.macro));
 }
 
 }  // namespace

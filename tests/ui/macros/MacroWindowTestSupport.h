@@ -67,7 +67,8 @@ class MacroWindowTest : public ::testing::Test {
         LoadSkinFontFace();
         SetControlClock(&clock);
         SetSkinErrorReporter([this](QWidget*) { ++skinErrors; });
-        SetSettingsPaths({dir / "ZurideVizav", dir / "MacroSetting", dir / "BulletSetting"});
+        paths = {dir / "ZurideVizav", dir / "MacroSetting", dir / "BulletSetting"};
+        SetSettingsPaths(paths);
     }
     void TearDown() override {
         SetControlClock(nullptr);
@@ -83,10 +84,10 @@ class MacroWindowTest : public ::testing::Test {
             std::copy(macros[i].events.begin(), macros[i].events.end(), store.events[i].events);
             store.repeats[i] = macros[i].repeat;
         }
-        EXPECT_TRUE(SaveMacros(store, -1, {}).Ok());
+        EXPECT_TRUE(SaveStore(store, paths.macro).Ok());
         return store;
     }
-    std::string StoreBytes() const { return ReadFileBytes(MacroSettingsPath()); }
+    std::string StoreBytes() const { return ReadFileBytes(paths.macro); }
 
     // A skinned button's click, past the buttons' click debounce.
     void Click(BitmapButton* button) {
@@ -98,6 +99,7 @@ class MacroWindowTest : public ::testing::Test {
     ManualClock clock;
     int skinErrors = 0;
     TempDir dir{"zv-macrowin-"};
+    SettingsPaths paths;
 };
 
 }  // namespace zv::test

@@ -19,7 +19,7 @@ namespace {
 class RecoilEditorTest : public test::RecoilWindowTest {
   protected:
     std::unique_ptr<RecoilEditorWindow> Open(int position) {
-        auto window = std::make_unique<RecoilEditorWindow>(*state, paths, position);
+        auto window = std::make_unique<RecoilEditorWindow>(*state, position);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
@@ -56,7 +56,7 @@ TEST_F(RecoilEditorTest, ANewSequenceSavedUnchangedIsOneDefaultShotListedOnce) {
     ASSERT_EQ(state->recoil.Count(), 9);  // the window reloaded the main window's table
     EXPECT_EQ(state->recoil.names[8], window->NameField()->text().toStdU16String());
 
-    const RecoilProfile saved = ReadRecoilRecord(8);
+    const RecoilProfile saved = ReadRecoilRecord(paths.bullet, 8);
     EXPECT_EQ(saved.shotCount, 1);
     const uint8_t expected[20] = {1, 0, 1, 0, 255, 0, 1, 0, 1, 0, 0, 0, 255, 0, 100, 0, 12, 0, 0, 50};
     EXPECT_EQ(std::memcmp(&saved.steps, expected, sizeof expected), 0);
@@ -80,7 +80,7 @@ TEST_F(RecoilEditorTest, FewerShotsStoreOnlyTheRemainingOnesAndHiddenColumnsKeep
     EXPECT_EQ(grid.Field(2, ShotField::Delay)->text(), QStringLiteral("30"));
     Click(window->SaveButton());
 
-    const RecoilProfile saved = ReadRecoilRecord(8);
+    const RecoilProfile saved = ReadRecoilRecord(paths.bullet, 8);
     EXPECT_EQ(saved.shotCount, 2);
     EXPECT_EQ(DerivedShotCount(saved.steps), 2);
     EXPECT_EQ(DecodeRecoilSteps(saved.steps, 2)[1], (RecoilShot{20, 0, 0}));
@@ -94,7 +94,7 @@ TEST_F(RecoilEditorTest, PresetsKeepTheirNamesAndUserSequencesCanBeRenamed) {
     EXPECT_EQ(preset->Grid().Field(0, ShotField::Vertical)->text(), QStringLiteral("-28"));
     preset->Grid().Field(0, ShotField::Delay)->SetFieldText(QStringLiteral("55"));
     Click(preset->SaveButton());
-    const RecoilProfile savedPreset = ReadRecoilRecord(3);
+    const RecoilProfile savedPreset = ReadRecoilRecord(paths.bullet, 3);
     EXPECT_EQ(savedPreset.name, u"UNP9");
     EXPECT_EQ(DecodeRecoilSteps(savedPreset.steps, 1)[0], (RecoilShot{55, 0, -28}));
     EXPECT_EQ(savedPreset.steps.events[0].code, 5);  // presets press with id + 2
@@ -105,7 +105,7 @@ TEST_F(RecoilEditorTest, PresetsKeepTheirNamesAndUserSequencesCanBeRenamed) {
     ASSERT_TRUE(user->NameField()->isEnabled());
     user->NameField()->setText(QStringLiteral("Burst"));
     Click(user->SaveButton());
-    EXPECT_EQ(ReadRecoilRecord(8).name, u"Burst");
+    EXPECT_EQ(ReadRecoilRecord(paths.bullet, 8).name, u"Burst");
     EXPECT_EQ(state->recoil.names[8], u"Burst");
 }
 
@@ -201,8 +201,8 @@ TEST_F(RecoilEditorTest, ANewSequenceTakesAnotherIdWhenItsOwnWasSavedMeanwhile) 
     Click(first->SaveButton());
     Click(second->SaveButton());
     EXPECT_EQ(second->SequenceId(), 9);
-    EXPECT_EQ(ReadRecoilRecord(8).name, u"First");
-    EXPECT_EQ(ReadRecoilRecord(9).name, u"Second");
+    EXPECT_EQ(ReadRecoilRecord(paths.bullet, 8).name, u"First");
+    EXPECT_EQ(ReadRecoilRecord(paths.bullet, 9).name, u"Second");
     EXPECT_EQ(state->recoil.Count(), 10);
 }
 

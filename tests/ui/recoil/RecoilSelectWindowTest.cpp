@@ -32,7 +32,7 @@ class RecoilSelectTest : public test::RecoilWindowTest {
     }
     // A user-made sequence saved through the editor; returns its id.
     int CreateSequence(const QString& name, const QString& delay) {
-        RecoilEditorWindow editor(*state, paths, RecoilEditorWindow::kNewSequence);
+        RecoilEditorWindow editor(*state, RecoilEditorWindow::kNewSequence);
         editor.NameField()->setText(name);
         editor.Grid().Field(0, ShotField::Delay)->SetFieldText(delay);
         editor.Save();
@@ -72,7 +72,7 @@ TEST_F(RecoilSelectTest, MoreShotsShowZeroColumnsAndConfirmStoresThem) {
     Click(window->ConfirmButton());
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(window->Answer().position, 0);
-    const RecoilProfile stored = ReadRecoilRecord(0);
+    const RecoilProfile stored = ReadRecoilRecord(paths.bullet, 0);
     EXPECT_EQ(stored.shotCount, 3);
     EXPECT_EQ(DerivedShotCount(stored.steps), 3);
     EXPECT_EQ(DecodeRecoilSteps(stored.steps, 3)[2], (RecoilShot{0, 7, 0}));
@@ -105,7 +105,7 @@ TEST_F(RecoilSelectTest, AUserSequenceIsPreselectedWhereItIsListedNotAtItsId) {
     const int kept = CreateSequence(QStringLiteral("Kept"), QStringLiteral("77"));
     ASSERT_EQ(removed, 8);
     ASSERT_EQ(kept, 9);
-    ASSERT_EQ(DeleteRecoilProfile(state->recoil, 8, false), RecoilDeleteResult::Deleted);
+    ASSERT_EQ(RemoveEntry(state->recoil, 8, paths.bullet), StoreRemoveResult::Removed);
 
     FunctionChoice choice;  // the button already carries "Kept"
     choice.preset = true;
@@ -119,7 +119,7 @@ TEST_F(RecoilSelectTest, AUserSequenceIsPreselectedWhereItIsListedNotAtItsId) {
 
     QTest::keyClick(window.get(), Qt::Key_Return);  // Enter confirms, writing like the button
     EXPECT_EQ(window->result(), QDialog::Accepted);
-    EXPECT_EQ(RecoilIdAt(window->Answer().position), kept);
+    EXPECT_EQ(StoreIndexAt(paths.bullet, window->Answer().position), kept);
 }
 
 TEST_F(RecoilSelectTest, ListSelectionPreviewsAndTheListScrollsWhenLong) {
@@ -208,7 +208,7 @@ TEST_F(RecoilSelectTest, TypedValuesAreCleanedAndLimitedInBothWindows) {
         {ShotField::Delay, "1500", "999"},    {ShotField::Delay, "-12", "12"},
         {ShotField::Delay, "abc40", "40"},
     };
-    RecoilEditorWindow editor(*state, paths, 0);
+    RecoilEditorWindow editor(*state, 0);
     auto select = Open({0, 0, 1});
     for (ShotColumnGrid* grid : {&editor.Grid(), &select->Grid()}) {
         for (const auto& c : cases) {
@@ -223,7 +223,7 @@ TEST_F(RecoilSelectTest, TypedValuesAreCleanedAndLimitedInBothWindows) {
     select->Grid().Field(0, ShotField::Horizontal)->SetFieldText(QStringLiteral("-5"));
     select->Grid().Field(0, ShotField::Delay)->SetFieldText(QStringLiteral("40"));
     select->Confirm();
-    EXPECT_EQ(DecodeRecoilSteps(ReadRecoilRecord(0).steps, 1)[0], (RecoilShot{40, -5, 0}));
+    EXPECT_EQ(DecodeRecoilSteps(ReadRecoilRecord(paths.bullet, 0).steps, 1)[0], (RecoilShot{40, -5, 0}));
 }
 
 }  // namespace

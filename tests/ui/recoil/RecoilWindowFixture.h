@@ -39,7 +39,8 @@ class RecoilWindowTest : public ::testing::Test {
         SetRecoilErrorReporter([this](QWidget*, const QString& message) { errors << message; });
         paths = {dir / "ZurideVizav", dir / "MacroSetting", dir / "BulletSetting"};
         SetSettingsPaths(paths);
-        ASSERT_TRUE(CreateRecoilPresets());
+        state->paths = paths;
+        ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
         Reload();
     }
     void TearDown() override {
@@ -48,7 +49,7 @@ class RecoilWindowTest : public ::testing::Test {
         SetRecoilErrorReporter(nullptr);
     }
 
-    void Reload() { GetBulletSetting(state->recoil); }
+    void Reload() { LoadStore(state->recoil, paths.bullet); }
     std::string StoreBytes() const { return ReadFileBytes(paths.bullet); }
 
     TempDir dir{"zv-recoil-ui-"};

@@ -1,0 +1,76 @@
+#include "ctl/StoreFileCommands.h"
+
+#include <cstdio>
+#include <string>
+
+#include "ctl/CoreCommandSupport.h"
+
+namespace zv::ctl {
+
+namespace {
+
+int Usage(const StoreFileCommands& commands, const char* form) {
+    return Fail(kBadUsage, std::string("usage: ") + commands.group + " " + form);
+}
+
+// A flow's result as the command's exit: a warning refusal, a refusal by rule
+// or a file error, each with its message.
+int Exit(const AppState& state, const FlowOutcome& outcome) {
+    switch (outcome.kind) {
+        case FlowResult::Done:
+            return kDone;
+        case FlowResult::ListFull:
+        case FlowResult::InUse:
+            return RefuseWithWarning(state.copies.working, WarningFor(outcome.kind));
+        case FlowResult::NotAllowed:
+            return Fail(kRefused, outcome.reason);
+        case FlowResult::FileError:
+            return Fail(kFileError, outcome.reason);
+        case FlowResult::Cancelled:
+            break;
+    }
+    return Fail(kBadUsage, "no file given");
+}
+
+// The one position of a command that takes it first; prints the error itself.
+bool ParseEntryPosition(const AppState& state, const Args& args, size_t wanted,
+                        const StoreFileCommands& commands, const char* form, int& position) {
+    if (args.size() != wanted) {
+        Usage(commands, form);
+        return false;
+    }
+    return ParsePosition(args[0], EntryCount(state, commands.store), commands.entryNoun, position);
+}
+
+}  // namespace
+
+int RunStoreExport(AppState& state, const Args& args, const StoreFileCommands& commands) {
+    int position = 0;
+    if (!ParseEntryPosition(state, args, 2, commands, "export POS FILE", position)) {
+        return kBadUsage;
+    }
+    GivenPathDialogs dialogs(args[1]);
+    return Exit(state, ExportWithDialog(state, commands.store, position, dialogs));
+}
+
+int RunStoreImport(AppState& state, const Args& args, const StoreFileCommands& commands) {
+    if (args.size() != 1 || args[0].empty()) {
+        return Usage(commands, "import FILE");
+    }
+    GivenPathDialogs dialogs(args[0]);
+    const int rc = Exit(state, ImportWithDialog(state, commands.store, dialogs));
+    if (rc == kDone) {
+        std::printf("%d\n", EntryCount(state, commands.store) - 1);
+    }
+    return rc;
+}
+
+int RunStoreDelete(AppState& state, const Args& args, const StoreFileCommands& commands) {
+    int position = 0;
+    if (!ParseEntryPosition(state, args, 1, commands, "delete POS", position)) {
+        return kBadUsage;
+    }
+    return Exit(state, DeleteEntryAt(state, commands.store, position));
+}
+
+}  // namespace zv::ctl
