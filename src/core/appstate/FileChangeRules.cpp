@@ -93,11 +93,11 @@ std::unique_ptr<Store> ReadStoreOnDisk(const std::filesystem::path& path,
 }  // namespace
 
 std::unique_ptr<MacroStore> ReadMacroStoreOnDisk(const std::filesystem::path& path) {
-    return ReadStoreOnDisk<MacroStore>(path, &LoadAllMacros);
+    return ReadStoreOnDisk<MacroStore>(path, &LoadStore);
 }
 
 std::unique_ptr<RecoilTable> ReadRecoilStoreOnDisk(const std::filesystem::path& path) {
-    return ReadStoreOnDisk<RecoilTable>(path, &GetBulletSetting);
+    return ReadStoreOnDisk<RecoilTable>(path, &LoadStore);
 }
 
 }  // namespace zv

@@ -253,7 +253,7 @@ bool MainWindow::InitDialog() {
     // Other writers (the command line, a second tool) may change the files
     // while the window is open: it follows them.
     fileWatcher_ = new SettingsFileWatcher(this);
-    fileWatcher_->Watch({MouseSettingsPath(), MacroSettingsPath(), BulletSettingsPath()});
+    fileWatcher_->Watch({state_->paths.mouse, state_->paths.macro, state_->paths.bullet});
     connect(fileWatcher_, &SettingsFileWatcher::filesChanged, this, &MainWindow::OnFilesChangedOnDisk);
 
     WriteLog("OnInitDialog_4");
@@ -1337,13 +1337,13 @@ void MainWindow::OnFilesChangedOnDisk(const QStringList& files) {
     for (const QString& file : files) {
         const std::filesystem::path path(file.toStdString());
         FileChangeAction action = FileChangeAction::Ignore;
-        if (path == MouseSettingsPath()) {
+        if (path == state_->paths.mouse) {
             const std::unique_ptr<MouseSettings> disk = ReadSettingsOnDisk(path);
             action = DecideFileChange(SettingsChangeFacts(*state_, disk.get(), editOpen));
             if (disk) {
                 TakeSettingsChange(*state_, *disk, action);
             }
-        } else if (path == MacroSettingsPath()) {
+        } else if (path == state_->paths.macro) {
             // Every list command writes the store at once, so the list never
             // holds unapplied edits of its own.
             std::unique_ptr<MacroStore> disk = ReadMacroStoreOnDisk(path);
@@ -1352,7 +1352,7 @@ void MainWindow::OnFilesChangedOnDisk(const QStringList& files) {
                 state_->macros = std::move(*disk);
                 state_->macroStoreUnreadable = false;
             }
-        } else if (path == BulletSettingsPath()) {
+        } else if (path == state_->paths.bullet) {
             std::unique_ptr<RecoilTable> disk = ReadRecoilStoreOnDisk(path);
             action = DecideFileChange({.readWhole = disk != nullptr, .editOpen = editOpen});
             if (action == FileChangeAction::Reload) {

@@ -56,7 +56,7 @@ class SettingsChangeTest : public test::TempSettingsDir {
 
 TEST_F(SettingsChangeTest, AWindowWithoutEditsShowsTheFileAndOurOwnApplyIsNotTakenAgain) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     OtherWriter([](MouseSettings& s) { s.Profiles[2].Mouse_Speed = 9; });
 
     EXPECT_EQ(Take(state), FileChangeAction::Reload);
@@ -71,7 +71,7 @@ TEST_F(SettingsChangeTest, AWindowWithoutEditsShowsTheFileAndOurOwnApplyIsNotTak
 
 TEST_F(SettingsChangeTest, UnappliedEditsStayAndBothWritersChangesReachTheFileAtApply) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     state.copies.working.Profiles[0].DPI_Cur = 5;       // the user's edits
     state.copies.working.Profiles[1].Mouse_Speed = 2;   // ... one of them the other writer also changes
     OtherWriter([](MouseSettings& s) {
@@ -99,7 +99,7 @@ TEST_F(SettingsChangeTest, UnappliedEditsStayAndBothWritersChangesReachTheFileAt
 
 TEST_F(SettingsChangeTest, FilesThatAreNotWholeAreNotTaken) {
     AppState& state = FreshState();
-    GetAllSetting(state, {});
+    GetAllSetting(state);
     const MouseSettings before = state.copies.working;
     const std::string sound = ReadBytes(MouseSettingsPath());
     const struct {
