@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
@@ -26,21 +27,48 @@ int ProfilesToWrite(int32_t totle) {
     return std::clamp<int32_t>(totle, 0, kProfileCount);
 }
 
-// Calls visit(field, entry) for every key in the order it is written: field
-// after field, and a run of fields marked kFieldWithNext entry by entry (entry
-// 0 of each, then entry 1 of each, ...). slots(count) gives how many entries
+// A table in written order with the key of every entry, built once: the keys
+// are the same on every read and write.
+struct KeyedTable {
+    std::span<const FieldInfo> fields;
+    std::vector<std::vector<std::u16string>> keys;  // [field][entry]
+
+    explicit KeyedTable(std::span<const FieldInfo> table) : fields(table) {
+        for (const FieldInfo& f : fields) {
+            std::vector<std::u16string>& entries = keys.emplace_back();
+            for (int i = 0; i < f.count; ++i) {
+                entries.push_back(FieldKey(f, i));
+            }
+        }
+    }
+};
+
+const KeyedTable& HeaderTable() {
+    static const KeyedTable table(HeaderFields(FieldOrder::Written));
+    return table;
+}
+
+const KeyedTable& ProfileTable() {
+    static const KeyedTable table(ProfileFields(FieldOrder::Written));
+    return table;
+}
+
+// Calls visit(field, entry, key) for every key in the order it is written:
+// field after field, and a run of fields marked kFieldWithNext entry by entry
+// (entry 0 of each, then entry 1 of each, ...). slots() gives how many entries
 // of a per-slot field there are; it is asked when the field is reached.
 template <typename Slots, typename Visit>
-void ForEachKeyInWrittenOrder(std::span<const FieldInfo> table, Slots slots, Visit visit) {
-    for (size_t first = 0; first < table.size();) {
+void ForEachKeyInWrittenOrder(const KeyedTable& table, Slots slots, Visit visit) {
+    const std::span<const FieldInfo> fields = table.fields;
+    for (size_t first = 0; first < fields.size();) {
         size_t last = first;
-        while (table[last].Has(kFieldWithNext)) {
+        while (fields[last].Has(kFieldWithNext)) {
             ++last;
         }
-        const int entries = table[first].Has(kFieldPerSlot) ? slots() : table[first].count;
+        const int entries = fields[first].Has(kFieldPerSlot) ? slots() : fields[first].count;
         for (int i = 0; i < entries; ++i) {
             for (size_t f = first; f <= last; ++f) {
-                visit(table[f], i);
+                visit(fields[f], i, std::u16string_view(table.keys[f][i]));
             }
         }
         first = last + 1;
@@ -48,10 +76,9 @@ void ForEachKeyInWrittenOrder(std::span<const FieldInfo> table, Slots slots, Vis
 }
 
 template <typename Slots>
-void ReadFields(std::span<const FieldInfo> table, void* record, const IniDocument& doc,
-                std::u16string_view section, Slots slots) {
-    ForEachKeyInWrittenOrder(table, slots, [&](const FieldInfo& f, int i) {
-        const std::u16string key = FieldKey(f, i);
+void ReadFields(const KeyedTable& table, void* record, const IniDocument& doc, std::u16string_view section,
+                Slots slots) {
+    ForEachKeyInWrittenOrder(table, slots, [&](const FieldInfo& f, int i, std::u16string_view key) {
         switch (f.kind) {
             case FieldKind::Int:
                 *IntAt(record, f, i) = doc.GetInt(section, key, f.missing.At(i));
@@ -71,10 +98,9 @@ void ReadFields(std::span<const FieldInfo> table, void* record, const IniDocumen
 }
 
 template <typename Slots>
-void WriteFields(std::span<const FieldInfo> table, const void* record, IniDocument& doc,
-                 std::u16string_view section, Slots slots) {
-    ForEachKeyInWrittenOrder(table, slots, [&](const FieldInfo& f, int i) {
-        const std::u16string key = FieldKey(f, i);
+void WriteFields(const KeyedTable& table, const void* record, IniDocument& doc, std::u16string_view section,
+                 Slots slots) {
+    ForEachKeyInWrittenOrder(table, slots, [&](const FieldInfo& f, int i, std::u16string_view key) {
         switch (f.kind) {
             case FieldKind::Int:
                 doc.WriteInt(section, key, *IntAt(record, f, i));
@@ -103,25 +129,21 @@ std::u16string ProfileSectionName(int sectionNumber, bool single) {
 
 // Totle comes first in the table, so the slots are counted from the Totle just read.
 void ReadSettingSection(MouseSettings& s, const IniDocument& doc) {
-    ReadFields(HeaderFields(FieldOrder::Written), &s, doc, kSettingSection,
-               [&] { return ProfilesToRead(s.Totle); });
+    ReadFields(HeaderTable(), &s, doc, kSettingSection, [&] { return ProfilesToRead(s.Totle); });
 }
 
 void WriteSettingSection(const MouseSettings& s, IniDocument& doc) {
-    WriteFields(HeaderFields(FieldOrder::Written), &s, doc, kSettingSection,
-                [&] { return ProfilesToWrite(s.Totle); });
+    WriteFields(HeaderTable(), &s, doc, kSettingSection, [&] { return ProfilesToWrite(s.Totle); });
 }
 
 void ReadProfile(ProfileSettings& target, int sectionNumber, const IniDocument& doc, bool single) {
     ProfileSettings p = target;  // scratch record, copied over the target at the end
-    ReadFields(ProfileFields(FieldOrder::Written), &p, doc, ProfileSectionName(sectionNumber, single),
-               NoSlots);
+    ReadFields(ProfileTable(), &p, doc, ProfileSectionName(sectionNumber, single), NoSlots);
     target = p;
 }
 
 void WriteProfile(const ProfileSettings& profile, int sectionNumber, IniDocument& doc, bool single) {
-    WriteFields(ProfileFields(FieldOrder::Written), &profile, doc, ProfileSectionName(sectionNumber, single),
-                NoSlots);
+    WriteFields(ProfileTable(), &profile, doc, ProfileSectionName(sectionNumber, single), NoSlots);
 }
 
 void LoadSettings(MouseSettings& s, const IniDocument& doc) {
