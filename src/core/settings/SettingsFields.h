@@ -5,7 +5,8 @@
 // decides the file's bytes. Reading and writing the file, reset, validation,
 // the command line's load and set, the merge at Apply and the main window's
 // sliders all work from these tables; nothing else states a key, a default or a
-// range of a settings field.
+// range of a settings field. A button entry's own rules (function codes and
+// their defaults) belong to the entry, in core/buttons/ButtonAssignment.h.
 
 #include <algorithm>
 #include <array>
