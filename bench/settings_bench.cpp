@@ -63,6 +63,32 @@ void BM_LoadSettings(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
 
+// The same two without the file: what building and reading the document
+// costs, apart from the disk and its flush.
+void BM_SaveSettingsToDocument(benchmark::State& state) {
+    const auto s = FullRecord();
+    for (auto _ : state) {
+        zv::IniDocument doc;
+        zv::SaveSettings(*s, doc);
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(BM_SaveSettingsToDocument)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadSettingsFromDocument(benchmark::State& state) {
+    const auto s = FullRecord();
+    zv::IniDocument doc;
+    zv::SaveSettings(*s, doc);
+    auto target = std::make_unique<zv::MouseSettings>();
+    for (auto _ : state) {
+        zv::ResetSettings(*target);
+        zv::LoadSettings(*target, doc);
+        zv::ValidateSettings(*target);
+        benchmark::DoNotOptimize(target->Totle);
+    }
+}
+BENCHMARK(BM_LoadSettingsFromDocument)->Unit(benchmark::kMicrosecond);
+
 // The baseline: every key SaveSettings writes, each as its own read, edit and
 // atomic replace of the file.
 void BM_SaveSettingsPerKeyBaseline(benchmark::State& state) {

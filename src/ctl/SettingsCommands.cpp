@@ -77,32 +77,21 @@ void WriteFields(JsonWriter& json, std::span<const FieldInfo> table, const void*
                 }
                 json.EndArray();
                 break;
-            case FieldKind::Text: {
-                auto text = [&](int i) {
-                    const char16_t* p = TextAt(record, f, i);
-                    size_t n = 0;
-                    while (n < static_cast<size_t>(f.chars) && p[n]) {
-                        ++n;
-                    }
-                    return std::u16string_view(p, n);
-                };
+            case FieldKind::Text:
                 if (!f.isArray()) {
-                    json.String(f.name, text(0));
+                    json.String(f.name, TextOf(record, f, 0));
                     break;
                 }
                 json.BeginArray(f.name);
                 for (int i = 0; i < f.count; ++i) {
-                    json.String(text(i));
+                    json.String(TextOf(record, f, i));
                 }
                 json.EndArray();
                 break;
-            }
             case FieldKind::Buttons: {
-                const auto* entries =
-                    reinterpret_cast<const ButtonAssignment*>(static_cast<const char*>(record) + f.offset);
                 json.BeginArray(f.name);
                 for (int i = 0; i < f.count; ++i) {
-                    const ButtonAssignment& b = entries[i];
+                    const ButtonAssignment& b = *ButtonAt(record, f, i);
                     json.BeginObject();
                     json.Int("buttonNumber", b.buttonNumber);
                     json.Int("functionType", b.functionType);
@@ -130,11 +119,11 @@ int RunLoad(const Args& args) {
     }
     JsonWriter json;
     json.BeginObject();
-    WriteFields(json, HeaderFields(), &loaded.state->Working());
+    WriteFields(json, HeaderFields(FieldOrder::InRecord), &loaded.state->Working());
     json.BeginArray("Profiles");
     for (const ProfileSettings& p : loaded.state->Working().Profiles) {
         json.BeginObject();
-        WriteFields(json, ProfileFields(), &p);
+        WriteFields(json, ProfileFields(FieldOrder::InRecord), &p);
         json.EndObject();
     }
     json.EndArray();
@@ -179,14 +168,16 @@ int RunSet(const Args& args) {
     const bool header = args[0] == "-";
     int slot = -1;
     if (!header && (!ParseInt(args[0], slot) || slot < 0 || slot >= kProfileCount)) {
-        return Fail(kBadUsage, "slot '" + args[0] + "' must be 0..5, or - for the header");
+        return Fail(kBadUsage, "slot '" + args[0] + "' must be 0.." + std::to_string(kProfileCount - 1) +
+                                   ", or - for the header");
     }
     std::string name;
     int index = -1;
     if (!SplitField(args[1], name, index)) {
         return Fail(kBadUsage, "field '" + args[1] + "' is not NAME or NAME[i]");
     }
-    const FieldInfo* field = FindField(header ? HeaderFields() : ProfileFields(), name);
+    const FieldInfo* field =
+        FindField(header ? HeaderFields(FieldOrder::InRecord) : ProfileFields(FieldOrder::InRecord), name);
     if (!field) {
         return Fail(kBadUsage, std::string("no field '") + name + "' in the " + (header ? "header" : "profile"));
     }
@@ -195,42 +186,30 @@ int RunSet(const Args& args) {
                                                 : name + " takes no index");
     }
     const int entry = index < 0 ? 0 : index;
-    const std::string& value = args[2];
+    const std::string& text = args[2];
 
-    // Parse before loading, so a bad value never touches the file.
-    int number = 0;
-    ButtonAssignment button{};
+    // Parse and check before loading, so a bad value never touches the file.
+    FieldValue value;
     switch (field->kind) {
         case FieldKind::Int:
-            if (!ParseInt(value, number)) {
-                return Fail(kBadUsage, args[1] + ": '" + value + "' is not an integer");
-            }
-            if (!field->anyValue && (number < field->lo || number > field->hi)) {
-                return Fail(kBadUsage, args[1] + ": " + value + " is outside " + std::to_string(field->lo) +
-                                           ".." + std::to_string(field->hi));
+            if (!ParseInt(text, value.number)) {
+                return Fail(kBadUsage, args[1] + ": '" + text + "' is not an integer");
             }
             break;
         case FieldKind::Text:
-            if (!IsValidUtf8(value)) {
+            if (!IsValidUtf8(text)) {
                 return Fail(kBadUsage, args[1] + ": the value is not valid UTF-8");
             }
+            value.text = Utf8ToUtf16(text);
             break;
         case FieldKind::Buttons:
-            if (!ParseHexBytes(value, reinterpret_cast<uint8_t*>(&button), sizeof button)) {
+            if (!ParseHexBytes(text, reinterpret_cast<uint8_t*>(&value.button), sizeof value.button)) {
                 return Fail(kBadUsage, args[1] + ": expects the entry's 380 bytes as 760 hex digits");
             }
-            if (!IsValidFunctionCode(button.functionType)) {
-                return Fail(kBadUsage, args[1] + ": function code " + std::to_string(button.functionType) +
-                                           " is not valid");
-            }
-            if (button.stepCount > kMaxSteps) {
-                return Fail(kBadUsage, args[1] + ": step count " + std::to_string(button.stepCount) +
-                                           " is above " + std::to_string(kMaxSteps));
-            }
-            if (button.buttonNumber != entry + 1) {
-                return Fail(kBadUsage, args[1] + ": button number must be " + std::to_string(entry + 1));
-            }
             break;
+    }
+    if (const FieldChangeVerdict valid = CheckFieldValue(*field, entry, value, text); !valid.Allowed()) {
+        return Fail(kBadUsage, args[1] + ": " + valid.reason);
     }
 
     LoadedSettings loaded = LoadSettingsForCommand();
@@ -238,21 +217,9 @@ int RunSet(const Args& args) {
         return Fail(kFileError, "nothing written");
     }
     MouseSettings& s = loaded.state->Working();
-    void* record = header ? static_cast<void*>(&s) : static_cast<void*>(&s.Profiles[slot]);
-    const FieldChangeVerdict verdict = CheckFieldChange(s, header ? -1 : slot, *field, entry, number);
+    const FieldChangeVerdict verdict = ApplyFieldChange(s, header ? -1 : slot, *field, entry, value);
     if (!verdict.Allowed()) {
         return Fail(verdict.kind == FieldChangeVerdict::Kind::OutOfRange ? kBadUsage : kRefused, verdict.reason);
-    }
-    switch (field->kind) {
-        case FieldKind::Int:
-            *IntAt(record, *field, entry) = number;
-            break;
-        case FieldKind::Text:
-            CopyToField(TextAt(record, *field, entry), field->chars, field->maxChars, Utf8ToUtf16(value));
-            break;
-        case FieldKind::Buttons:
-            reinterpret_cast<ButtonAssignment*>(static_cast<char*>(record) + field->offset)[entry] = button;
-            break;
     }
     if (const WriteResult written = SaveSettings(s, MouseSettingsPath()); !written) {
         return Fail(kFileError, "cannot write " + written.Reason());

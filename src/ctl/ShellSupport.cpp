@@ -26,7 +26,8 @@ int RunListFields(const Args& args) {
     if (args.size() != 1 || (args[0] != "header" && args[0] != "profile")) {
         return Fail(kBadUsage, "usage: --list-fields header|profile");
     }
-    for (const FieldInfo& f : args[0] == "header" ? HeaderFields() : ProfileFields()) {
+    for (const FieldInfo& f :
+         args[0] == "header" ? HeaderFields(FieldOrder::InRecord) : ProfileFields(FieldOrder::InRecord)) {
         if (!f.isArray()) {
             std::printf("%s\n", f.name);
             continue;

@@ -10,18 +10,6 @@ namespace zv {
 
 namespace {
 
-size_t EntryBytes(const FieldInfo& f) {
-    switch (f.kind) {
-        case FieldKind::Int:
-            return sizeof(int32_t);
-        case FieldKind::Text:
-            return static_cast<size_t>(f.chars) * sizeof(char16_t);
-        case FieldKind::Buttons:
-            return sizeof(ButtonAssignment);
-    }
-    return 0;
-}
-
 void MergeRecord(std::span<const FieldInfo> table, const void* base, const void* theirs, void* ours) {
     for (const FieldInfo& f : table) {
         const size_t size = EntryBytes(f);
@@ -39,9 +27,10 @@ void MergeRecord(std::span<const FieldInfo> table, const void* base, const void*
 }  // namespace
 
 void MergeSettings(const MouseSettings& base, const MouseSettings& theirs, MouseSettings& ours) {
-    MergeRecord(HeaderFields(), &base, &theirs, &ours);
+    MergeRecord(HeaderFields(FieldOrder::Written), &base, &theirs, &ours);
     for (int slot = 0; slot < kProfileCount; ++slot) {
-        MergeRecord(ProfileFields(), &base.Profiles[slot], &theirs.Profiles[slot], &ours.Profiles[slot]);
+        MergeRecord(ProfileFields(FieldOrder::Written), &base.Profiles[slot], &theirs.Profiles[slot],
+                    &ours.Profiles[slot]);
     }
 }
 

@@ -28,31 +28,13 @@ const SliderRow* FindSlider(int id) {
 }
 
 int32_t* SliderField(ProfileSettings& p, int id) {
-    switch (id) {
-        case kSliderMouseSpeed:
-            return &p.Mouse_Speed;
-        case kSliderScrollSpeed:
-            return &p.Scroll_Speed;
-        case kSliderDbClickSpeed:
-            return &p.DBClick_Speed;
-        case kSliderBrightness:
-            return &p.light_bright;
-        case kSliderLightSpeed:
-            return &p.light_speed;
-        case kSliderDpiLevel:
-            return &p.DPI_Cur;
-        case kSliderPollRate:
-            return &p.POLLRATE_VALUE;
-        case kSliderLiftHeight:
-            return &p.lift_height;
-        default:
-            return nullptr;
-    }
+    const SliderRow* row = FindSlider(id);
+    return row ? IntAt(&p, ProfileField(row->field), 0) : nullptr;
 }
 
 int32_t SliderFieldValue(const ProfileSettings& profile, int id) {
-    const int32_t* field = SliderField(const_cast<ProfileSettings&>(profile), id);
-    return field ? *field : 0;
+    const SliderRow* row = FindSlider(id);
+    return row ? *IntAt(&profile, ProfileField(row->field), 0) : 0;
 }
 
 int LightingModeFor(int lightType) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/settings/MouseSettings.h"
+#include "core/settings/SettingsFields.h"
 #include "core/skin/SkinRect.h"
 
 namespace zv {
@@ -51,20 +52,28 @@ struct SliderRow {
     const char16_t* section;  // its skin entry
     const char16_t* key;
     int page;
-    int minimum;
+    const char* field;  // the profile field it sets
+    int minimum;        // the field's range
     int maximum;
     SliderEffect effect;
 };
 
+// A row over the profile field named; its range is the field's.
+constexpr SliderRow Slider(int id, const char16_t* section, const char16_t* key, int page, const char* field,
+                           SliderEffect effect) {
+    const FieldInfo& f = ProfileField(field);
+    return SliderRow{id, section, key, page, field, f.lo, f.hi, effect};
+}
+
 inline constexpr std::array<SliderRow, 8> kMainSliders{{
-    {kSliderDpiLevel, u"SENSITIVITY", u"1", kPageSensitivity, 0, 6, SliderEffect::Level},
-    {kSliderMouseSpeed, u"SENSITIVITY", u"2", kPageSensitivity, 1, 10, SliderEffect::None},
-    {kSliderScrollSpeed, u"SENSITIVITY", u"3", kPageSensitivity, 1, 10, SliderEffect::None},
-    {kSliderDbClickSpeed, u"SENSITIVITY", u"4", kPageSensitivity, 1, 10, SliderEffect::None},
-    {kSliderPollRate, u"SENSITIVITY", u"5", kPageSensitivity, 0, 3, SliderEffect::PollRate},
-    {kSliderBrightness, u"LIGHT", u"1", kPageLighting, 0, 5, SliderEffect::Lighting},
-    {kSliderLightSpeed, u"LIGHT", u"2", kPageLighting, 1, 5, SliderEffect::None},
-    {kSliderLiftHeight, u"LIGHT", u"12", kPageLighting, 0, 3, SliderEffect::Lift},
+    Slider(kSliderDpiLevel, u"SENSITIVITY", u"1", kPageSensitivity, "DPI_Cur", SliderEffect::Level),
+    Slider(kSliderMouseSpeed, u"SENSITIVITY", u"2", kPageSensitivity, "Mouse_Speed", SliderEffect::None),
+    Slider(kSliderScrollSpeed, u"SENSITIVITY", u"3", kPageSensitivity, "Scroll_Speed", SliderEffect::None),
+    Slider(kSliderDbClickSpeed, u"SENSITIVITY", u"4", kPageSensitivity, "DBClick_Speed", SliderEffect::None),
+    Slider(kSliderPollRate, u"SENSITIVITY", u"5", kPageSensitivity, "POLLRATE_VALUE", SliderEffect::PollRate),
+    Slider(kSliderBrightness, u"LIGHT", u"1", kPageLighting, "light_bright", SliderEffect::Lighting),
+    Slider(kSliderLightSpeed, u"LIGHT", u"2", kPageLighting, "light_speed", SliderEffect::None),
+    Slider(kSliderLiftHeight, u"LIGHT", u"12", kPageLighting, "lift_height", SliderEffect::Lift),
 }};
 
 const SliderRow* FindSlider(int id);

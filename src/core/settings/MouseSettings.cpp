@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 #include "core/common/Text.h"
+#include "core/settings/SettingsFields.h"
 
 namespace zv {
 
@@ -26,6 +29,71 @@ void RefillButtonEntry(ButtonAssignment& entry, int position) {
     entry.repeatType = 0;
     entry.repeatTimes = 0;
     entry.sourceIndex = -1;
+}
+
+// A step count past the 92 steps would send the device helper reading beyond
+// the entry, so it is as damaged as an unknown code.
+bool ValidateButtonEntry(ButtonAssignment& entry, int position, bool restoreDefaults) {
+    if (restoreDefaults || !IsValidFunctionCode(entry.functionType) || entry.stepCount > kMaxSteps) {
+        RefillButtonEntry(entry, position);
+        return true;
+    }
+    return false;
+}
+
+void ResetFields(std::span<const FieldInfo> table, void* record) {
+    for (const FieldInfo& f : table) {
+        if (!f.Has(kFieldResetUnset)) {
+            continue;
+        }
+        for (int i = 0; i < f.count; ++i) {
+            switch (f.kind) {
+                case FieldKind::Int:
+                    *IntAt(record, f, i) = -1;
+                    break;
+                case FieldKind::Text:
+                    std::fill_n(TextAt(record, f, i), f.chars, u'\0');
+                    break;
+                case FieldKind::Buttons:
+                    ResetButtonEntry(*ButtonAt(record, f, i), i);
+                    break;
+            }
+        }
+    }
+}
+
+// Validation reads Totle as it reaches the fields that depend on it, so Totle
+// must be validated first.
+static_assert(std::string_view(kHeaderFields[0].name) == "Totle");
+
+// totle: the record's Totle for the fields bound by it; null for a profile.
+bool ValidateFields(std::span<const FieldInfo> table, void* record, bool restoreDefaults,
+                    const int32_t* totle) {
+    bool changed = false;
+    for (const FieldInfo& f : table) {
+        const int entries = f.Has(kFieldPerSlot) && totle ? std::clamp(*totle, 0, f.count) : f.count;
+        for (int i = 0; i < entries; ++i) {
+            if (f.kind == FieldKind::Buttons) {
+                changed |= ValidateButtonEntry(*ButtonAt(record, f, i), i, restoreDefaults);
+                continue;
+            }
+            if (f.kind != FieldKind::Int) {
+                continue;
+            }
+            int32_t& value = *IntAt(record, f, i);
+            if (restoreDefaults && f.restored) {
+                value = f.restored[i];
+            }
+            if (f.anyValue) {
+                continue;
+            }
+            const int32_t hi = f.Has(kFieldBelowTotle) && totle ? std::min(f.hi, *totle - 1) : f.hi;
+            if (Clamp(value, f.lo, hi, f.invalid.At(i)) && !f.Has(kFieldQuietFix)) {
+                changed = true;
+            }
+        }
+    }
+    return changed;
 }
 
 }  // namespace
@@ -52,95 +120,34 @@ void ResetButtonEntry(ButtonAssignment& entry, int position) {
 }
 
 void ResetProfile(ProfileSettings& p) {
-    for (int32_t* field : {&p.GroupID, &p.DPI_Cur, &p.POLLRATE_VALUE, &p.Enable_light, &p.light_type,
-                           &p.light_bright, &p.light_speed, &p.lift_height, &p.DBClick_Speed, &p.Scroll_Speed,
-                           &p.Mouse_Speed, &p.scroll_page, &p.mouse_enhance}) {
-        *field = -1;
-    }
-    std::fill(std::begin(p.DPI_Value), std::end(p.DPI_Value), -1);
-    std::memset(p.Profil_Name, 0, sizeof p.Profil_Name);
-    std::memset(p.SYNCFilesPath, 0, sizeof p.SYNCFilesPath);
-    std::memset(p.ExePath, 0, sizeof p.ExePath);
-    std::memset(p.ExeName, 0, sizeof p.ExeName);
-    for (int i = 0; i < kButtonCount; ++i) {
-        ResetButtonEntry(p.ButtonAssigned[i], i);
-    }
+    ResetFields(ProfileFields(FieldOrder::Written), &p);
 }
 
 void ResetSettings(MouseSettings& s) {
-    s.lan_id = -1;
-    s.Show_TrayIcon = -1;
-    s.Show_OSD = -1;
-    s.Active = -1;
-    std::memset(s.BGFilesPath, 0, sizeof s.BGFilesPath);
+    ResetFields(HeaderFields(FieldOrder::Written), &s);
     for (ProfileSettings& p : s.Profiles) {
         ResetProfile(p);
     }
 }
 
 bool ValidateProfile(ProfileSettings& p, bool restoreDefaults) {
-    bool changed = false;
-    changed |= Clamp(p.GroupID, 0, 20, 0);
-    changed |= Clamp(p.DPI_Cur, 0, 6, 3);
-    for (int i = 0; i < kLevelCount; ++i) {
-        changed |= Clamp(p.DPI_Value[i], 0, 7, i + 1);
-        if (restoreDefaults) {
-            p.DPI_Color[i] = kDefaultLevelColors[i];
-        }
-    }
-    if (restoreDefaults) {
-        std::copy(std::begin(kDefaultCycleColors), std::end(kDefaultCycleColors), p.light_Cycle);
-    }
-    changed |= Clamp(p.POLLRATE_VALUE, 0, 3, 2);
-    changed |= Clamp(p.Enable_light, 0, 1, 1);
-    changed |= Clamp(p.Cycle_enable, 0, 1, 0);
-    changed |= Clamp(p.light_type, 0, 6, 0);
-    changed |= Clamp(p.light_bright, 0, 5, 5);
-    changed |= Clamp(p.light_speed, 1, 5, 3);
-    changed |= Clamp(p.lift_height, 0, 3, 0);
-    changed |= Clamp(p.light_bright_colorID, 0, 6, 0);
-    if (restoreDefaults) {
-        std::copy(std::begin(kDefaultCycleColors), std::end(kDefaultCycleColors), p.light_Color);
-    }
-    changed |= Clamp(p.DBClick_Speed, 1, 10, 4);
-    changed |= Clamp(p.Scroll_Speed, 1, 10, 3);
-    changed |= Clamp(p.scroll_page, 0, 1, 0);
-    changed |= Clamp(p.mouse_enhance, 0, 1, 0);
-    changed |= Clamp(p.Mouse_Speed, 1, 10, 5);
-    changed |= Clamp(p.GamingMode, 0, 1, 0);
-    changed |= ValidateButtonEntries(p, restoreDefaults);
-    return changed;
+    return ValidateFields(ProfileFields(FieldOrder::Written), &p, restoreDefaults, nullptr);
 }
 
 bool ValidateButtonEntries(ProfileSettings& p, bool restoreDefaults) {
     bool changed = false;
     for (int i = 0; i < kButtonCount; ++i) {
-        ButtonAssignment& entry = p.ButtonAssigned[i];
-        // A step count past the 92 steps would send the device helper reading
-        // beyond the entry, so it is as damaged as an unknown code.
-        if (restoreDefaults || !IsValidFunctionCode(entry.functionType) || entry.stepCount > kMaxSteps) {
-            RefillButtonEntry(entry, i);
-            changed = true;
-        }
+        changed |= ValidateButtonEntry(p.ButtonAssigned[i], i, restoreDefaults);
     }
     return changed;
 }
 
 bool ValidateSettings(MouseSettings& s) {
-    bool changed = false;
-    if (s.Totle < 1 || s.Totle > kProfileCount) {
-        s.Totle = 1;
-    }
-    changed |= Clamp(s.Current, 0, s.Totle - 1, 0);
-    changed |= Clamp(s.Active, 0, s.Totle - 1, 0);
-    Clamp(s.lan_id, 0, 1, 0);
-    // Both display switches are corrected in the same pass.
-    changed |= Clamp(s.Show_TrayIcon, 0, 1, 1);
-    changed |= Clamp(s.Show_OSD, 0, 1, 1);
+    // Both display switches are corrected in the same pass. An out-of-range
+    // section number falls back to the slot's own number: 0 would make the next
+    // save write this slot over profile section 0.
+    bool changed = ValidateFields(HeaderFields(FieldOrder::Written), &s, false, &s.Totle);
     for (int i = 0; i < s.Totle; ++i) {
-        // An out-of-range section number falls back to the slot's own number: 0
-        // would make the next save write this slot over profile section 0.
-        changed |= Clamp(s.ProfileSection[i], 0, kProfileCount - 1, i);
         changed |= ValidateProfile(s.Profiles[i], false);
     }
     return changed;

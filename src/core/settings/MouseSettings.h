@@ -1,7 +1,8 @@
 #pragma once
 // The complete configuration as the application edits it. Plain records with
 // fixed-size UTF-16 fields, laid out without gaps: the main window copies them
-// whole, and the settings file stores them field by field.
+// whole, and the settings file stores them field by field. Each field's key,
+// default and range are in SettingsFields.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,13 +63,6 @@ struct MouseSettings {
 };
 
 static_assert(offsetof(MouseSettings, Profiles) == 568);
-
-// Colour values: red in bits 0-7, green 8-15, blue 16-23.
-inline constexpr int32_t kDefaultLevelColors[kLevelCount] = {0x0000FF, 0xFF0000, 0x00FF00, 0xFF00FF,
-                                                             0x00FFFF, 0xFFFF00, 0xFFFFFF};
-inline constexpr int32_t kDefaultCycleColors[kLevelCount] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
-                                                             0xFFFF00, 0xFF00FF, 0xFFFFFF};
-inline constexpr int32_t kMissingLightColor = 0x0000FF;
 
 // Meaning of the indices on screen.
 inline constexpr int kResolutionTable[8] = {0, 600, 1200, 2000, 3000, 4000, 5000, 7000};  // 0: level off

@@ -2,59 +2,17 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/Log.h"
+#include "core/settings/SettingsFields.h"
 #include "core/settings/StoreIndex.h"
 
 namespace zv {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr std::u16string_view kSettingSection = u"Setting";
-
-std::u16string Key(const char* name) { return AsciiToUtf16(name); }
-
-std::u16string Key(const char* name, int index) { return AsciiToUtf16(name + std::to_string(index)); }
-
-std::u16string Number(int n) { return AsciiToUtf16(std::to_string(n)); }
-
-// Integer fields of a profile in the order they are written, before the colour
-// tables; the rest of the order is spelled out in ReadProfile/WriteProfile.
-struct IntField {
-    const char* key;
-    int32_t ProfileSettings::*field;
-    int32_t def;
-};
-
-constexpr IntField kLightFields[] = {
-    {"POLLRATE_VALUE", &ProfileSettings::POLLRATE_VALUE, 2},
-    {"Enable_light", &ProfileSettings::Enable_light, 1},
-    {"Cycle_enable", &ProfileSettings::Cycle_enable, 0},
-    {"light_type", &ProfileSettings::light_type, 0},
-    {"light_bright", &ProfileSettings::light_bright, 5},
-    {"light_speed", &ProfileSettings::light_speed, 3},
-    {"light_bright_colorID", &ProfileSettings::light_bright_colorID, 0},
-    {"lift_height", &ProfileSettings::lift_height, 0},
-    {"GamingMode", &ProfileSettings::GamingMode, 0},
-};
-
-constexpr IntField kSpeedFields[] = {
-    {"DBClick_Speed", &ProfileSettings::DBClick_Speed, 4},
-    {"Scroll_Speed", &ProfileSettings::Scroll_Speed, 3},
-    {"scroll_page", &ProfileSettings::scroll_page, 0},
-    {"Mouse_Speed", &ProfileSettings::Mouse_Speed, 5},
-    {"mouse_enhance", &ProfileSettings::mouse_enhance, 0},
-};
-
-}  // namespace
-
-std::u16string ProfileSectionName(int sectionNumber, bool single) {
-    return single ? std::u16string(u"ProfileSetting") : Key("Profile", sectionNumber) + u"Setting";
-}
 
 namespace {
 
@@ -65,95 +23,127 @@ int ProfilesToRead(int32_t totle) {
     return totle < 1 ? 1 : std::min<int32_t>(totle, kProfileCount);
 }
 
+int ProfilesToWrite(int32_t totle) {
+    return std::clamp<int32_t>(totle, 0, kProfileCount);
+}
+
+// A table in written order with the key of every entry, built once: the keys
+// are the same on every read and write.
+struct KeyedTable {
+    std::span<const FieldInfo> fields;
+    std::vector<std::vector<std::u16string>> keys;  // [field][entry]
+
+    explicit KeyedTable(std::span<const FieldInfo> table) : fields(table) {
+        for (const FieldInfo& f : fields) {
+            std::vector<std::u16string>& entries = keys.emplace_back();
+            for (int i = 0; i < f.count; ++i) {
+                entries.push_back(FieldKey(f, i));
+            }
+        }
+    }
+};
+
+const KeyedTable& HeaderTable() {
+    static const KeyedTable table(HeaderFields(FieldOrder::Written));
+    return table;
+}
+
+const KeyedTable& ProfileTable() {
+    static const KeyedTable table(ProfileFields(FieldOrder::Written));
+    return table;
+}
+
+// Calls visit(field, entry, key) for every key in the order it is written:
+// field after field, and a run of fields marked kFieldWithNext entry by entry
+// (entry 0 of each, then entry 1 of each, ...). slots() gives how many entries
+// of a per-slot field there are; it is asked when the field is reached.
+template <typename Slots, typename Visit>
+void ForEachKeyInWrittenOrder(const KeyedTable& table, Slots slots, Visit visit) {
+    const std::span<const FieldInfo> fields = table.fields;
+    for (size_t first = 0; first < fields.size();) {
+        size_t last = first;
+        while (fields[last].Has(kFieldWithNext)) {
+            ++last;
+        }
+        const int entries = fields[first].Has(kFieldPerSlot) ? slots() : fields[first].count;
+        for (int i = 0; i < entries; ++i) {
+            for (size_t f = first; f <= last; ++f) {
+                visit(fields[f], i, std::u16string_view(table.keys[f][i]));
+            }
+        }
+        first = last + 1;
+    }
+}
+
+template <typename Slots>
+void ReadFields(const KeyedTable& table, void* record, const IniDocument& doc, std::u16string_view section,
+                Slots slots) {
+    ForEachKeyInWrittenOrder(table, slots, [&](const FieldInfo& f, int i, std::u16string_view key) {
+        switch (f.kind) {
+            case FieldKind::Int:
+                *IntAt(record, f, i) = doc.GetInt(section, key, f.missing.At(i));
+                break;
+            case FieldKind::Text:
+                CopyToField(TextAt(record, f, i), f.chars, f.chars - 1, doc.GetString(section, key, u""));
+                break;
+            case FieldKind::Buttons:
+                // A missing or damaged entry is left unset, so validation gives
+                // the button its default function.
+                if (!doc.GetStruct(section, key, ButtonAt(record, f, i), sizeof(ButtonAssignment))) {
+                    ResetButtonEntry(*ButtonAt(record, f, i), i);
+                }
+                break;
+        }
+    });
+}
+
+template <typename Slots>
+void WriteFields(const KeyedTable& table, const void* record, IniDocument& doc, std::u16string_view section,
+                 Slots slots) {
+    ForEachKeyInWrittenOrder(table, slots, [&](const FieldInfo& f, int i, std::u16string_view key) {
+        switch (f.kind) {
+            case FieldKind::Int:
+                doc.WriteInt(section, key, *IntAt(record, f, i));
+                break;
+            case FieldKind::Text:
+                doc.WriteString(section, key, TextOf(record, f, i));
+                break;
+            case FieldKind::Buttons:
+                doc.WriteStruct(section, key, ButtonAt(record, f, i), sizeof(ButtonAssignment));
+                break;
+        }
+    });
+}
+
+// A profile table has no per-slot field.
+int NoSlots() {
+    return 0;
+}
+
 }  // namespace
 
+std::u16string ProfileSectionName(int sectionNumber, bool single) {
+    return single ? std::u16string(u"ProfileSetting")
+                  : u"Profile" + AsciiToUtf16(std::to_string(sectionNumber)) + u"Setting";
+}
+
+// Totle comes first in the table, so the slots are counted from the Totle just read.
 void ReadSettingSection(MouseSettings& s, const IniDocument& doc) {
-    s.Totle = doc.GetInt(kSettingSection, u"Totle", 6);
-    s.Current = doc.GetInt(kSettingSection, u"Current", 0);
-    s.Active = doc.GetInt(kSettingSection, u"Active", 0);
-    s.Show_TrayIcon = doc.GetInt(kSettingSection, u"Show_TrayIcon", 1);
-    s.Show_OSD = doc.GetInt(kSettingSection, u"Show_OSD", 1);
-    s.lan_id = doc.GetInt(kSettingSection, u"lan_id", 0);
-    SetFieldText(s.BGFilesPath, doc.GetString(kSettingSection, u"BGFilesPath", u""));
-    for (int i = 0; i < ProfilesToRead(s.Totle); ++i) {
-        s.ProfileSection[i] = doc.GetInt(kSettingSection, Number(i), i);
-    }
+    ReadFields(HeaderTable(), &s, doc, kSettingSection, [&] { return ProfilesToRead(s.Totle); });
 }
 
 void WriteSettingSection(const MouseSettings& s, IniDocument& doc) {
-    doc.WriteInt(kSettingSection, u"Totle", s.Totle);
-    doc.WriteInt(kSettingSection, u"Current", s.Current);
-    doc.WriteInt(kSettingSection, u"Active", s.Active);
-    doc.WriteInt(kSettingSection, u"Show_TrayIcon", s.Show_TrayIcon);
-    doc.WriteInt(kSettingSection, u"Show_OSD", s.Show_OSD);
-    doc.WriteInt(kSettingSection, u"lan_id", s.lan_id);
-    doc.WriteString(kSettingSection, u"BGFilesPath", FieldText(s.BGFilesPath));
-    for (int i = 0; i < s.Totle && i < kProfileCount; ++i) {
-        doc.WriteInt(kSettingSection, Number(i), s.ProfileSection[i]);
-    }
+    WriteFields(HeaderTable(), &s, doc, kSettingSection, [&] { return ProfilesToWrite(s.Totle); });
 }
 
 void ReadProfile(ProfileSettings& target, int sectionNumber, const IniDocument& doc, bool single) {
-    const std::u16string section = ProfileSectionName(sectionNumber, single);
     ProfileSettings p = target;  // scratch record, copied over the target at the end
-    p.GroupID = doc.GetInt(section, u"GroupID", 0);
-    p.DPI_Cur = doc.GetInt(section, u"DPI_Cur", 3);
-    for (int i = 0; i < kLevelCount; ++i) {
-        p.DPI_Value[i] = doc.GetInt(section, Key("DPI_Value", i), i + 1);
-        p.DPI_Color[i] = doc.GetInt(section, Key("DPI_Color", i), kDefaultLevelColors[i]);
-    }
-    for (const IntField& f : kLightFields) {
-        p.*f.field = doc.GetInt(section, Key(f.key), f.def);
-    }
-    for (int i = 0; i < kLevelCount; ++i) {
-        p.light_Color[i] = doc.GetInt(section, Key("light_Color", i), kMissingLightColor);
-    }
-    for (int i = 0; i < kLevelCount; ++i) {
-        p.light_Cycle[i] = doc.GetInt(section, Key("light_Cycle", i), kDefaultCycleColors[i]);
-    }
-    for (const IntField& f : kSpeedFields) {
-        p.*f.field = doc.GetInt(section, Key(f.key), f.def);
-    }
-    SetFieldText(p.Profil_Name, doc.GetString(section, u"Profil_Name", u""));
-    SetFieldText(p.SYNCFilesPath, doc.GetString(section, u"SYNCFilesPath", u""));
-    for (int j = 0; j < kButtonCount; ++j) {
-        SetFieldText(p.ExePath[j], doc.GetString(section, Key("ExePath", j), u""));
-        SetFieldText(p.ExeName[j], doc.GetString(section, Key("ExeName", j), u""));
-        if (!doc.GetStruct(section, Key("ButtonAssigned", j), &p.ButtonAssigned[j], sizeof(ButtonAssignment))) {
-            ResetButtonEntry(p.ButtonAssigned[j], j);
-        }
-    }
+    ReadFields(ProfileTable(), &p, doc, ProfileSectionName(sectionNumber, single), NoSlots);
     target = p;
 }
 
 void WriteProfile(const ProfileSettings& profile, int sectionNumber, IniDocument& doc, bool single) {
-    const std::u16string section = ProfileSectionName(sectionNumber, single);
-    const ProfileSettings& p = profile;
-    doc.WriteInt(section, u"GroupID", p.GroupID);
-    doc.WriteInt(section, u"DPI_Cur", p.DPI_Cur);
-    for (int i = 0; i < kLevelCount; ++i) {
-        doc.WriteInt(section, Key("DPI_Value", i), p.DPI_Value[i]);
-        doc.WriteInt(section, Key("DPI_Color", i), p.DPI_Color[i]);
-    }
-    for (const IntField& f : kLightFields) {
-        doc.WriteInt(section, Key(f.key), p.*f.field);
-    }
-    for (int i = 0; i < kLevelCount; ++i) {
-        doc.WriteInt(section, Key("light_Color", i), p.light_Color[i]);
-    }
-    for (int i = 0; i < kLevelCount; ++i) {
-        doc.WriteInt(section, Key("light_Cycle", i), p.light_Cycle[i]);
-    }
-    for (const IntField& f : kSpeedFields) {
-        doc.WriteInt(section, Key(f.key), p.*f.field);
-    }
-    doc.WriteString(section, u"Profil_Name", FieldText(p.Profil_Name));
-    doc.WriteString(section, u"SYNCFilesPath", FieldText(p.SYNCFilesPath));
-    for (int j = 0; j < kButtonCount; ++j) {
-        doc.WriteString(section, Key("ExePath", j), FieldText(p.ExePath[j]));
-        doc.WriteString(section, Key("ExeName", j), FieldText(p.ExeName[j]));
-        doc.WriteStruct(section, Key("ButtonAssigned", j), &p.ButtonAssigned[j], sizeof(ButtonAssignment));
-    }
+    WriteFields(ProfileTable(), &profile, doc, ProfileSectionName(sectionNumber, single), NoSlots);
 }
 
 void LoadSettings(MouseSettings& s, const IniDocument& doc) {
@@ -165,7 +155,7 @@ void LoadSettings(MouseSettings& s, const IniDocument& doc) {
 
 void SaveSettings(const MouseSettings& s, IniDocument& doc) {
     WriteSettingSection(s, doc);
-    for (int i = 0; i < s.Totle && i < kProfileCount; ++i) {
+    for (int i = 0; i < ProfilesToWrite(s.Totle); ++i) {
         WriteProfile(s.Profiles[i], s.ProfileSection[i], doc, false);
     }
 }
@@ -211,12 +201,16 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
     report.status = loaded.status;
     report.readError = loaded.error;
     if (loaded.status == IniReadStatus::Ok) {
-        const std::optional<std::u16string> totle = loaded.document.Find(kSettingSection, u"Totle");
+        const FieldInfo& totleField = *FindField(kHeaderFields, "Totle");
+        const std::string totleKey = std::string("\"") + totleField.key + "\"";
+        const std::optional<std::u16string> totle =
+            loaded.document.Find(kSettingSection, FieldKey(totleField, 0));
         if (!totle && HasContent(loaded.document)) {
-            report.damage.push_back("there is no \"Totle\" in section \"Setting\"");
-        } else if (totle && (copies.working.Totle < 1 || copies.working.Totle > kProfileCount)) {
-            report.damage.push_back("\"Totle\" is " + std::to_string(copies.working.Totle) + ", outside 1.." +
-                                    std::to_string(kProfileCount));
+            report.damage.push_back("there is no " + totleKey + " in section \"" +
+                                    Utf16ToUtf8(kSettingSection) + "\"");
+        } else if (totle && !totleField.InRange(copies.working.Totle)) {
+            report.damage.push_back(totleKey + " is " + std::to_string(copies.working.Totle) + ", outside " +
+                                    std::to_string(totleField.lo) + ".." + std::to_string(totleField.hi));
         }
         if (!report.damage.empty()) {
             const DamagedCopy copy = KeepDamagedCopy(path);

@@ -9,12 +9,15 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/settings/IniFile.h"
 #include "core/settings/MouseSettings.h"
 
 namespace zv {
+
+inline constexpr std::u16string_view kSettingSection = u"Setting";
 
 std::u16string ProfileSectionName(int sectionNumber, bool single);
 

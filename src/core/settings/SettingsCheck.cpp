@@ -75,10 +75,12 @@ std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const Ini
     auto valid = std::make_unique<MouseSettings>(*raw);
     ValidateSettings(*valid);
 
-    if (!doc.HasSection(u"Setting")) {
-        out.push_back("Setting: section missing; the header takes its defaults");
+    if (!doc.HasSection(kSettingSection)) {
+        out.push_back(Utf16ToUtf8(kSettingSection) + ": section missing; the header takes its defaults");
     }
-    CompareInts(HeaderFields(), raw.get(), valid.get(), "Setting", out);
+    CompareInts(HeaderFields(FieldOrder::InRecord), raw.get(), valid.get(), Utf16ToUtf8(kSettingSection),
+                out);
+    const FieldInfo& buttons = *FindField(kProfileFields, "ButtonAssigned");
     const int profiles = raw->Totle < 0 ? 0 : (raw->Totle > kProfileCount ? kProfileCount : raw->Totle);
     for (int slot = 0; slot < profiles; ++slot) {
         const std::u16string section = ProfileSectionName(raw->ProfileSection[slot], false);
@@ -91,9 +93,10 @@ std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const Ini
         if (slot >= valid->Totle) {
             continue;  // not validated, so nothing was replaced
         }
-        CompareInts(ProfileFields(), &raw->Profiles[slot], &valid->Profiles[slot], where, out);
-        for (int j = 0; j < kButtonCount; ++j) {
-            const std::u16string key = u"ButtonAssigned" + AsciiToUtf16(std::to_string(j));
+        CompareInts(ProfileFields(FieldOrder::InRecord), &raw->Profiles[slot], &valid->Profiles[slot], where,
+                    out);
+        for (int j = 0; j < buttons.count; ++j) {
+            const std::u16string key = FieldKey(buttons, j);
             const std::string button = "; button " + std::to_string(j + 1) + " takes its default function";
             ButtonAssignment probe{};
             if (!doc.Find(section, key)) {

@@ -1,75 +1,94 @@
 #include "core/settings/SettingsFields.h"
 
-#include <cstring>
-#include <string_view>
+#include <string>
+
+#include "core/common/Text.h"
 
 namespace zv {
 
 namespace {
 
-#define ZV_INT(rec, f, lo, hi) {#f, FieldKind::Int, offsetof(rec, f), 1, 0, 0, lo, hi, false}
-#define ZV_INTS(rec, f, n, lo, hi) {#f, FieldKind::Int, offsetof(rec, f), n, 0, 0, lo, hi, false}
-#define ZV_ANY(rec, f, n) {#f, FieldKind::Int, offsetof(rec, f), n, 0, 0, INT32_MIN, INT32_MAX, true}
-#define ZV_TEXT(rec, f, n, chars, keep) {#f, FieldKind::Text, offsetof(rec, f), n, chars, keep, 0, 0, false}
+// The runs written entry by entry must end inside the table and hold entries
+// of the same count, or the writer would interleave past an array's end.
+constexpr bool RunsAreWellFormed(std::span<const FieldInfo> table) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].Has(kFieldWithNext) && (i + 1 == table.size() || table[i + 1].count != table[i].count)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RunsAreWellFormed(kHeaderFields));
+static_assert(RunsAreWellFormed(kProfileFields));
 
-// Current and Active are further bound by Totle; callers check that rule.
-constexpr FieldInfo kHeader[] = {
-    ZV_INT(MouseSettings, lan_id, 0, 1),
-    ZV_INT(MouseSettings, Show_TrayIcon, 0, 1),
-    ZV_INT(MouseSettings, Show_OSD, 0, 1),
-    ZV_INT(MouseSettings, Totle, 1, kProfileCount),
-    ZV_INT(MouseSettings, Current, 0, kProfileCount - 1),
-    ZV_INT(MouseSettings, Active, 0, kProfileCount - 1),
-    ZV_TEXT(MouseSettings, BGFilesPath, 1, kPathChars, kPathChars - 1),
-    ZV_INTS(MouseSettings, ProfileSection, kProfileCount, 0, kProfileCount - 1),
-};
+// A default outside its own range would be replaced at the first validation,
+// so the file's default and validation's would disagree.
+constexpr bool DefaultsAreInRange(std::span<const FieldInfo> table) {
+    for (const FieldInfo& f : table) {
+        for (int i = 0; f.kind == FieldKind::Int && i < f.count; ++i) {
+            if (!f.InRange(f.missing.At(i)) || !f.InRange(f.invalid.At(i))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(DefaultsAreInRange(kHeaderFields));
+static_assert(DefaultsAreInRange(kProfileFields));
 
-constexpr FieldInfo kProfile[] = {
-    ZV_INT(ProfileSettings, GroupID, 0, 20),
-    ZV_TEXT(ProfileSettings, Profil_Name, 1, kNameChars, kNameChars - 1),
-    ZV_INT(ProfileSettings, DPI_Cur, 0, 6),
-    ZV_ANY(ProfileSettings, DPI_Color, kLevelCount),
-    ZV_INTS(ProfileSettings, DPI_Value, kLevelCount, 0, 7),
-    ZV_INT(ProfileSettings, POLLRATE_VALUE, 0, 3),
-    ZV_INT(ProfileSettings, Enable_light, 0, 1),
-    ZV_INT(ProfileSettings, Cycle_enable, 0, 1),
-    ZV_INT(ProfileSettings, light_type, 0, 6),
-    ZV_ANY(ProfileSettings, light_Color, kLevelCount),
-    ZV_ANY(ProfileSettings, light_Cycle, kLevelCount),
-    ZV_INT(ProfileSettings, light_bright_colorID, 0, 6),
-    ZV_INT(ProfileSettings, light_bright, 0, 5),
-    ZV_INT(ProfileSettings, light_speed, 1, 5),
-    ZV_INT(ProfileSettings, lift_height, 0, 3),
-    ZV_INT(ProfileSettings, DBClick_Speed, 1, 10),
-    ZV_INT(ProfileSettings, Scroll_Speed, 1, 10),
-    ZV_INT(ProfileSettings, Mouse_Speed, 1, 10),
-    ZV_INT(ProfileSettings, scroll_page, 0, 1),
-    ZV_INT(ProfileSettings, mouse_enhance, 0, 1),
-    ZV_INT(ProfileSettings, GamingMode, 0, 1),
-    ZV_TEXT(ProfileSettings, SYNCFilesPath, 1, kPathChars, kPathChars - 1),
-    ZV_TEXT(ProfileSettings, ExePath, kCarriedPaths, kPathChars, kPathChars - 1),
-    ZV_TEXT(ProfileSettings, ExeName, kCarriedPaths, kPathChars, kPathChars - 1),
-    {"ButtonAssigned", FieldKind::Buttons, offsetof(ProfileSettings, ButtonAssigned), kButtonCount, 0, 0, 0, 0,
-     false},
-};
+template <size_t N>
+constexpr std::array<FieldInfo, N> InRecordOrder(const FieldInfo (&table)[N]) {
+    std::array<FieldInfo, N> sorted = std::to_array(table);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const FieldInfo& a, const FieldInfo& b) { return a.offset < b.offset; });
+    return sorted;
+}
 
-#undef ZV_INT
-#undef ZV_INTS
-#undef ZV_ANY
-#undef ZV_TEXT
+constexpr auto kHeaderInRecordOrder = InRecordOrder(kHeaderFields);
+constexpr auto kProfileInRecordOrder = InRecordOrder(kProfileFields);
+
+// Every byte of a record belongs to exactly one field: a member left out of a
+// table, or one declared twice, fails here.
+template <size_t N>
+constexpr bool CoversRecord(const std::array<FieldInfo, N>& sorted, size_t offset, size_t end) {
+    for (const FieldInfo& f : sorted) {
+        if (f.offset != offset) {
+            return false;
+        }
+        offset += static_cast<size_t>(f.count) * EntryBytes(f);
+    }
+    return offset == end;
+}
+static_assert(CoversRecord(kHeaderInRecordOrder, 0, offsetof(MouseSettings, Profiles)));
+static_assert(CoversRecord(kProfileInRecordOrder, 0, sizeof(ProfileSettings)));
 
 }  // namespace
 
-std::span<const FieldInfo> HeaderFields() { return kHeader; }
-std::span<const FieldInfo> ProfileFields() { return kProfile; }
+std::span<const FieldInfo> HeaderFields(FieldOrder order) {
+    return order == FieldOrder::Written ? std::span<const FieldInfo>(kHeaderFields)
+                                        : std::span<const FieldInfo>(kHeaderInRecordOrder);
+}
 
-const FieldInfo* FindField(std::span<const FieldInfo> table, std::string_view name) {
-    for (const FieldInfo& f : table) {
-        if (name == f.name) {
-            return &f;
-        }
+std::span<const FieldInfo> ProfileFields(FieldOrder order) {
+    return order == FieldOrder::Written ? std::span<const FieldInfo>(kProfileFields)
+                                        : std::span<const FieldInfo>(kProfileInRecordOrder);
+}
+
+std::u16string FieldKey(const FieldInfo& f, int index) {
+    std::string key = f.key;
+    if (f.isArray()) {
+        key += std::to_string(index);
     }
-    return nullptr;
+    return AsciiToUtf16(key);
+}
+
+std::u16string_view TextOf(const void* record, const FieldInfo& f, int index) {
+    const char16_t* text = TextAt(record, f, index);
+    size_t n = 0;
+    while (n < static_cast<size_t>(f.chars) && text[n] != 0) {
+        ++n;
+    }
+    return std::u16string_view(text, n);
 }
 
 }  // namespace zv

@@ -26,6 +26,7 @@
 #include "core/profiles/ProfileTransfer.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/Log.h"
+#include "core/settings/SettingsFields.h"
 #include "core/skin/SkinFile.h"
 #include "platform/BusWindow.h"
 #include "platform/HelperLink.h"
@@ -693,8 +694,8 @@ QRect MainWindow::MacroListRect() const {
 void MainWindow::RefreshAll() {
     if (!built_) {
         const ProfileSettings& p = Current();
-        pages_.selectedDpiLevel = std::clamp(p.DPI_Cur, 0, kLevelCount - 1);
-        pages_.shownPollRate = std::clamp(p.POLLRATE_VALUE, 0, 3);
+        pages_.selectedDpiLevel = ProfileField("DPI_Cur").Clamp(p.DPI_Cur);
+        pages_.shownPollRate = ProfileField("POLLRATE_VALUE").Clamp(p.POLLRATE_VALUE);
         return;
     }
     // Default names are a display matter of the language: both copies get
@@ -750,8 +751,8 @@ void MainWindow::RefreshSliders() {
         }
     }
     refreshing_ = false;
-    pages_.selectedDpiLevel = std::clamp(p.DPI_Cur, 0, kLevelCount - 1);
-    pages_.shownPollRate = std::clamp(p.POLLRATE_VALUE, 0, 3);
+    pages_.selectedDpiLevel = ProfileField("DPI_Cur").Clamp(p.DPI_Cur);
+    pages_.shownPollRate = ProfileField("POLLRATE_VALUE").Clamp(p.POLLRATE_VALUE);
     if (SkinSlider* scroll = Slider(kSliderScrollSpeed)) {
         scroll->setEnabled(p.scroll_page == 0);
     }
@@ -773,7 +774,7 @@ void MainWindow::RefreshLevelLabels() {
         b->pressedColour = colour;
         b->secondColour = colour;
         b->SetFontHeight(kSmallFont);
-        b->SetText(Q(ResolutionText(std::clamp(p.DPI_Value[i], 0, 7))), 0, -1);
+        b->SetText(Q(ResolutionText(ProfileField("DPI_Value").Clamp(p.DPI_Value[i]))), 0, -1);
         b->update();
     }
 }
@@ -786,7 +787,7 @@ void MainWindow::RefreshLightingControls() {
                                -1);
     }
     if (pages_.lightingMode == 2) {
-        pages_.selectedLightCell = std::clamp(p.light_bright_colorID, 0, kLevelCount - 1);
+        pages_.selectedLightCell = ProfileField("light_bright_colorID").Clamp(p.light_bright_colorID);
     }
     RefreshColourEdits();
     TintSwatches();
@@ -1444,12 +1445,14 @@ void MainWindow::DrawPage(QPainter& p) const {
         }
         for (int i = 0; i < kLevelCount; ++i) {
             DrawTextFlags(p, ToQRect(dpiValueRects_[i]),
-                          Q(ResolutionText(std::clamp(prof.DPI_Value[i], 0, 7))), kDtCenter | kDtWordBreak);
+                          Q(ResolutionText(ProfileField("DPI_Value").Clamp(prof.DPI_Value[i]))),
+                          kDtCenter | kDtWordBreak);
         }
         for (int i = 0; i < kLevelCount; ++i) {
             p.setPen(QColor(QRgb(0xFF000000 | LabelColour(i, pages_.selectedDpiLevel))));
             DrawTextFlags(p, ToQRect(dpiLabelRects_[i]),
-                          Q(ResolutionText(std::clamp(prof.DPI_Value[i], 0, 7))), kDtCenter | kDtWordBreak);
+                          Q(ResolutionText(ProfileField("DPI_Value").Clamp(prof.DPI_Value[i]))),
+                          kDtCenter | kDtWordBreak);
         }
         for (int i = 0; i < 4; ++i) {
             p.setPen(QColor(QRgb(0xFF000000 | LabelColour(i, pages_.shownPollRate))));
@@ -1468,7 +1471,7 @@ void MainWindow::DrawPage(QPainter& p) const {
         if (pages_.lightingMode == 1) {
             DrawSkinText(p, u"LIGHT_TEXT", u"7", kDtWordBreak);
         }
-        const int lift = std::clamp(prof.lift_height, 0, 3);
+        const int lift = ProfileField("lift_height").Clamp(prof.lift_height);
         for (int i = 0; i < 4; ++i) {
             // The labels stand close together: one too wide for its place is
             // drawn smaller rather than running into its neighbour.
@@ -1609,7 +1612,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 
 void MainWindow::OnLevelCellClicked(int level) {
     ProfileSettings& p = Current();
-    const int resolution = kResolutionTable[std::clamp(p.DPI_Value[level], 0, 7)];
+    const int resolution = kResolutionTable[ProfileField("DPI_Value").Clamp(p.DPI_Value[level])];
     const std::optional<uint32_t> chosen = dialogs_.colour(
         this, kPickerModeFree, ToQString(PickerCaption(resolution)), uint32_t(p.DPI_Color[level]));
     if (chosen) {
