@@ -9,7 +9,7 @@
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StoreListPanel.h"
-#include "ui/controls/SkinListBox.h"
+#include "ui/macros/StoreNameListBox.h"
 
 namespace zv {
 namespace {
