@@ -173,6 +173,12 @@ void StoreNameListBox::OnRowButton(int row) {
     connect(menu, &QObject::destroyed, this, [this, row] { RepaintRow(row); });
     SetOpenPopupMenu(menu);
     menu->Show();
+    // Near the window's right edge (where the shipped skin puts the list) the
+    // menu would hang past the page frame: it ends at the list's right edge.
+    const int right = std::min(owner->width(), mapTo(owner, QPoint(width(), 0)).x());
+    if (menu->x() + menu->width() > right) {
+        menu->move(std::max(0, right - menu->width()), menu->y());
+    }
     RepaintRow(row);
 }
 

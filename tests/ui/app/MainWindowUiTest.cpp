@@ -822,6 +822,7 @@ class StoreListMarksTest : public StoreListPanelTest {
         Click(panel->List()->RowButton(row));
         PopupMenu* menu = OpenPopupMenu();
         ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(window->rect().contains(menu->geometry())) << "the whole menu inside the window";
         Click(menu->Row(item));
         QCoreApplication::processEvents();
     }
