@@ -911,6 +911,27 @@ TEST_F(StoreListPanelTest, ALanguageChangePlacesTheListControlsFromTheNewFile) {
     EXPECT_TRUE(panel->ListButton(31)->isVisible());
 }
 
+TEST_F(StoreListPanelTest, ANewBackgroundPictureReachesTheListControls) {
+    window->State().macros.names = {u"Reload"};
+    window->RefreshAll();
+    const fs::path white = fs::path(config_.path().toStdString()) / "white.png";
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(QString::fromStdString(white.string())));
+    window->SetBackgroundPicture(white);
+
+    // Each control's background is the piece of the new page background it stands on.
+    const auto pieceUnder = [&](QWidget* w) {
+        return window->PageBackground().copy(QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()));
+    };
+    SkinButton* rowButton = panel->List()->RowButton(0);
+    ASSERT_NE(rowButton, nullptr);
+    for (SkinButton* b : {panel->ViewButton(StoreListPanel::View::Recoil), panel->ListButton(35), rowButton}) {
+        EXPECT_EQ(b->Background().convertToFormat(QImage::Format_RGB32),
+                  pieceUnder(b).convertToFormat(QImage::Format_RGB32));
+    }
+}
+
 // A store found damaged at a reload is reported in a window that does not hold
 // up the app, naming the copy kept beside the file.
 TEST_F(MainWindowUiTest, DamagedStoreAtReloadIsReportedWithItsKeptCopy) {
