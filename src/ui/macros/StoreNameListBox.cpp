@@ -33,6 +33,7 @@ StoreNameListBox::StoreNameListBox(QWidget* parent) : SkinListBox(parent) {
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     TrackHover();
     UseArrowKeys();
+    // The arrows work once the list was clicked; Tab keeps to the window's own controls.
     setFocusPolicy(Qt::ClickFocus);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceRowButtons(); });
 }
@@ -67,12 +68,6 @@ void StoreNameListBox::SetRows(const std::vector<std::u16string>& names, const s
         // Lay the rows out now (a hundred fixed-height rows cost little), so
         // the scroll range and the row buttons are right before the next paint.
         doItemsLayout();
-    }
-}
-
-void StoreNameListBox::SetMark(int row, int mark) {
-    if (QListWidgetItem* it = item(row)) {
-        it->setData(kMarkRole, mark);
     }
 }
 

@@ -46,7 +46,6 @@ class StoreNameListBox : public SkinListBox {
     // k-th button entry; missing marks are 0). Rows that already show the same
     // name and mark are left alone; the selection stays where the row exists.
     void SetRows(const std::vector<std::u16string>& names, const std::vector<int>& marks);
-    void SetMark(int row, int mark);
     int Mark(int row) const;
 
     // The picture the row buttons cut their background from: the parent
