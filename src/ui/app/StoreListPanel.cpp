@@ -26,10 +26,6 @@ namespace {
 constexpr uint32_t kMacroNamePrefix = 144;
 constexpr uint32_t kRecoilNamePrefix = 145;
 
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
-
 constexpr std::array<const char16_t*, 5> kListKeys{u"31", u"32", u"33", u"34", u"35"};
 
 // Creates (button == nullptr) or places again one of the "MAIN" buttons.
