@@ -83,7 +83,7 @@ void SkinListBox::SetItemHeight(int height) {
 }
 
 void SkinListBox::SetTallItems() {
-    SetItemHeight(40);
+    SetItemHeight(kTallRowHeight);
 }
 
 void SkinListBox::SetWhiteText() {

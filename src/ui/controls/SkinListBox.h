@@ -16,6 +16,10 @@ namespace zv {
 class SkinListBox : public QListWidget {
     Q_OBJECT
   public:
+    // Row heights: the default and after SetTallItems.
+    static constexpr int kRowHeight = 20;
+    static constexpr int kTallRowHeight = 40;
+
     explicit SkinListBox(QWidget* parent = nullptr);
 
     void AddItem(const QString& text);
@@ -60,7 +64,7 @@ class SkinListBox : public QListWidget {
     friend class SkinListDelegate;
     void SetHoverRow(int row);
 
-    int itemHeight_ = 20;
+    int itemHeight_ = kRowHeight;
     bool tracksHover_ = false;
     bool arrowKeys_ = false;
     int hoverRow_ = -1;
