@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/appstate/FileChangeRules.h"
 #include "core/appstate/SelectionPreset.h"
 #include "core/buttons/FuncStrings.h"
 #include "core/common/Text.h"
@@ -31,6 +32,7 @@
 #include "platform/WidgetWindows.h"
 #include "ui/app/Application.h"
 #include "ui/app/NativeFileDialogs.h"
+#include "ui/app/SettingsFileWatcher.h"
 #include "ui/app/SkinnedSelectionWindows.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/ColorSwatchButton.h"
@@ -247,6 +249,11 @@ bool MainWindow::InitDialog() {
 
     WriteLog("OnInitDialog_3");
     FullLoad();
+    // Other writers (the command line, a second tool) may change the files
+    // while the window is open: it follows them.
+    fileWatcher_ = new SettingsFileWatcher(this);
+    fileWatcher_->Watch({MouseSettingsPath(), MacroSettingsPath(), BulletSettingsPath()});
+    connect(fileWatcher_, &SettingsFileWatcher::filesChanged, this, &MainWindow::OnFilesChangedOnDisk);
 
     WriteLog("OnInitDialog_4");
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
@@ -1326,6 +1333,60 @@ int64_t MainWindow::OnSettingsReload() {
     FullLoad();
     RefreshAll();
     return 0;
+}
+
+bool MainWindow::EditOpen() const {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return renameActive_ || colourEditsDirty_ || (modal && modal != this);
+}
+
+void MainWindow::OnFilesChangedOnDisk(const QStringList& files) {
+    const bool editOpen = EditOpen();
+    bool changed = false;
+    for (const QString& file : files) {
+        const std::filesystem::path path(file.toStdString());
+        FileChangeAction action = FileChangeAction::Ignore;
+        if (path == MouseSettingsPath()) {
+            const std::unique_ptr<MouseSettings> disk = ReadSettingsOnDisk(path);
+            action = DecideFileChange(SettingsChangeFacts(*state_, disk.get(), editOpen));
+            if (disk) {
+                TakeSettingsChange(*state_, *disk, action);
+            }
+        } else if (path == MacroSettingsPath()) {
+            // Every list command writes the store at once, so the list never
+            // holds unapplied edits of its own.
+            std::unique_ptr<MacroStore> disk = ReadMacroStoreOnDisk(path);
+            action = DecideFileChange({.readWhole = disk != nullptr, .editOpen = editOpen});
+            if (action == FileChangeAction::Reload) {
+                state_->macros = std::move(*disk);
+                state_->macroStoreUnreadable = false;
+            }
+        } else if (path == BulletSettingsPath()) {
+            std::unique_ptr<RecoilTable> disk = ReadRecoilStoreOnDisk(path);
+            action = DecideFileChange({.readWhole = disk != nullptr, .editOpen = editOpen});
+            if (action == FileChangeAction::Reload) {
+                state_->recoil = std::move(*disk);
+                state_->recoilStoreUnreadable = false;
+            }
+        }
+        switch (action) {
+            case FileChangeAction::Postpone:
+                fileWatcher_->Postpone(file);
+                break;
+            case FileChangeAction::Reload:
+            case FileChangeAction::KeepEdits:
+                WriteLog("changed on disk, " +
+                         std::string(action == FileChangeAction::Reload ? "reloaded: " : "edits kept: ") +
+                         path.string());
+                changed = true;
+                break;
+            case FileChangeAction::Ignore:
+                break;
+        }
+    }
+    if (changed) {
+        RefreshAll();
+    }
 }
 
 int64_t MainWindow::OnDpiLevel(int64_t slot, int64_t level) {

@@ -34,6 +34,7 @@ class ColorEdit;
 class ColorSwatchButton;
 class PopupMenu;
 class SelectionWindows;
+class SettingsFileWatcher;
 class SkinButton;
 class SkinSlider;
 
@@ -199,6 +200,9 @@ class MainWindow : public QDialog, public MessageTarget {
   private:
     void FullLoad();
     int64_t OnSettingsReload();
+    // The settings file or a store changed on disk (SettingsFileWatcher).
+    void OnFilesChangedOnDisk(const QStringList& files);
+    bool EditOpen() const;
     int64_t OnDpiLevel(int64_t slot, int64_t level);
     int64_t OnAppQuit();
     int64_t OnOsdSwitch(int64_t wParam, int64_t lParam);
@@ -255,6 +259,7 @@ class MainWindow : public QDialog, public MessageTarget {
 
     std::unique_ptr<AppState> state_;  // large: kept off the stack
     std::unique_ptr<BusWindow> busWindow_;
+    SettingsFileWatcher* fileWatcher_ = nullptr;  // a child; made by InitDialog
     PageState pages_;
     int selectedButton_ = -1;
     int menuLevel_ = -1;  // the level whose resolution menu is open

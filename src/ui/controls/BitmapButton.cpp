@@ -53,14 +53,14 @@ void BitmapButton::SetToolTip(const QString& text, bool active) {
 
 void BitmapButton::SetImages(const QImage& normal, const QImage& over, const QImage& down,
                              const QImage& disabled, const IntRect& rect) {
-    images_[0] = CopyBitmapRect(normal, rect);
-    images_[1] = CopyBitmapRect(over, rect);
-    images_[2] = CopyBitmapRect(down, rect);
-    images_[3] = CopyBitmapRect(disabled, rect);
+    images_[0] = CutBitmapRect(normal, rect);
+    images_[1] = CutBitmapRect(over, rect);
+    images_[2] = CutBitmapRect(down, rect);
+    images_[3] = CutBitmapRect(disabled, rect);
     update();
 }
 
-const QImage& BitmapButton::Picture(ButtonPicture which) const {
+const PictureCut& BitmapButton::Kept(ButtonPicture which) const {
     switch (which) {
         case ButtonPicture::Over:
             return images_[1];
@@ -90,20 +90,25 @@ QRgb BitmapButton::CaptionRgb(CaptionColour c) const {
     }
 }
 
-void BitmapButton::DrawPicture(QImage& target, const QImage& picture, bool blend) const {
-    if (picture.isNull()) {
+void BitmapButton::DrawPicture(QImage& target, const PictureCut& picture, bool blend) const {
+    if (picture.IsNull()) {
         return;
     }
     QPainter p(&target);
     p.setCompositionMode(blend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
-    p.drawImage(
-        QRect(0, 0, target.width(), target.height()), picture,
-        QRect(0, 0, std::min(picture.width(), target.width()), std::min(picture.height(), target.height())));
+    // The picture's top-left part that fits is stretched over the whole
+    // target; copied, the parts the picture lacks are transparent.
+    const QRect from(0, 0, std::min(picture.size.width(), target.width()),
+                     std::min(picture.size.height(), target.height()));
+    if (!blend && !QRect(picture.at, picture.part.size()).contains(from)) {
+        p.fillRect(target.rect(), Qt::transparent);
+    }
+    DrawPictureCut(p, target.rect(), picture, from);
 }
 
 void BitmapButton::Compose(QImage& target) const {
     const ButtonLook look = BitmapButtonLook(State());
-    DrawPicture(target, Picture(look.picture), false);
+    DrawPicture(target, Kept(look.picture), false);
     if (text_.isEmpty()) {
         return;
     }

@@ -10,6 +10,7 @@
 #include "core/controls/ClickDebounce.h"
 #include "core/skin/SkinRect.h"
 #include "ui/controls/SkinWidget.h"
+#include "ui/skin/SkinImage.h"
 
 namespace zv {
 
@@ -30,7 +31,8 @@ class BitmapButton : public SkinWidget {
     void SetCaptionAlign(int align) { textAlign_ = align; }
     void SetTextRect(const QRect& rect);
     void SetToolTip(const QString& text, bool active);
-    // Copies of the rectangle of each picture; empty pictures stay empty.
+    // The rectangle of each picture, as much of it as the picture has;
+    // empty pictures stay empty.
     void SetImages(const QImage& normal, const QImage& over, const QImage& down, const QImage& disabled,
                    const IntRect& rect);
 
@@ -41,7 +43,8 @@ class BitmapButton : public SkinWidget {
     QRgb disabledColour = qRgb(70, 70, 70);
     QRgb pressedColour = qRgb(255, 255, 255);
 
-    const QImage& Picture(ButtonPicture which) const;
+    // The part of the picture the button keeps (its top-left at the button's).
+    QImage Picture(ButtonPicture which) const { return Kept(which).Part(); }
     uint32_t LastClickTick() const { return debounce_.lastClickTick; }
     int FontHeight() const { return fontHeight_; }
     bool ToolTipActive() const { return toolTipActive_; }
@@ -58,11 +61,12 @@ class BitmapButton : public SkinWidget {
     void OnLeftRelease(bool inside) override;
     void OnLeftDoubleClick() override;
     QRgb CaptionRgb(CaptionColour c) const;
+    const PictureCut& Kept(ButtonPicture which) const;
     // Draws the chosen picture over target: copied here, blended in SkinButton.
-    void DrawPicture(QImage& target, const QImage& picture, bool blend) const;
+    void DrawPicture(QImage& target, const PictureCut& picture, bool blend) const;
 
     QString text_;
-    QImage images_[4];  // normal, over, down, disabled
+    PictureCut images_[4];  // normal, over, down, disabled
     QRect customTextRect_;
     bool useCustomTextRect_ = false;
     int textAlign_ = 1;

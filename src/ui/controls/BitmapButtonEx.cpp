@@ -24,7 +24,7 @@ unsigned BitmapButtonEx::ExCaptionFlags() const {
 
 void BitmapButtonEx::Compose(QImage& target) const {
     const ButtonLook look = BitmapButtonExLook(State());
-    DrawPicture(target, Picture(look.picture), false);
+    DrawPicture(target, Kept(look.picture), false);
     if (text_.isEmpty()) {
         return;
     }

@@ -14,22 +14,31 @@ namespace zv {
 ColorSwatchButton::ColorSwatchButton(QWidget* parent) : SwatchButtonBase(parent) {}
 
 void ColorSwatchButton::SetTintTargets(const QImage& templ, const IntRect& rect) {
-    tintedNormal_ = CopyBitmapRect(templ, rect);
-    tintedDown_ = CopyBitmapRect(templ, rect);
+    // Own copies, since tinting writes the normal picture's tint into them;
+    // no larger than the template, which is the swatch's size.
+    const IntRect kept{rect.left, rect.top, rect.left + std::min(rect.Width(), templ.width()),
+                       rect.top + std::min(rect.Height(), templ.height())};
+    for (PictureCut* tinted : {&tintedNormal_, &tintedDown_}) {
+        tinted->image = CopyBitmapRect(templ, kept);
+        tinted->part = tinted->image.rect();
+        tinted->at = QPoint(0, 0);
+        tinted->size = QSize(std::max(0, rect.Width()), std::max(0, rect.Height()));
+    }
     update();
 }
 
 namespace {
-void TintInto(const QImage& source, QImage& target, uint8_t r, uint8_t g, uint8_t b) {
-    if (source.isNull() || target.isNull()) {
+void TintInto(const PictureCut& from, PictureCut& into, uint8_t r, uint8_t g, uint8_t b) {
+    if (from.part.isEmpty() || into.part.isEmpty() || from.at != into.at) {
         return;
     }
     // The target keeps its own size; the overlapping part of the source is read.
-    const int w = std::min(source.width(), target.width());
-    const int h = std::min(source.height(), target.height());
+    const int w = std::min(from.part.width(), into.part.width());
+    const int h = std::min(from.part.height(), into.part.height());
     for (int y = 0; y < h; ++y) {
-        TintPixels(reinterpret_cast<const uint32_t*>(source.constScanLine(y)),
-                   reinterpret_cast<uint32_t*>(target.scanLine(y)), size_t(w), r, g, b);
+        TintPixels(reinterpret_cast<const uint32_t*>(from.image.constScanLine(from.part.top() + y)) + from.part.left(),
+                   reinterpret_cast<uint32_t*>(into.image.scanLine(into.part.top() + y)) + into.part.left(),
+                   size_t(w), r, g, b);
     }
 }
 }  // namespace
@@ -44,22 +53,22 @@ void ColorSwatchButton::Tint(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 void ColorSwatchButton::SetSwatchBackground(const QImage& pageBackground, const IntRect& rect) {
-    background_ = CopyBitmapRect(pageBackground, rect);
+    background_ = CutBitmapRect(pageBackground, rect);
     update();
 }
 
 void ColorSwatchButton::Compose(QImage& target) const {
     QPainter p(&target);
-    if (!background_.isNull()) {
+    if (!background_.IsNull()) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, background_);
+        DrawPictureCut(p, QPoint(0, 0), background_);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     const SwatchLook look = ColorSwatchLook(State());
-    const QImage& tinted = look.tintedDown ? tintedDown_ : tintedNormal_;
-    if (!tinted.isNull()) {
+    const PictureCut& tinted = look.tintedDown ? tintedDown_ : tintedNormal_;
+    if (!tinted.part.isEmpty()) {
         p.setOpacity(constantAlpha / 255.0);
-        p.drawImage(0, 0, tinted);
+        DrawPictureCut(p, QPoint(0, 0), tinted);
         p.setOpacity(1.0);
     }
     if (text_.isEmpty()) {

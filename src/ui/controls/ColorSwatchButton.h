@@ -21,8 +21,8 @@ class ColorSwatchButton : public SwatchButtonBase {
     void Tint(uint8_t red, uint8_t green, uint8_t blue);
     void SetSwatchBackground(const QImage& pageBackground, const IntRect& rect);
 
-    const QImage& TintedNormal() const { return tintedNormal_; }
-    const QImage& TintedDown() const { return tintedDown_; }
+    const QImage& TintedNormal() const { return tintedNormal_.image; }
+    const QImage& TintedDown() const { return tintedDown_.image; }
     QRgb TintColour() const { return qRgb(red_, green_, blue_); }
     uint8_t constantAlpha = 255;
 
@@ -30,8 +30,8 @@ class ColorSwatchButton : public SwatchButtonBase {
     void Compose(QImage& target) const override;
 
   private:
-    QImage tintedNormal_, tintedDown_;
-    QImage background_;
+    PictureCut tintedNormal_, tintedDown_;
+    PictureCut background_;
     uint8_t red_ = 0, green_ = 0, blue_ = 0;
 };
 

@@ -51,7 +51,7 @@ void MenuRowButton::SetResourceBitmap(int id, int x, int y) {
 
 void MenuRowButton::Compose(QImage& target) const {
     const ButtonLook look = BitmapButtonExLook(State());
-    DrawPicture(target, Picture(look.picture), false);
+    DrawPicture(target, Kept(look.picture), false);
     QRect caption = rect();
     caption.setLeft(caption.left() + textIndent_);
     caption.setRight(caption.right() - captionRightReserve);

@@ -23,7 +23,7 @@ void SkinButton::SetText(const QString& text, int indent, int third) {
 }
 
 void SkinButton::SetBackground(const QImage& parentBackground, const IntRect& rect) {
-    background_ = CopyBitmapRect(parentBackground, rect);
+    background_ = CutBitmapRect(parentBackground, rect);
     update();
 }
 
@@ -56,15 +56,29 @@ void SkinButton::SetTextOffset(int x, int y) {
 void SkinButton::SetPicture(const std::filesystem::path& path, int mode) {
     pictureMode_ = mode;
     picturePath_ = path;
-    pictureHighlight_ = CreateDib32(width(), height());
-    picturePlain_ = CreateDib32(width(), height());
+    // Made only for the part of the button inside its window: a button a skin
+    // entry with absurd numbers places (mostly) outside holds no pictures the
+    // size of its entry.
+    QRect shown = rect();
+    if (const QWidget* window = parentWidget(); window && !window->size().isEmpty()) {
+        shown &= window->rect().translated(-pos());
+    }
+    for (PictureCut* cut : {&pictureHighlight_, &picturePlain_}) {
+        cut->image = CreateDib32(shown.width(), shown.height());
+        cut->part = cut->image.rect();
+        cut->at = shown.topLeft();
+        cut->size = size();
+    }
     const QImage picture = LoadAlphaImage(path);
     const QRect inner(4, 4, width() - 8, height() - 8);
-    if (!pictureHighlight_.isNull()) {
-        pictureHighlight_.fill(QColor(3, 79, 154, 254));
+    if (!pictureHighlight_.image.isNull()) {
+        pictureHighlight_.image.fill(QColor(3, 79, 154, 254));
         if (!picture.isNull() && inner.isValid()) {
-            QPainter(&pictureHighlight_).drawImage(inner, picture);
-            QPainter(&picturePlain_).drawImage(inner, picture);
+            for (QImage* target : {&pictureHighlight_.image, &picturePlain_.image}) {
+                QPainter p(target);
+                p.translate(-shown.topLeft());
+                p.drawImage(inner, picture);
+            }
         }
     }
     update();
@@ -79,12 +93,15 @@ void SkinButton::Compose(QImage& target) const {
     {
         QPainter p(&target);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        if (!background_.isNull()) {
-            p.drawImage(0, 0, background_);
+        if (!background_.IsNull()) {
+            if (!QRect(background_.at, background_.part.size()).contains(target.rect())) {
+                p.fillRect(target.rect(), Qt::transparent);
+            }
+            DrawPictureCut(p, QPoint(0, 0), background_);
         }
     }
     const ButtonLook look = SkinButtonLook(State(), pictureMode_, altState_);
-    const QImage* picture = &Picture(look.picture);
+    const PictureCut* picture = &Kept(look.picture);
     if (look.picture == ButtonPicture::PictureHighlight) {
         picture = &pictureHighlight_;
     } else if (look.picture == ButtonPicture::PicturePlain) {

@@ -33,7 +33,7 @@ class SkinButton : public BitmapButtonEx {
 
     int ListNumber() const { return listNumber_; }
     int PictureMode() const { return pictureMode_; }
-    const QImage& Background() const { return background_; }
+    QImage Background() const { return background_.Part(); }
     bool HasIcon() const { return iconRect_.left >= 0; }
 
   signals:
@@ -46,9 +46,9 @@ class SkinButton : public BitmapButtonEx {
 
   private:
     int listNumber_ = -1;
-    QImage background_;
+    PictureCut background_;  // the part of the parent's background under the button
     int pictureMode_ = 0;
-    QImage pictureHighlight_, picturePlain_;
+    PictureCut pictureHighlight_, picturePlain_;
     std::filesystem::path picturePath_;
     QImage icons_[3];  // normal, over, down
     IntRect iconRect_{-1, 0, 0, 0};

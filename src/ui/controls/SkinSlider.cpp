@@ -51,7 +51,7 @@ void SkinSlider::SetValue(int value) {
 }
 
 void SkinSlider::SetBackground(const QImage& pageBackground, const IntRect& rect) {
-    background_ = CopyBitmapRect(pageBackground, rect);
+    background_ = CutBitmapRect(pageBackground, rect);
     update();
 }
 
@@ -65,9 +65,7 @@ QImage SkinSlider::RenderImage() const {
         return image;
     }
     QPainter p(&image);
-    if (!background_.isNull()) {
-        p.drawImage(0, 0, background_);
-    }
+    DrawPictureCut(p, QPoint(0, 0), background_);
     p.fillRect(QRect(0, height() / 2 - 1, width(), 3), QColor(77, 77, 77));
     const QImage& thumb = (!isEnabled() && !thumbDisabled_.isNull()) ? thumbDisabled_ : thumbNormal_;
     if (!thumb.isNull()) {

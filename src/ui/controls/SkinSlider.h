@@ -10,6 +10,7 @@
 
 #include "core/controls/SliderGeometry.h"
 #include "core/skin/SkinRect.h"
+#include "ui/skin/SkinImage.h"
 
 namespace zv {
 
@@ -63,7 +64,7 @@ class SkinSlider : public QWidget {
     SliderRange range_{0, 10};
     int value_ = 0;
     QImage thumbNormal_, thumbDisabled_;
-    QImage background_;
+    PictureCut background_;  // the part of the page under the slider
     bool dragging_ = false;
     bool tipEnabled_ = true;
     bool tipShown_ = false;

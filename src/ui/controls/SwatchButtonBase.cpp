@@ -10,10 +10,10 @@ SwatchButtonBase::SwatchButtonBase(QWidget* parent) : SkinWidget(parent) {}
 
 void SwatchButtonBase::SetImages(const QImage& normal, const QImage& over, const QImage& down,
                                  const QImage& disabled, const IntRect& rect) {
-    images_[0] = CopyBitmapRect(normal, rect);
-    images_[1] = CopyBitmapRect(over, rect);
-    images_[2] = CopyBitmapRect(down, rect);
-    images_[3] = CopyBitmapRect(disabled, rect);
+    images_[0] = CutBitmapRect(normal, rect);
+    images_[1] = CutBitmapRect(over, rect);
+    images_[2] = CutBitmapRect(down, rect);
+    images_[3] = CutBitmapRect(disabled, rect);
     SetHoverFlag(false);
     update();
 }
@@ -41,10 +41,8 @@ void SwatchButtonBase::OnLeftRelease(bool inside) {
 }
 
 void SwatchButtonBase::Compose(QImage& target) const {
-    const QImage& picture = images_[IsChecked() ? 2 : 0];
-    if (!picture.isNull()) {
-        QPainter(&target).drawImage(0, 0, picture);
-    }
+    QPainter p(&target);
+    DrawPictureCut(p, QPoint(0, 0), images_[IsChecked() ? 2 : 0]);
 }
 
 }  // namespace zv

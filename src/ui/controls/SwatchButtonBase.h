@@ -8,6 +8,7 @@
 
 #include "core/skin/SkinRect.h"
 #include "ui/controls/SkinWidget.h"
+#include "ui/skin/SkinImage.h"
 
 namespace zv {
 
@@ -35,7 +36,7 @@ class SwatchButtonBase : public SkinWidget {
     void OnLeftRelease(bool inside) override;
     void Compose(QImage& target) const override;
 
-    QImage images_[4];
+    PictureCut images_[4];
     QString text_;
 };
 

@@ -223,6 +223,52 @@ QImage CopyBitmapRect(const QImage& source, const IntRect& rect) {
     return out;
 }
 
+PictureCut CutBitmapRect(const QImage& source, const IntRect& rect) {
+    PictureCut cut;
+    if (source.isNull()) {
+        return cut;
+    }
+    cut.size = QSize(std::max(0, rect.Width()), std::max(0, rect.Height()));
+    const QRect wanted(rect.left, rect.top, cut.size.width(), cut.size.height());
+    const QRect inside = wanted & source.rect();
+    if (inside.isEmpty()) {
+        return cut;
+    }
+    cut.at = inside.topLeft() - wanted.topLeft();
+    if (source.format() == QImage::Format_ARGB32_Premultiplied) {
+        cut.image = source;
+        cut.part = inside;
+    } else {
+        cut.image = source.copy(inside).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        cut.part = cut.image.rect();
+    }
+    return cut;
+}
+
+void DrawPictureCut(QPainter& painter, const QRect& to, const PictureCut& cut, const QRect& from) {
+    const QRect kept = QRect(cut.at, cut.part.size()) & from;
+    if (cut.part.isEmpty() || kept.isEmpty() || to.isEmpty()) {
+        return;
+    }
+    // The kept part goes where it would land within the full-size copy.
+    const QRect source = kept.translated(cut.part.topLeft() - cut.at);
+    if (to.size() == from.size()) {
+        painter.drawImage(to.topLeft() + (kept.topLeft() - from.topLeft()), cut.image, source);
+        return;
+    }
+    const double sx = double(to.width()) / from.width();
+    const double sy = double(to.height()) / from.height();
+    const QRectF target(to.left() + (kept.left() - from.left()) * sx, to.top() + (kept.top() - from.top()) * sy,
+                        kept.width() * sx, kept.height() * sy);
+    painter.drawImage(target, cut.image, QRectF(source));
+}
+
+void DrawPictureCut(QPainter& painter, const QPoint& at, const PictureCut& cut) {
+    if (!cut.part.isEmpty()) {
+        painter.drawImage(at + cut.at, cut.image, cut.part);
+    }
+}
+
 QImage CreateDib32(int width, int height) {
     if (width <= 0 || height <= 0) {
         return {};

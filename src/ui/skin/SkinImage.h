@@ -47,6 +47,32 @@ QImage CopyBitmapRect(const QImage& source, const IntRect& rect);
 // A zero-filled 32-bit picture (transparent black).
 QImage CreateDib32(int width, int height);
 
+// What a control keeps of a rectangle of a picture, in place of
+// CopyBitmapRect's full-size copy (transparent outside the picture): only the
+// part of the rectangle that lies inside the picture — and that part not
+// copied but shared with the picture, when the picture is already in the
+// controls' format. A control far larger than what it shows (a skin entry
+// with absurd numbers) so holds no more than its source has, one wholly
+// outside its window holds nothing, and controls cut from one window
+// background share it.
+struct PictureCut {
+    QImage image;  // the picture itself (shared) or a copy of the part
+    QRect part;    // the kept part within image; empty when none is kept
+    QPoint at;     // where the part sits in the rectangle
+    QSize size;    // the rectangle's size; empty for a null picture
+    bool IsNull() const { return size.isEmpty(); }
+    // The kept part as a picture of its own.
+    QImage Part() const { return part.isEmpty() ? QImage() : image.copy(part); }
+};
+PictureCut CutBitmapRect(const QImage& source, const IntRect& rect);
+// Draws the cut as the full-size copy's part `from` (in the rectangle's
+// coordinates) would be drawn into `to`, in the painter's mode. Parts of `to`
+// outside the kept part are left alone, never drawn transparent: a caller in
+// Source mode clears them first where that matters.
+void DrawPictureCut(QPainter& painter, const QRect& to, const PictureCut& cut, const QRect& from);
+// The whole cut with the rectangle's top-left at `at`, one to one.
+void DrawPictureCut(QPainter& painter, const QPoint& at, const PictureCut& cut);
+
 // The outline of a mask: white pixels outside, all others inside. None for a
 // null picture. Rectangles are merged in batches of kMaskBatchRects.
 std::optional<QRegion> RegionFromMask(const QImage& mask);

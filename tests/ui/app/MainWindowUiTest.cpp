@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -949,6 +951,66 @@ TEST_F(MainWindowUiTest, DamagedStoreAtReloadIsReportedWithItsKeptCopy) {
     EXPECT_NE(notices[0].find("kept"), std::string::npos) << notices[0];
     EXPECT_NE(notices[0].find(".damaged"), std::string::npos) << notices[0];
     EXPECT_TRUE(fs::exists(MacroSettingsPath().string() + ".damaged"));
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Another writer: the command line, run as the user would run it while the
+// window is open.
+void Ctl(const QStringList& args) {
+    QProcess ctl;
+    ctl.start(QStringLiteral(ZV_APP_DIR "/zuridevizav-ctl"), args);
+    ASSERT_TRUE(ctl.waitForFinished(30000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 10000);
+}
+
+TEST_F(StoreListPanelTest, WhatTheCommandLineSavesShowsAndUnappliedEditsStay) {
+    MainWindow& w = *window;
+    const QString slot = QString::number(w.Copies().working.Current);
+    SkinSlider* speed = w.Slider(kSliderMouseSpeed);
+    SkinSlider* scroll = w.Slider(kSliderScrollSpeed);
+    ASSERT_NE(speed, nullptr);
+    ASSERT_NE(scroll, nullptr);
+
+    // No unapplied edits: the window follows the file, again and again (each
+    // write replaces the file, which ends a watch on the file alone).
+    for (int value : {9, 3, 7}) {
+        Ctl({"set", slot, "Mouse_Speed", QString::number(value)});
+        ASSERT_TRUE(WaitFor([&] { return speed->GetValue() == value; })) << value;
+        EXPECT_EQ(Profile().Mouse_Speed, value);
+    }
+    EXPECT_EQ(std::memcmp(&w.Copies().working, &w.Copies().applied, sizeof(MouseSettings)), 0)
+        << "a reload is no edit";
+
+    // The lists follow their stores.
+    Ctl({"macro", "new", "FromOutside", "p:20", "r:20"});
+    ASSERT_TRUE(WaitFor([&] { return Rows() == std::vector<QString>{"FromOutside"}; }));
+
+    // An unapplied edit stays; the field the user left alone shows theirs.
+    emit scroll->valueRequested(2, kSliderScrollSpeed);
+    Ctl({"set", slot, "Scroll_Speed", "6"});
+    Ctl({"set", slot, "Mouse_Speed", "4"});
+    ASSERT_TRUE(WaitFor([&] { return speed->GetValue() == 4; }));
+    EXPECT_EQ(scroll->GetValue(), 2);
+    EXPECT_EQ(Profile().Scroll_Speed, 2);
+
+    // Apply writes the edit and keeps theirs; the window's own write changes nothing shown.
+    ASSERT_TRUE(w.Apply());
+    const auto disk = std::make_unique<SettingsCopies>();
+    ASSERT_EQ(LoadWorkingSettings(*disk, MouseSettingsPath()).status, IniReadStatus::Ok);
+    EXPECT_EQ(disk->working.Profiles[w.Copies().working.Current].Scroll_Speed, 2);
+    EXPECT_EQ(disk->working.Profiles[w.Copies().working.Current].Mouse_Speed, 4);
+    Ctl({"set", slot, "Mouse_Speed", "5"});
+    ASSERT_TRUE(WaitFor([&] { return speed->GetValue() == 5; }));
+    EXPECT_EQ(scroll->GetValue(), 2);
 }
 
 }  // namespace

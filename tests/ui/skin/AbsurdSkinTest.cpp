@@ -1,10 +1,14 @@
 // A language file whose positioned entries hold absurd numbers still builds and
-// draws its windows: every rectangle stays within screen-sized bounds.
+// draws its windows: every rectangle stays within screen-sized bounds, and a
+// window full of such controls within bounded memory.
 
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,7 @@
 #include "UiTestSupport.h"
 #include "core/common/Text.h"
 #include "core/skin/SkinRect.h"
+#include "ui/app/MainWindow.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/WarningWindow.h"
 #include "ui/skin/SkinText.h"
@@ -78,6 +83,46 @@ TEST_F(AbsurdSkinTest, WindowsBuildAndDrawWithBoundedControls) {
         canvas.fill(0);
         QPainter painter(&canvas);
         DrawSkinText(painter, u"WARN_POS", u"12", 0, u"line\\r\\nline");
+    }
+}
+
+long PeakResidentMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Every control may be up to 4096 pixels square: the main window's hundred
+// controls, each keeping pictures and backgrounds of its own size, took
+// gigabytes. What they keep is now bounded by what their pictures and the
+// window hold. Each case runs in a fresh process, so the peak is its own.
+TEST_F(AbsurdSkinTest, AWindowFullOfAbsurdControlsStaysWithinBoundedMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(dir_.isValid());
+    constexpr long kPeakBoundMiB = 250;  // measured: about 110, of which 80 the test program itself
+    const char* const cases[] = {
+        "0,0,30000,30000",    // all at the window's corner, far larger than it
+        "-50,-50,30000,30000",  // the same, each cut from the window at another place
+        "2147483647,2147483647,2147483647,2147483647",  // all outside
+    };
+    int round = 0;
+    for (const char* numbers : cases) {
+        SCOPED_TRACE(numbers);
+        const fs::path folder = fs::path(dir_.path().toStdString()) / std::to_string(round++);
+        EXPECT_EXIT(
+            {
+                SetProgramFolder(folder);
+                SetSkinFile(WriteAbsurdSkin(folder, numbers));
+                auto window = std::make_unique<MainWindow>();
+                ResetSettings(window->State().copies.working);
+                window->State().copies.working.lan_id = 1;
+                window->InitView();
+                const QImage shot = window->RenderImage();
+                const long peak = PeakResidentMiB();
+                std::fprintf(stderr, "peak %ld MiB\n", peak);
+                std::_Exit(!shot.isNull() && peak <= kPeakBoundMiB ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }
 

@@ -161,6 +161,52 @@ TEST_F(PictureTest, CopyRectCutsAndPadsTransparent) {
     EXPECT_EQ(cut.pixel(1, 1), 0u);
 }
 
+// A cut keeps only what lies inside its source, yet draws as the full-size
+// copy does: one to one, and stretched from its top-left part.
+TEST_F(PictureTest, CutsDrawAsTheFullSizeCopyAndKeepOnlyWhatTheSourceHas) {
+    QImage source(20, 12, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            source.setPixel(x, y, qRgba(x * 10, y * 20, 100, 255));
+        }
+    }
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+    const struct {
+        const char* name;
+        const QImage* source;
+        IntRect rect;
+        QSize kept;
+    } cases[] = {
+        {"inside", &source, {3, 2, 11, 9}, {8, 7}},
+        {"over the right and bottom edges", &source, {15, 8, 30, 20}, {5, 4}},
+        {"over the left and top edges", &source, {-4, -3, 6, 5}, {6, 5}},
+        {"far larger than the source", &source, {-2000, -2000, 2000, 2000}, {20, 12}},
+        {"wholly outside", &source, {4000, 10, 4010, 20}, {0, 0}},
+        {"a source in another format", &rgb, {-4, 5, 10, 30}, {10, 7}},
+    };
+    const QSize targets[] = {{0, 0}, {7, 5}, {50, 40}};  // {0, 0}: the cut's own size
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureCut cut = CutBitmapRect(*c.source, c.rect);
+        EXPECT_EQ(cut.part.size(), c.kept);
+        EXPECT_EQ(cut.image.cacheKey() == source.cacheKey(), c.source == &source && !c.kept.isEmpty())
+            << "a source in the controls' format is shared, not copied";
+        const QImage full = CopyBitmapRect(*c.source, c.rect);
+        for (QSize size : targets) {
+            size = size.isEmpty() ? full.size() : size;
+            QImage expected(size, QImage::Format_ARGB32_Premultiplied), drawn = expected;
+            expected.fill(0);
+            drawn.fill(0);
+            const QRect from(0, 0, std::min(full.width(), size.width()), std::min(full.height(), size.height()));
+            QPainter(&expected).drawImage(expected.rect(), full, from);
+            QPainter painter(&drawn);
+            DrawPictureCut(painter, drawn.rect(), cut, from);
+            painter.end();
+            EXPECT_EQ(drawn, expected) << size.width() << "x" << size.height();
+        }
+    }
+}
+
 class SkinTextTest : public test::SkinTest {};
 
 // Rows of the picture that hold any non-background pixel, as bands.

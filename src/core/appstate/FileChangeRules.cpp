@@ -1,0 +1,103 @@
+#include "core/appstate/FileChangeRules.h"
+
+#include <cstring>
+
+#include "core/appstate/SettingsMerge.h"
+
+namespace zv {
+
+namespace {
+
+bool Same(const MouseSettings& a, const MouseSettings& b) {
+    return std::memcmp(&a, &b, sizeof(MouseSettings)) == 0;
+}
+
+}  // namespace
+
+FileChangeAction DecideFileChange(const FileChangeFacts& facts) {
+    if (!facts.readWhole || facts.sameAsKnown) {
+        return FileChangeAction::Ignore;
+    }
+    if (facts.editOpen) {
+        return FileChangeAction::Postpone;
+    }
+    return facts.unappliedEdits ? FileChangeAction::KeepEdits : FileChangeAction::Reload;
+}
+
+std::unique_ptr<MouseSettings> ReadSettingsOnDisk(const std::filesystem::path& path) {
+    const IniLoadResult loaded = LoadIniDocument(path);
+    if (loaded.status != IniReadStatus::Ok) {
+        return nullptr;
+    }
+    // A file without a sound "Totle" is damage (or a half-written file): the
+    // full load keeps a copy of it; here it is simply not taken.
+    constexpr std::u16string_view kSetting = u"Setting";
+    if (!loaded.document.Find(kSetting, u"Totle")) {
+        return nullptr;
+    }
+    const int32_t totle = loaded.document.GetInt(kSetting, u"Totle", 0);
+    if (totle < 1 || totle > kProfileCount) {
+        return nullptr;
+    }
+    auto settings = std::make_unique<MouseSettings>();
+    ResetSettings(*settings);
+    LoadSettings(*settings, loaded.document);
+    ValidateSettings(*settings);
+    return settings;
+}
+
+FileChangeFacts SettingsChangeFacts(const AppState& state, const MouseSettings* disk, bool editOpen) {
+    FileChangeFacts facts;
+    facts.readWhole = disk != nullptr;
+    facts.sameAsKnown = disk && Same(*disk, state.onDisk);
+    facts.unappliedEdits = !Same(state.copies.working, state.copies.applied);
+    facts.editOpen = editOpen;
+    return facts;
+}
+
+void TakeSettingsChange(AppState& state, const MouseSettings& disk, FileChangeAction action) {
+    switch (action) {
+        case FileChangeAction::Reload:
+            state.copies.working = disk;
+            state.copies.applied = disk;
+            state.onDisk = disk;
+            break;
+        case FileChangeAction::KeepEdits:
+            // The applied copy is merged too rather than replaced: what it holds
+            // apart from the file (the display switch, filled-in default names)
+            // must not start counting as an unapplied edit.
+            MergeSettings(state.onDisk, disk, state.copies.working);
+            MergeSettings(state.onDisk, disk, state.copies.applied);
+            state.onDisk = disk;
+            break;
+        case FileChangeAction::Ignore:
+        case FileChangeAction::Postpone:
+            break;
+    }
+}
+
+namespace {
+
+template <typename Store>
+std::unique_ptr<Store> ReadStoreOnDisk(const std::filesystem::path& path,
+                                       void (*load)(Store&, const IniDocument&)) {
+    const IniLoadResult loaded = LoadIniDocument(path);
+    if (loaded.status != IniReadStatus::Ok) {
+        return nullptr;
+    }
+    auto store = std::make_unique<Store>();
+    load(*store, loaded.document);
+    return store->damage.empty() ? std::move(store) : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<MacroStore> ReadMacroStoreOnDisk(const std::filesystem::path& path) {
+    return ReadStoreOnDisk<MacroStore>(path, &LoadAllMacros);
+}
+
+std::unique_ptr<RecoilTable> ReadRecoilStoreOnDisk(const std::filesystem::path& path) {
+    return ReadStoreOnDisk<RecoilTable>(path, &GetBulletSetting);
+}
+
+}  // namespace zv

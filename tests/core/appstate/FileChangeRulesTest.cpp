@@ -1,0 +1,128 @@
+// What the window does with a settings file or store another writer changed.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "../TempSettingsDir.h"
+#include "core/appstate/AppState.h"
+#include "core/appstate/FileChangeRules.h"
+
+namespace zv {
+namespace {
+
+TEST(DecideFileChange, ReloadsOnlyWhatIsNewAndWholeAndKeepsUnappliedEdits) {
+    using A = FileChangeAction;
+    const struct {
+        const char* name;
+        FileChangeFacts facts;
+        FileChangeAction expected;
+    } cases[] = {
+        {"someone else's change, no edits", {true, false, false, false}, A::Reload},
+        {"someone else's change, unapplied edits", {true, false, true, false}, A::KeepEdits},
+        {"our own write (or a touch)", {true, true, false, false}, A::Ignore},
+        {"our own write with edits made since", {true, true, true, false}, A::Ignore},
+        {"missing, unreadable, damaged or half-written", {false, false, false, false}, A::Ignore},
+        {"not whole, mid-edit", {false, false, true, true}, A::Ignore},
+        {"a change while a field or window is open", {true, false, false, true}, A::Postpone},
+        {"a change with edits while a field is open", {true, false, true, true}, A::Postpone},
+        {"our own write while a field is open", {true, true, true, true}, A::Ignore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecideFileChange(c.facts), c.expected);
+    }
+}
+
+class SettingsChangeTest : public test::TempSettingsDir {
+  protected:
+    // The file as another writer (the command line) leaves it.
+    static void OtherWriter(void (*change)(MouseSettings&)) {
+        const auto other = std::make_unique<SettingsCopies>();
+        ASSERT_EQ(LoadWorkingSettings(*other, MouseSettingsPath()).status, IniReadStatus::Ok);
+        change(other->working);
+        ASSERT_TRUE(SaveSettings(other->working, MouseSettingsPath()));
+    }
+    static FileChangeAction Take(AppState& state) {
+        const std::unique_ptr<MouseSettings> disk = ReadSettingsOnDisk(MouseSettingsPath());
+        const FileChangeAction action = DecideFileChange(SettingsChangeFacts(state, disk.get(), false));
+        if (disk) {
+            TakeSettingsChange(state, *disk, action);
+        }
+        return action;
+    }
+};
+
+TEST_F(SettingsChangeTest, AWindowWithoutEditsShowsTheFileAndOurOwnApplyIsNotTakenAgain) {
+    AppState& state = FreshState();
+    GetAllSetting(state, {});
+    OtherWriter([](MouseSettings& s) { s.Profiles[2].Mouse_Speed = 9; });
+
+    EXPECT_EQ(Take(state), FileChangeAction::Reload);
+    for (const MouseSettings* copy : {&state.copies.working, &state.copies.applied, &state.onDisk}) {
+        EXPECT_EQ(copy->Profiles[2].Mouse_Speed, 9);
+    }
+
+    state.copies.working.Profiles[0].lift_height = 2;
+    ASSERT_TRUE(Apply(state).Ok());
+    EXPECT_EQ(Take(state), FileChangeAction::Ignore) << "the file holds what we wrote";
+}
+
+TEST_F(SettingsChangeTest, UnappliedEditsStayAndBothWritersChangesReachTheFileAtApply) {
+    AppState& state = FreshState();
+    GetAllSetting(state, {});
+    state.copies.working.Profiles[0].DPI_Cur = 5;       // the user's edits
+    state.copies.working.Profiles[1].Mouse_Speed = 2;   // ... one of them the other writer also changes
+    OtherWriter([](MouseSettings& s) {
+        s.Profiles[1].Mouse_Speed = 8;
+        s.Profiles[3].lift_height = 3;
+    });
+
+    EXPECT_EQ(Take(state), FileChangeAction::KeepEdits);
+    EXPECT_EQ(state.copies.working.Profiles[0].DPI_Cur, 5);
+    EXPECT_EQ(state.copies.working.Profiles[1].Mouse_Speed, 2) << "the user's value wins, as at Apply";
+    EXPECT_EQ(state.copies.working.Profiles[3].lift_height, 3) << "a field the user left alone shows theirs";
+    EXPECT_EQ(state.copies.applied.Profiles[3].lift_height, 3) << "and is not an unapplied edit";
+    EXPECT_NE(std::memcmp(&state.copies.working, &state.copies.applied, sizeof(MouseSettings)), 0);
+
+    // A second change before Apply: the base moved with the first one, so
+    // the first writer's value is not mistaken for an edit of ours.
+    OtherWriter([](MouseSettings& s) { s.Profiles[3].lift_height = 1; });
+    ASSERT_TRUE(Apply(state).Ok());
+    const auto after = std::make_unique<SettingsCopies>();
+    ASSERT_EQ(LoadWorkingSettings(*after, MouseSettingsPath()).status, IniReadStatus::Ok);
+    EXPECT_EQ(after->working.Profiles[0].DPI_Cur, 5);
+    EXPECT_EQ(after->working.Profiles[1].Mouse_Speed, 2);
+    EXPECT_EQ(after->working.Profiles[3].lift_height, 1);
+}
+
+TEST_F(SettingsChangeTest, FilesThatAreNotWholeAreNotTaken) {
+    AppState& state = FreshState();
+    GetAllSetting(state, {});
+    const MouseSettings before = state.copies.working;
+    const std::string sound = ReadBytes(MouseSettingsPath());
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"not a settings file", "hello\r\n"},
+        {"no Totle", Crlf({"[Setting]", "Current=0"})},
+        {"Totle 0", Crlf({"[Setting]", "Totle=0"})},
+        {"cut before its Setting section ends", sound.substr(0, sound.find("Totle"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(MouseSettingsPath(), c.bytes);
+        EXPECT_EQ(Take(state), FileChangeAction::Ignore);
+        EXPECT_EQ(std::memcmp(&state.copies.working, &before, sizeof(MouseSettings)), 0);
+        EXPECT_FALSE(std::filesystem::exists(MouseSettingsPath().string() + ".damaged"))
+            << "reading for the watcher keeps no copies";
+    }
+    std::filesystem::remove(MouseSettingsPath());
+    EXPECT_EQ(Take(state), FileChangeAction::Ignore);
+    EXPECT_FALSE(std::filesystem::exists(MouseSettingsPath())) << "and writes no defaults";
+}
+
+}  // namespace
+}  // namespace zv
