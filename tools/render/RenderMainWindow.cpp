@@ -1,15 +1,20 @@
-// window main --page buttons|sensitivity|lighting [--list macros|recoil]: the
-// main window on one page, from the user's settings (defaults when none).
+// window main --page buttons|sensitivity|lighting [--list macros|recoil]
+// [--row-menu ROW]: the main window on one page, from the user's settings
+// (defaults when none). The lists show a few sample names, the second chosen,
+// one of them marked as used by the fifth button (macros) or the third (recoil);
+// --row-menu opens the action menu of a row.
 
 #include <QApplication>
 
 #include "WindowRenderers.h"
+#include "core/buttons/ButtonAssignment.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StoreListPanel.h"
-#include "ui/controls/SkinListBox.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/macros/StoreNameListBox.h"
 
 namespace zv {
 namespace {
@@ -17,6 +22,7 @@ namespace {
 QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
     int page = kPageButtons;
     StoreListPanel::View view = StoreListPanel::View::Macros;
+    int menuRow = -1;
     for (size_t i = 0; i < options.size(); ++i) {
         const std::string& o = options[i];
         if (o == "--page" && i + 1 < options.size()) {
@@ -41,6 +47,13 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
                 error = "--list takes macros or recoil, not " + name;
                 return {};
             }
+        } else if (o == "--row-menu" && i + 1 < options.size()) {
+            const std::string& row = options[++i];
+            if (row.size() != 1 || row[0] < '0' || row[0] > '3') {
+                error = "--row-menu takes a row of the sample list, 0 to 3, not " + row;
+                return {};
+            }
+            menuRow = row[0] - '0';
         } else {
             error = "unknown option " + o;
             return {};
@@ -62,9 +75,20 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
     const std::string skin = SkinIni().Path().filename().string();
     s.lan_id = skin.find("En") != std::string::npos ? 1 : 0;
     window.Copies().applied = s;
-    // A few names, so the list shows its rows and the chosen one.
-    window.State().macros.names = {u"Reload", u"Burst fire", u"Jump crouch", u"Build wall"};
-    window.State().recoil.names = {u"Rifle", u"Carbine", u"Submachine gun", u"My sequence"};
+    // A few names, so the list shows its rows, the chosen one and a mark.
+    AppState& state = window.State();
+    state.macros.names = {u"Reload", u"Burst fire", u"Jump crouch", u"Build wall"};
+    state.recoil.names = {u"Rifle", u"Carbine", u"Submachine gun", u"My sequence"};
+    for (int i = 0; i < 4; ++i) {
+        state.macros.sectionNumbers[size_t(i)] = i;
+        state.recoil.ids[size_t(i)] = i;
+    }
+    ProfileSettings& profile = state.CurrentProfile();
+    profile.ButtonAssigned[4].functionType = kFuncMacro;  // drawn as "4" on the mouse
+    profile.ButtonAssigned[4].sourceIndex = 2;
+    profile.ButtonAssigned[2].functionType = kFuncRecoil;
+    profile.ButtonAssigned[2].sourceIndex = 3;
+    state.copies.applied = state.copies.working;
     window.InitView();
     auto* lists = new StoreListPanel(window);  // owned by the window
     lists->ShowView(view);
@@ -72,13 +96,17 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
     window.ShowPage(page);
     window.show();
     QApplication::processEvents();
+    if (menuRow >= 0 && page == kPageButtons) {
+        lists->List()->OnRowButton(menuRow);
+        QApplication::processEvents();
+    }
     QImage image = window.RenderImage();
     window.hide();
     return image;
 }
 
 const WindowRendererRegistration kMain("main",
-                                       {"main --page buttons|sensitivity|lighting [--list macros|recoil]",
+                                       {"main --page buttons|sensitivity|lighting [--list macros|recoil] [--row-menu ROW]",
                                         RenderMain});
 
 }  // namespace

@@ -72,7 +72,11 @@ raw("MAIN_PIC", "FRRAME2", ("frame2,313,0,856,165,frame2.png,FALSE",) * 2)
 S = "MOUSE"
 entry(S, "51", "seg_left", 540, 172, 104, 32, ("On", "Zap."))
 entry(S, "52", "seg_right", 646, 172, 104, 32, ("Off", "Vyp."))
-ROW_NAMES = [  # the badge beside each row shows the button's number
+# The badge beside each row shows the button's number on the mouse, which is
+# not the row order: the rows (entries 1..7) are numbered 1, 2, 3, 6, 4, 5, 7,
+# the numbers the macro and recoil lists mark their entries with.
+ROW_BADGES = [1, 2, 3, 6, 4, 5, 7]
+ROW_NAMES = [
     ("Left button", "Levé tlačítko"),
     ("Right button", "Pravé tlačítko"),
     ("Wheel button", "Tlačítko kolečka"),
@@ -91,7 +95,7 @@ for n in range(1, 8):
 for n in range(1, 8):
     y = 216 + (n - 1) * 67
     entry(S, "BTN%d" % n, "func", 546, y + 22, 204, 34, FUNC_DEFAULT[n - 1])
-    entry(S, "NUM%d" % n, "badge", 508, y + 25, 28, 28, str(n))
+    entry(S, "NUM%d" % n, "badge", 508, y + 25, 28, 28, str(ROW_BADGES[n - 1]))
     entry(S, str(30 + n), "label", 546, y, 204, 22, ROW_NAMES[n - 1])
 raw("MOUSE_PIC", "Mouse", ("mouse,326,206,424,484,mouse.png,FALSE",) * 2)
 entry("MOUSE_TEXT", "1", "title", 330, 172, 200, 32, ("Gaming mode", "Herní režim"))

@@ -154,6 +154,11 @@ std::u16string AssignmentLabel(const ButtonAssignment& entry, int gamingMode, co
 }
 
 int ButtonUsingSource(const ProfileSettings& profile, int functionType, int source) {
+    // -1 is what an entry holds before anything was chosen, and what a list
+    // position without a section reads as: the two must not match.
+    if (source < 0) {
+        return 0;
+    }
     for (int k = 0; k < kButtonCount; ++k) {
         const ButtonAssignment& e = profile.ButtonAssigned[k];
         if (e.functionType == functionType && e.sourceIndex == source) {

@@ -79,8 +79,9 @@ void FillAssignmentSteps(ProfileSettings& profile, const GameKeyMacros& gameKeys
 std::u16string AssignmentLabel(const ButtonAssignment& entry, int gamingMode, const IniFile& language,
                                const SettingsPaths& paths);
 
-// Whether an entry of the profile refers to that macro section or recoil id
-// (the row mark of the lists: deleting such an entry is refused, warning 18).
+// The first entry (index + 1) of the profile that refers to that macro section
+// or recoil id, 0 when none or the source is negative (the row mark of the
+// lists: deleting such an entry is refused, warning 18).
 int ButtonUsingSource(const ProfileSettings& profile, int functionType, int source);
 
 }  // namespace zv

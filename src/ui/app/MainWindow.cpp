@@ -619,6 +619,9 @@ void MainWindow::BuildControls() {
     }
     built_ = true;
     if (!first) {
+        if (reskinObserver_) {
+            reskinObserver_();
+        }
         RefreshAll();
     }
     ApplySkinOutline(this);
@@ -672,6 +675,9 @@ void MainWindow::ReskinControls() {
                                         {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
             swatch->update();
         }
+    }
+    if (reskinObserver_) {
+        reskinObserver_();
     }
 }
 
@@ -1125,6 +1131,10 @@ void MainWindow::OnButtonFunctionChoice(int code, int subCode) {
             break;
     }
     RefreshButtonCaptions();
+    // The lists mark the entries the buttons use.
+    if (listRefresher_) {
+        listRefresher_();
+    }
 }
 
 void MainWindow::WarnIfAny(int code) {

@@ -169,6 +169,10 @@ class MainWindow : public QDialog, public MessageTarget {
     // Called with the page value whenever the shown page is set, so controls
     // placed by others (the lists) show and hide with their page.
     void SetPageObserver(std::function<void(int page)> observer) { pageObserver_ = std::move(observer); }
+    // Called after a language change rebuilt the controls and after the
+    // backgrounds were recomposed, so controls placed by others are placed and
+    // cut from the new background like the window's own.
+    void SetReskinObserver(std::function<void()> observer) { reskinObserver_ = std::move(observer); }
 
     // The composed backgrounds the controls cut their pieces from.
     const QImage& PageBackground() const { return pageBackground_; }
@@ -276,6 +280,7 @@ class MainWindow : public QDialog, public MessageTarget {
     MainWindowDialogs dialogs_;
     std::function<void()> listRefresher_;
     std::function<void(int)> pageObserver_;
+    std::function<void()> reskinObserver_;
 
     // Pictures.
     QImage userPicture_;  // decoded once per change, scaled to the picture area

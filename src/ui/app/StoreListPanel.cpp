@@ -1,19 +1,22 @@
 #include "ui/app/StoreListPanel.h"
 
-#include <QPalette>
 #include <algorithm>
+#include <span>
 
 #include "core/appstate/StoreFileFlows.h"
+#include "core/buttons/ButtonAssignment.h"
 #include "core/buttons/FuncStrings.h"
 #include "core/ipc/Messages.h"
+#include "core/macros/NameListRules.h"
 #include "core/mainwindow/MainWindowRules.h"
 #include "core/settings/DataPaths.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/NativeFileDialogs.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
-#include "ui/controls/SkinListBox.h"
+#include "ui/controls/PopupMenu.h"
 #include "ui/macros/MacroEditorWindow.h"
+#include "ui/macros/StoreNameListBox.h"
 #include "ui/recoil/RecoilEditorWindow.h"
 
 namespace zv {
@@ -23,48 +26,46 @@ StoreName StoreOf(StoreListPanel::View view) {
     return view == StoreListPanel::View::Macros ? StoreName::Macros : StoreName::Recoil;
 }
 
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
+constexpr std::array<const char16_t*, 5> kListKeys{u"31", u"32", u"33", u"34", u"35"};
 
-SkinButton* LoadMainButton(QWidget* parent, const char16_t* key, const QImage& background, bool caption) {
-    return LoadSkinButton(nullptr, parent, u"MAIN", key, background,
-                          {.lightText = caption, .mainWindow = true});
+// Creates (button == nullptr) or places again one of the "MAIN" buttons.
+SkinButton* LoadMainButton(SkinButton* button, QWidget* parent, const char16_t* key, const QImage& background,
+                           bool caption) {
+    return LoadSkinButton(button, parent, u"MAIN", key, background, {.lightText = caption, .mainWindow = true});
 }
 
 }  // namespace
 
 StoreListPanel::StoreListPanel(MainWindow& window) : QObject(&window), window_(window) {
     const QImage& background = window_.PageBackground();
-    list_ = new SkinListBox(&window_);
-    // Rows lie over the page background: the list paints no ground of its own.
-    list_->SetDarkStyle();
-    list_->SetWhiteText();
-    list_->SetTallItems();
-    list_->backgroundColour = Qt::transparent;
-    QPalette palette = list_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    list_->setPalette(palette);
-    list_->setFrameShape(QFrame::NoFrame);
+    list_ = new StoreNameListBox(&window_);
     list_->setGeometry(window_.MacroListRect());
-    macrosTab_ = LoadMainButton(&window_, u"10", background, true);
-    recoilTab_ = LoadMainButton(&window_, u"11", background, true);
-    static constexpr std::array<const char16_t*, 5> kListKeys{u"31", u"32", u"33", u"34", u"35"};
+    list_->SetBackdrop(background);
+    macrosTab_ = LoadMainButton(nullptr, &window_, u"10", background, true);
+    recoilTab_ = LoadMainButton(nullptr, &window_, u"11", background, true);
     for (size_t i = 0; i < kListKeys.size(); ++i) {
-        listButtons_[i] = LoadMainButton(&window_, kListKeys[i], background, false);
+        listButtons_[i] = LoadMainButton(nullptr, &window_, kListKeys[i], background, false);
     }
-    connect(macrosTab_, &SkinButton::clicked, this, [this] { ShowView(View::Macros); });
-    connect(recoilTab_, &SkinButton::clicked, this, [this] { ShowView(View::Recoil); });
-    connect(ListButton(31), &SkinButton::clicked, this, &StoreListPanel::NewEntry);
-    connect(ListButton(32), &SkinButton::clicked, this, &StoreListPanel::ImportEntry);
-    connect(ListButton(33), &SkinButton::clicked, this, [this] { ExportEntry(SelectedRow()); });
-    connect(ListButton(34), &SkinButton::clicked, this, [this] { EditEntry(SelectedRow()); });
-    connect(ListButton(35), &SkinButton::clicked, this, [this] { DeleteEntry(SelectedRow()); });
+    // Like every command of the window, the list commands first close an open menu.
+    auto command = [this](SkinButton* button, std::function<void()> run) {
+        connect(button, &SkinButton::clicked, this, [run = std::move(run)] {
+            CloseOpenPopupMenu();
+            run();
+        });
+    };
+    command(macrosTab_, [this] { ShowView(View::Macros); });
+    command(recoilTab_, [this] { ShowView(View::Recoil); });
+    command(ListButton(31), [this] { NewEntry(); });
+    command(ListButton(32), [this] { ImportEntry(); });
+    command(ListButton(33), [this] { ExportEntry(SelectedRow()); });
+    command(ListButton(34), [this] { EditEntry(SelectedRow()); });
+    command(ListButton(35), [this] { DeleteEntry(SelectedRow()); });
     connect(list_, &SkinListBox::rowDoubleClicked, this, [this](int row) {
         if (row >= 0) {
             EditEntry(row);
         }
     });
+    connect(list_, &StoreNameListBox::rowAction, this, &StoreListPanel::OnRowAction);
 
     nativeDialogs_ = std::make_unique<NativeFileDialogs>(&window_);
     fileDialogs_ = nativeDialogs_.get();
@@ -72,11 +73,24 @@ StoreListPanel::StoreListPanel(MainWindow& window) : QObject(&window), window_(w
 
     window_.SetListRefresher([this] { Refill(); });
     window_.SetPageObserver([this](int page) { ShowForPage(page); });
+    window_.SetReskinObserver([this] { Reskin(); });
     ShowView(View::Macros);
     ShowForPage(window_.Page());
 }
 
 StoreListPanel::~StoreListPanel() = default;
+
+void StoreListPanel::Reskin() {
+    const QImage& background = window_.PageBackground();
+    LoadMainButton(macrosTab_, &window_, u"10", background, true);
+    LoadMainButton(recoilTab_, &window_, u"11", background, true);
+    for (size_t i = 0; i < kListKeys.size(); ++i) {
+        LoadMainButton(listButtons_[i], &window_, kListKeys[i], background, false);
+    }
+    list_->setGeometry(window_.MacroListRect());
+    list_->SetBackdrop(background);
+    ShowForPage(window_.Page());
+}
 
 void StoreListPanel::SetFileDialogs(FileDialogs* dialogs) {
     fileDialogs_ = dialogs ? dialogs : nativeDialogs_.get();
@@ -107,15 +121,14 @@ void StoreListPanel::ShowView(View view) {
 }
 
 void StoreListPanel::Refill() {
-    const int keep = list_->currentRow();
-    const AppState& state = window_.State();
-    const std::vector<std::u16string>& names = view_ == View::Macros ? state.macros.names : state.recoil.names;
-    list_->clear();
-    for (const std::u16string& name : names) {
-        list_->AddItem(Q(name));
-    }
-    if (keep >= 0 && keep < list_->count()) {
-        list_->SelectItem(keep);
+    AppState& state = window_.State();
+    const ProfileSettings& profile = state.CurrentProfile();
+    if (view_ == View::Macros) {
+        const auto sections = std::span(state.macros.sectionNumbers).first(size_t(state.macros.Count()));
+        list_->SetRows(state.macros.names, RowMarks(profile, kFuncMacro, sections));
+    } else {
+        const auto ids = std::span(state.recoil.ids).first(size_t(state.recoil.Count()));
+        list_->SetRows(state.recoil.names, RowMarks(profile, kFuncRecoil, ids));
     }
 }
 
@@ -126,6 +139,22 @@ void StoreListPanel::ShowForPage(int page) {
     recoilTab_->setVisible(shown);
     for (SkinButton* button : listButtons_) {
         button->setVisible(shown);
+    }
+}
+
+void StoreListPanel::OnRowAction(int row, int code) {
+    switch (code) {
+        case StoreNameListBox::kActionEdit:
+            EditEntry(row);
+            break;
+        case StoreNameListBox::kActionExport:
+            ExportEntry(row);
+            break;
+        case StoreNameListBox::kActionDelete:
+            DeleteEntry(row);
+            break;
+        default:
+            break;
     }
 }
 

@@ -3,8 +3,11 @@
 // buttons page, with the view buttons ("MAIN" 10 macros, 11 recoil) and the
 // list buttons ("MAIN" 31 new, 32 import, 33 export, 34 edit, 35 delete).
 // It places its controls in the main window's list place, refills from the
-// window's AppState whenever the window refreshes, and shows only with the
-// buttons page.
+// window's AppState whenever the window refreshes (with the row marks of the
+// current profile's buttons), places them again when the window rebuilds its
+// controls from the language file or recomposes its background, and shows
+// only with the buttons page. A row's action menu runs the same commands as
+// the list buttons 34 (edit), 33 (export) and 35 (delete).
 //
 // The editors and the file dialogs are reached through seams so tests can
 // answer for them: SetEditorOpener replaces the modal editors, SetFileDialogs
@@ -20,7 +23,7 @@ namespace zv {
 
 class MainWindow;
 class SkinButton;
-class SkinListBox;
+class StoreNameListBox;
 class FileDialogs;
 
 class StoreListPanel : public QObject {
@@ -53,20 +56,24 @@ class StoreListPanel : public QObject {
     void ImportEntry();
     void ExportEntry(int position);
 
-    SkinListBox* List() const { return list_; }
+    StoreNameListBox* List() const { return list_; }
     SkinButton* ViewButton(View view) const { return view == View::Macros ? macrosTab_ : recoilTab_; }
     // "MAIN" keys 31..35.
     SkinButton* ListButton(int key) const;
     int SelectedRow() const;
 
   private:
+    // Places and re-captions the controls from the language file and cuts
+    // their backgrounds from the window's current page background.
+    void Reskin();
+    void OnRowAction(int row, int code);
     bool OpenEditor(View view, int position);
     void Warn(int code);
     int EntryCount() const;
 
     MainWindow& window_;
     View view_ = View::Macros;
-    SkinListBox* list_ = nullptr;
+    StoreNameListBox* list_ = nullptr;
     SkinButton* macrosTab_ = nullptr;
     SkinButton* recoilTab_ = nullptr;
     std::array<SkinButton*, 5> listButtons_{};

@@ -17,6 +17,10 @@
 // | SkinScrollBar             | scrollRequested(req, pos)  | 277/276 | req | pos << 16 / bar               | sent   |
 // | SkinListBox               | rowPressed(row)            | 13344   | row / 0                             | posted |
 // | SkinListBox               | rowDoubleClicked(row)      | 13337   | row / 0                             | posted |
+// | MacroEventListBox         | rowChosen(row)             | 1427    | row / 0                             | posted |
+// | StoreNameListBox          | rowChosen(row)             | 1527    | row / 0                             | posted |
+// | StoreNameListBox          | rowAction(row, code)       | 1525    | row / action code 112..114          | posted |
+// | StoreNameListBox          | rowDoubleClicked(row)      | 1528    | (0 / 0: the row is the selection)   | posted |
 // | PopupMenu                 | choiceMade(wParam, lParam) | 1281    | idx << 16 | id / code << 16 | sub   | posted |
 // | InPlaceEdit               | committed(field)           | 17413   | field / 0                           | posted |
 // clang-format on

@@ -1,12 +1,14 @@
 #include "ui/controls/SkinListBox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+#include "core/macros/NameListRules.h"
 #include "ui/skin/SkinText.h"
 
 namespace zv {
@@ -21,30 +23,7 @@ class SkinListDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         p->save();
-        const QRect r = option.rect.adjusted(0, 1, 0, -1);
-        const bool selected = option.state & QStyle::State_Selected;
-        p->fillRect(option.rect, list_->backgroundColour);
-        if (selected) {
-            p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(QPen(list_->outlineColour, 2));
-            p->setBrush(Qt::NoBrush);
-            p->drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 4, 4);
-            p->setRenderHint(QPainter::Antialiasing, false);
-        } else {
-            p->setPen(QPen(QColor(26, 26, 26), 1));
-            p->drawLine(r.left() + 20, r.bottom(), r.right() - 20, r.bottom());
-        }
-        const bool enabled = list_->isEnabled() && (index.flags() & Qt::ItemIsEnabled);
-        // The system's highlight-text colour can equal the background the
-        // selected row is filled with; the text must stay readable.
-        const QColor selectedText = list_->selectedTextColour == list_->backgroundColour
-                                        ? list_->textColour
-                                        : list_->selectedTextColour;
-        p->setPen(!enabled   ? QApplication::palette().color(QPalette::Dark)
-                  : selected ? selectedText
-                             : list_->textColour);
-        p->setFont(SkinFont(19, 400));
-        DrawTextFlags(*p, r.adjusted(25, 0, 0, 0), index.data().toString(), 0x8824);
+        list_->PaintRow(*p, option, index);
         p->restore();
     }
 
@@ -68,14 +47,43 @@ SkinListBox::SkinListBox(QWidget* parent) : QListWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
 }
 
+void SkinListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QRect r = option.rect.adjusted(0, 1, 0, -1);
+    const bool selected = option.state & QStyle::State_Selected;
+    p.fillRect(option.rect, backgroundColour);
+    if (selected) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(outlineColour, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 4, 4);
+        p.setRenderHint(QPainter::Antialiasing, false);
+    } else {
+        p.setPen(QPen(QColor(26, 26, 26), 1));
+        p.drawLine(r.left() + 20, r.bottom(), r.right() - 20, r.bottom());
+    }
+    const bool enabled = isEnabled() && (index.flags() & Qt::ItemIsEnabled);
+    // The system's highlight-text colour can equal the background the
+    // selected row is filled with; the text must stay readable.
+    const QColor selectedText = selectedTextColour == backgroundColour ? textColour : selectedTextColour;
+    p.setPen(!enabled   ? QApplication::palette().color(QPalette::Dark)
+             : selected ? selectedText
+                        : textColour);
+    p.setFont(SkinFont(19, 400));
+    DrawTextFlags(p, r.adjusted(25, 0, 0, 0), index.data().toString(), 0x8824);
+}
+
 void SkinListBox::AddItem(const QString& text) {
     addItem(text);
 }
 
-void SkinListBox::SetTallItems() {
-    itemHeight_ = kTallRowHeight;
+void SkinListBox::SetItemHeight(int height) {
+    itemHeight_ = height;
     doItemsLayout();
     viewport()->update();
+}
+
+void SkinListBox::SetTallItems() {
+    SetItemHeight(kTallRowHeight);
 }
 
 void SkinListBox::SetWhiteText() {
@@ -102,15 +110,63 @@ int SkinListBox::RowAt(const QPoint& pos) const {
     return index.isValid() ? index.row() : -1;
 }
 
+void SkinListBox::TrackHover() {
+    tracksHover_ = true;
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+}
+
+void SkinListBox::UseArrowKeys() {
+    arrowKeys_ = true;
+    // Keys reach the list (for the arrows) only when it has the focus.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SkinListBox::RepaintRow(int row) {
+    if (QListWidgetItem* it = item(row)) {
+        viewport()->update(visualItemRect(it));
+    }
+}
+
+void SkinListBox::SetHoverRow(int row) {
+    if (row == hoverRow_) {
+        return;
+    }
+    const int old = hoverRow_;
+    hoverRow_ = row;
+    RepaintRow(old);
+    RepaintRow(row);
+    OnHoverChanged();
+}
+
 bool SkinListBox::event(QEvent* event) {
     // Keys are dropped before anything sees them: the list cannot be driven
-    // from the keyboard, and Enter/Escape do not reach the dialog either.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-        event->type() == QEvent::ShortcutOverride) {
+    // from the keyboard (but for the arrows where they are switched on), and
+    // Enter/Escape do not reach the dialog either.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+        if (arrowKeys_ && type == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                const auto next =
+                    RowAfterArrow(key == Qt::Key_Up ? ListArrow::Up : ListArrow::Down, currentRow(), count());
+                if (next) {
+                    setCurrentRow(*next);
+                    OnArrowMoved(*next);
+                }
+            }
+        }
         event->accept();
         return true;
     }
     return QListWidget::event(event);
+}
+
+bool SkinListBox::viewportEvent(QEvent* event) {
+    if (tracksHover_ && event->type() == QEvent::Leave) {
+        SetHoverRow(-1);
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 void SkinListBox::mousePressEvent(QMouseEvent* event) {
@@ -120,6 +176,13 @@ void SkinListBox::mousePressEvent(QMouseEvent* event) {
             this, [this, row] { emit rowPressed(row); }, Qt::QueuedConnection);
     }
     QListWidget::mousePressEvent(event);
+}
+
+void SkinListBox::mouseMoveEvent(QMouseEvent* event) {
+    if (tracksHover_) {
+        SetHoverRow(RowAt(event->position().toPoint()));
+    }
+    QListWidget::mouseMoveEvent(event);
 }
 
 void SkinListBox::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -135,6 +198,11 @@ void SkinListBox::wheelEvent(QWheelEvent* event) {
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->value() + (event->angleDelta().y() > 0 ? -1 : 1));
     event->accept();
+    if (tracksHover_) {
+        // The rows moved under a pointer that did not: another row is under it.
+        SetHoverRow(RowAt(event->position().toPoint()));  // viewport coordinates
+        viewport()->update();
+    }
 }
 
 void SkinListBox::changeEvent(QEvent* event) {

@@ -2,6 +2,12 @@
 // SkinListBox: the owner-drawn list of the macro and recoil selection windows.
 // Rows 20 (or 40) px high with a separator line, the selected row outlined;
 // no keyboard operation; presses and double clicks are posted to the owner.
+//
+// The lists derived from it (the macro editor's event list, the main window's
+// name lists) draw their rows through PaintRow and may switch on two things
+// this list does without: hover tracking (HoverRow follows the pointer and the
+// rows it leaves and enters are repainted) and the arrow keys (Up and Down move
+// the selection on their release, by RowAfterArrow; OnArrowMoved reports it).
 
 #include <QListWidget>
 
@@ -23,6 +29,8 @@ class SkinListBox : public QListWidget {
     void SelectItem(int index);
     int ItemHeight() const { return itemHeight_; }
     int RowAt(const QPoint& pos) const;
+    // The row under the pointer, -1 when none (always -1 without tracking).
+    int HoverRow() const { return hoverRow_; }
 
     QColor selectedTextColour, textColour, outlineColour, backgroundColour;
 
@@ -33,15 +41,33 @@ class SkinListBox : public QListWidget {
     void rowDoubleClicked(int row);
 
   protected:
+    // Draws one row into option.rect (the default: the selection list's look).
+    virtual void PaintRow(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // After an arrow key moved the selection to row.
+    virtual void OnArrowMoved(int /*row*/) {}
+    // Called after the hover row changed (the rows are already repainted).
+    virtual void OnHoverChanged() {}
+    void SetItemHeight(int height);
+    void TrackHover();
+    void UseArrowKeys();
+    void RepaintRow(int row);
+
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
     friend class SkinListDelegate;
+    void SetHoverRow(int row);
+
     int itemHeight_ = kRowHeight;
+    bool tracksHover_ = false;
+    bool arrowKeys_ = false;
+    int hoverRow_ = -1;
 };
 
 }  // namespace zv

@@ -28,7 +28,6 @@ class MacroEventListBox : public SkinListBox {
     // others are updated, added or removed at the end.
     void SetRows(const std::vector<EventRow>& rows);
     EventRow Row(int row) const;
-    int HoverRow() const { return hoverRow_; }
 
     // Row colours (0xAARRGGBB).
     static constexpr QRgb kBackground = 0xFF1E1D1B;
@@ -42,18 +41,12 @@ class MacroEventListBox : public SkinListBox {
     void rowChosen(int row);
 
   protected:
-    bool event(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    void PaintRow(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void OnArrowMoved(int row) override;
 
   private:
-    friend class MacroEventDelegate;
-    void SetHoverRow(int row);
-    void MoveSelection(int step);
     const QImage* Icon(int icon) const;
 
-    int hoverRow_ = -1;
     QImage pressIcon_, releaseIcon_, delayIcon_;
 };
 

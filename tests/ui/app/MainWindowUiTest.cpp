@@ -22,6 +22,7 @@
 #include "core/settings/DataPaths.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
+#include "support/TempDir.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SelectionWindows.h"
 #include "ui/app/StoreListPanel.h"
@@ -29,9 +30,11 @@
 #include "ui/controls/ColorSwatchButton.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
-#include "ui/controls/SkinListBox.h"
+#include "ui/controls/MenuRowButton.h"
 #include "ui/controls/SkinSlider.h"
+#include "ui/macros/StoreNameListBox.h"
 #include "ui/skin/SkinError.h"
+#include "ui/skin/SkinImage.h"
 
 namespace zv {
 namespace {
@@ -790,6 +793,145 @@ TEST_F(StoreListPanelTest, ExportImportAndDeleteGoThroughTheFileDialogsAndRefuse
     Click(panel->ListButton(32));
     EXPECT_EQ(state.macros.Count(), macros);
     EXPECT_EQ(failures.size(), 1u);
+}
+
+// Two macros in the store file (sections 4 and 9), as the selection window's
+// choice reads the section of a position from the file.
+class StoreListMarksTest : public StoreListPanelTest {
+  protected:
+    void SetUp() override {
+        StoreListPanelTest::SetUp();
+        MacroStore& macros = window->State().macros;
+        macros.names = {u"Reload", u"Jump"};
+        macros.sectionNumbers[0] = 4;
+        macros.sectionNumbers[1] = 9;
+        ASSERT_TRUE(SaveMacros(macros, -1, {}).Ok());
+        window->RefreshAll();
+    }
+    std::vector<int> Marks() const {
+        std::vector<int> marks;
+        for (int i = 0; i < panel->List()->count(); ++i) {
+            marks.push_back(panel->List()->Mark(i));
+        }
+        return marks;
+    }
+    void Choose(int row, int code) {
+        Click(window->FunctionButton(row));
+        window->OnMenuChoice(0, quint32(code << 16));
+    }
+    // Opens the row menu of row and clicks its item (0 edit, 1 export, 2 delete).
+    void RowMenu(int row, int item) {
+        Click(panel->List()->RowButton(row));
+        PopupMenu* menu = OpenPopupMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(window->rect().contains(menu->geometry())) << "the whole menu inside the window";
+        Click(menu->Row(item));
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(StoreListMarksTest, MarksFollowTheButtonsOfTheCurrentProfile) {
+    EXPECT_EQ(Marks(), (std::vector<int>{0, 0}));
+    // The fifth button takes the second macro through the function menu and
+    // the selection window; a plain function afterwards frees it again.
+    selection.macroAnswer = SelectionPreset{1, 0, 1};
+    Choose(4, kFuncMacro);
+    ASSERT_EQ(Profile().ButtonAssigned[4].sourceIndex, 9);
+    EXPECT_EQ(Marks(), (std::vector<int>{0, 5}));
+    Choose(4, 0xA5);
+    EXPECT_EQ(Marks(), (std::vector<int>{0, 0}));
+
+    // Another profile whose first button runs the first macro and whose third
+    // runs the first recoil sequence.
+    MouseSettings& s = window->Copies().working;
+    s.Totle = std::max(s.Totle, 2);
+    ButtonAssignment& first = s.Profiles[1].ButtonAssigned[0];
+    first.functionType = kFuncMacro;
+    first.sourceIndex = 4;
+    ButtonAssignment& third = s.Profiles[1].ButtonAssigned[2];
+    third.functionType = kFuncRecoil;
+    third.sourceIndex = window->State().recoil.ids[0];
+    window->RefreshAll();
+    Click(window->ProfileName(1));
+    ASSERT_EQ(s.Current, 1);
+    EXPECT_EQ(Marks(), (std::vector<int>{1, 0}));
+    ShowRecoil();
+    EXPECT_EQ(panel->List()->Mark(0), 3);
+    Click(window->ProfileName(0));
+    EXPECT_EQ(panel->List()->Mark(0), 0);
+}
+
+TEST_F(StoreListMarksTest, RowMenusRunTheListCommandsOnTheirRow) {
+    AppState& state = window->State();
+    const fs::path exported = fs::path(config_.path().toStdString()) / "jump.mac";
+    files.answers = {exported};
+    RowMenu(1, 1);
+    EXPECT_TRUE(fs::exists(exported));
+    EXPECT_EQ(files.asked.size(), 1u);
+
+    RowMenu(0, 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].view, StoreListPanel::View::Macros);
+    EXPECT_EQ(opened[0].position, 0);
+
+    // Delete refuses a marked row with warning 18.
+    Profile().ButtonAssigned[2].functionType = kFuncMacro;
+    Profile().ButtonAssigned[2].sourceIndex = 9;
+    window->RefreshAll();
+    warnings.clear();
+    RowMenu(1, 2);
+    EXPECT_EQ(warnings, std::vector<int>{18});
+    EXPECT_EQ(state.macros.Count(), 2);
+    RowMenu(0, 2);
+    EXPECT_EQ(Rows(), std::vector<QString>{QStringLiteral("Jump")});
+    EXPECT_EQ(Marks(), std::vector<int>{3});
+}
+
+TEST_F(StoreListPanelTest, ALanguageChangePlacesTheListControlsFromTheNewFile) {
+    // A language file that places the list buttons and the list elsewhere and
+    // names the views otherwise.
+    std::string text = test::ReadFileBytes(SkinPath(std::string(SkinFileNameForLanguage(1))));
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("10=tab_list,760,172,198,34,Macros", "10=tab_list,740,170,198,34,Sequences");
+    replace("24=macro_list,760,214,400,412", "24=macro_list,740,212,400,400");
+    replace("31=ico_new,760,636", "31=ico_new,740,630");
+    const fs::path moved = fs::path(config_.path().toStdString()) / "skin_moved.ini";
+    std::ofstream(moved, std::ios::binary) << text;
+
+    const int children = int(window->findChildren<QWidget*>().size());
+    SetSkinFile(moved);
+    window->BuildControls();
+    EXPECT_EQ(panel->ViewButton(StoreListPanel::View::Macros)->geometry(), QRect(740, 170, 198, 34));
+    EXPECT_EQ(panel->ViewButton(StoreListPanel::View::Macros)->GetText(), QStringLiteral("Sequences"));
+    EXPECT_EQ(panel->ListButton(31)->geometry(), QRect(740, 630, 76, 34));
+    EXPECT_EQ(panel->List()->geometry(), QRect(740, 212, 400, 400));
+    EXPECT_EQ(int(window->findChildren<QWidget*>().size()), children) << "placed again, not made twice";
+    EXPECT_TRUE(panel->ListButton(31)->isVisible());
+}
+
+TEST_F(StoreListPanelTest, ANewBackgroundPictureReachesTheListControls) {
+    window->State().macros.names = {u"Reload"};
+    window->RefreshAll();
+    const fs::path white = fs::path(config_.path().toStdString()) / "white.png";
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(QString::fromStdString(white.string())));
+    window->SetBackgroundPicture(white);
+
+    // Each control's background is the piece of the new page background it stands on.
+    const auto pieceUnder = [&](QWidget* w) {
+        return window->PageBackground().copy(QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()));
+    };
+    SkinButton* rowButton = panel->List()->RowButton(0);
+    ASSERT_NE(rowButton, nullptr);
+    for (SkinButton* b : {panel->ViewButton(StoreListPanel::View::Recoil), panel->ListButton(35), rowButton}) {
+        EXPECT_EQ(b->Background().convertToFormat(QImage::Format_RGB32),
+                  pieceUnder(b).convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 // A store found damaged at a reload is reported in a window that does not hold
