@@ -250,6 +250,7 @@ bool MainWindow::InitDialog() {
 
     WriteLog("OnInitDialog_4");
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
+    StartOutline();
     LoadSkinFontFace();
     // The background picture is known before the controls are built, so the
     // backgrounds they cut from are composed once.
@@ -273,6 +274,7 @@ bool MainWindow::InitDialog() {
 void MainWindow::InitView() {
     setWindowTitle(kMainWindowTitle);
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
+    StartOutline();
     LoadSkinFontFace();
     LoadUserPicture(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     BuildControls();
@@ -315,7 +317,7 @@ void MainWindow::RecomposeBackgrounds() {
     // The page background is what lies under every control: the window picture,
     // the user's picture, the two frames and the veil. The mouse picture goes
     // on a second copy for the controls placed over it.
-    pageBackground_ = LoadWindowPicture().copy();
+    pageBackground_ = LoadWindowPicture();
     {
         QPainter p(&pageBackground_);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -332,6 +334,26 @@ void MainWindow::RecomposeBackgrounds() {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         DrawSkinImage(p, u"MOUSE_PIC", u"Mouse", kDefaultPictureFolder);
     }
+}
+
+void MainWindow::StartOutline() {
+    // The mask is a window-sized picture: decoding it and tracing its outline
+    // cost as much as building all the controls, so it runs beside them.
+    outline_ = std::async(std::launch::async, LoadSkinOutline, SkinOutlinePath());
+}
+
+void MainWindow::CutSwatchPictures() {
+    if (swatchPicturesCut_) {
+        return;
+    }
+    swatchPicturesCut_ = true;
+    const PictureLoadBatch batch;  // the template is decoded once for all of them
+    for (int i = 0; i < kSwatchCount; ++i) {
+        if (swatches_[i] && HasEntry(u"LIGHT", Key(21 + i))) {
+            LoadSkinSwatch(swatches_[i], this, u"LIGHT", Key(21 + i), pageBackground_, {.firstBuild = true});
+        }
+    }
+    TintSwatches();
 }
 
 void MainWindow::LoadUserPicture(const std::filesystem::path& path) {
@@ -485,8 +507,8 @@ void MainWindow::BuildControls() {
         if (!HasEntry(u"LIGHT", Key(21 + i))) {
             continue;
         }
-        swatches_[i] =
-            LoadSkinSwatch(swatches_[i], this, u"LIGHT", Key(21 + i), page, {.firstBuild = created});
+        // Their pictures are cut later (CutSwatchPictures).
+        swatches_[i] = LoadSkinSwatch(swatches_[i], this, u"LIGHT", Key(21 + i), page, {.firstBuild = false});
         if (created) {
             connect(swatches_[i], &SwatchButtonBase::clicked, this, [this, i] {
                 BeginCommand(swatches_[i]);
@@ -612,7 +634,7 @@ void MainWindow::BuildControls() {
     if (!first) {
         RefreshAll();
     }
-    ApplySkinOutline(this);
+    ApplyOutline(this, outline_.valid() ? outline_.get() : LoadSkinOutline(SkinOutlinePath()));
     update();
 }
 
@@ -847,6 +869,9 @@ void MainWindow::ApplyPageVisibility() {
     SetShown(scrollOff_, sensitivity && p.scroll_page == 0);
     for (SkinButton* b : levelButtons_) {
         SetShown(b, sensitivity);
+    }
+    if (lighting) {
+        CutSwatchPictures();
     }
     for (ColorSwatchButton* s : swatches_) {
         SetShown(s, lighting);
@@ -1484,6 +1509,11 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     // ever erased in view.
     if (pageBackground_.isNull()) {
         RecomposeBackgrounds();
+    }
+    if (!swatchPicturesCut_ && !swatchCutQueued_) {
+        // After this paint reaches the screen, before anyone asks for the page.
+        swatchCutQueued_ = true;
+        QTimer::singleShot(0, this, &MainWindow::CutSwatchPictures);
     }
     QPainter p(this);
     p.setClipRegion(event->region());

@@ -14,9 +14,11 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -230,6 +232,12 @@ class MainWindow : public QDialog, public MessageTarget {
     void PickColourAt(const QPoint& at);
 
     QImage LoadWindowPicture();
+    // Starts working out the window's outline beside the building of the
+    // controls; BuildControls applies it.
+    void StartOutline();
+    // The swatches' pictures (cut from a window-sized template) are made when
+    // the lighting page is first shown, or once the window has painted.
+    void CutSwatchPictures();
     void LoadUserPicture(const std::filesystem::path& path);
     void RecomposeBackgrounds();
     void ReskinControls();
@@ -273,6 +281,9 @@ class MainWindow : public QDialog, public MessageTarget {
     std::function<void(int)> pageObserver_;
 
     // Pictures.
+    std::future<std::optional<QRegion>> outline_;
+    bool swatchPicturesCut_ = false;
+    bool swatchCutQueued_ = false;
     QImage userPicture_;  // decoded once per change, scaled to the picture area
     QImage pageBackground_;
     QImage mouseBackground_;

@@ -5,7 +5,10 @@
 // pictures are drawn on every paint with DrawSkinText and DrawSkinImage.
 
 #include <QImage>
+#include <QRegion>
 #include <QSize>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 class QWidget;
@@ -24,5 +27,13 @@ QImage BackBufferOver(QSize size, const QImage& background);
 // results, reports "error" and leaves the window rectangular. Returns whether
 // an outline was set.
 bool ApplySkinOutline(QWidget* window);
+
+// The same in steps, so the outline can be worked out on another thread while
+// the window is built: the mask's path (empty without the entry), the outline
+// of a mask file (none when unreadable; safe on any thread), and cutting the
+// window to an outline worked out before.
+std::filesystem::path SkinOutlinePath();
+std::optional<QRegion> LoadSkinOutline(const std::filesystem::path& mask);
+bool ApplyOutline(QWidget* window, const std::optional<QRegion>& outline);
 
 }  // namespace zv
