@@ -92,6 +92,15 @@ bool HasEntry(std::u16string_view section, std::u16string_view key) {
 
 // Builds or re-skins one button only when the language file has its entry: a
 // skin without it simply lacks the control.
+// As DrawSkinImage, with the picture already decoded.
+void DrawAtSkinEntry(QPainter& painter, std::u16string_view section, std::u16string_view key,
+                     const QImage& picture) {
+    const SkinEntry entry = ReadSkinEntry(section, key);
+    if (!entry.text.empty() && !picture.isNull()) {
+        painter.drawImage(QRect(entry.rect.left, entry.rect.top, entry.rect.Width(), entry.rect.Height()), picture);
+    }
+}
+
 SkinButton* LoadButton(SkinButton* button, QWidget* parent, std::u16string_view section,
                        std::u16string_view key, const QImage& background, bool lightText = true) {
     if (!HasEntry(section, key)) {
@@ -250,7 +259,7 @@ bool MainWindow::InitDialog() {
 
     WriteLog("OnInitDialog_4");
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
-    StartOutline();
+    StartBackgroundWork();
     LoadSkinFontFace();
     // The background picture is known before the controls are built, so the
     // backgrounds they cut from are composed once.
@@ -274,7 +283,7 @@ bool MainWindow::InitDialog() {
 void MainWindow::InitView() {
     setWindowTitle(kMainWindowTitle);
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
-    StartOutline();
+    StartBackgroundWork();
     LoadSkinFontFace();
     LoadUserPicture(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     BuildControls();
@@ -294,10 +303,7 @@ const ProfileSettings& MainWindow::Current() const {
 // ---------------------------------------------------------------------------
 // Building
 
-QImage MainWindow::LoadWindowPicture() {
-    // Not kept: the composed page background holds it, and a recomposition
-    // finds it in the picture cache.
-    QImage picture = LoadWindowBackground(u"Main");
+QImage MainWindow::WindowPicture(QImage picture) {
     if (picture.isNull()) {
         picture = QImage(1200, 700, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::black);
@@ -317,14 +323,26 @@ void MainWindow::RecomposeBackgrounds() {
     // The page background is what lies under every control: the window picture,
     // the user's picture, the two frames and the veil. The mouse picture goes
     // on a second copy for the controls placed over it.
-    pageBackground_ = LoadWindowPicture();
+    QImage windowPicture;
+    QImage framePicture;
+    const bool decoded = windowAndFrame_.valid();
+    if (decoded) {
+        std::tie(windowPicture, framePicture) = windowAndFrame_.get();
+    } else {
+        windowPicture = LoadWindowBackground(u"Main");
+    }
+    pageBackground_ = WindowPicture(std::move(windowPicture));
     {
         QPainter p(&pageBackground_);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!userPicture_.isNull()) {
             p.drawImage(ToQRect(kPictureArea), userPicture_);
         }
-        DrawSkinImage(p, u"MAIN_PIC", u"FRRAME", kDefaultPictureFolder);
+        if (decoded) {
+            DrawAtSkinEntry(p, u"MAIN_PIC", u"FRRAME", framePicture);
+        } else {
+            DrawSkinImage(p, u"MAIN_PIC", u"FRRAME", kDefaultPictureFolder);
+        }
         DrawSkinImage(p, u"MAIN_PIC", u"FRRAME2", kDefaultPictureFolder);
         p.fillRect(ToQRect(kPictureArea), QColor(0, 0, 0, 30));
     }
@@ -336,10 +354,18 @@ void MainWindow::RecomposeBackgrounds() {
     }
 }
 
-void MainWindow::StartOutline() {
-    // The mask is a window-sized picture: decoding it and tracing its outline
-    // cost as much as building all the controls, so it runs beside them.
+void MainWindow::StartBackgroundWork() {
+    // The mask, the window picture and the frame are window-sized pictures:
+    // decoding them (and tracing the outline) cost more than building all the
+    // controls. The user's picture is decoded meanwhile on this thread.
     outline_ = std::async(std::launch::async, LoadSkinOutline, SkinOutlinePath());
+    const std::filesystem::path window = WindowBackgroundPath(u"Main");
+    const std::u16string frame = ReadSkinEntry(u"MAIN_PIC", u"FRRAME").text;
+    const std::filesystem::path framePath =
+        frame.empty() ? std::filesystem::path() : SkinPath(std::string(kDefaultPictureFolder) + Utf16ToUtf8(frame));
+    windowAndFrame_ = std::async(std::launch::async, [window, framePath] {
+        return std::pair(LoadPictureFile(window), LoadAlphaImage(framePath));
+    });
 }
 
 void MainWindow::CutSwatchPictures() {

@@ -231,10 +231,14 @@ class MainWindow : public QDialog, public MessageTarget {
     void OnLevelCellClicked(int level);
     void PickColourAt(const QPoint& at);
 
-    QImage LoadWindowPicture();
-    // Starts working out the window's outline beside the building of the
-    // controls; BuildControls applies it.
-    void StartOutline();
+    // The window picture in the form the page background is composed on (a
+    // black one in place of a missing picture); sizes the window at its build.
+    QImage WindowPicture(QImage picture);
+    // Starts working out the window's outline and decoding the two
+    // window-sized pictures of the page background on other threads, beside
+    // the building of the controls; BuildControls and RecomposeBackgrounds
+    // take the results.
+    void StartBackgroundWork();
     // The swatches' pictures (cut from a window-sized template) are made when
     // the lighting page is first shown, or once the window has painted.
     void CutSwatchPictures();
@@ -282,6 +286,7 @@ class MainWindow : public QDialog, public MessageTarget {
 
     // Pictures.
     std::future<std::optional<QRegion>> outline_;
+    std::future<std::pair<QImage, QImage>> windowAndFrame_;
     bool swatchPicturesCut_ = false;
     bool swatchCutQueued_ = false;
     QImage userPicture_;  // decoded once per change, scaled to the picture area

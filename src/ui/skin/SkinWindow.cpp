@@ -11,11 +11,13 @@
 namespace zv {
 
 QImage LoadWindowBackground(std::u16string_view mainscreenKey) {
+    const std::filesystem::path path = WindowBackgroundPath(mainscreenKey);
+    return path.empty() ? QImage() : LoadPictureFile(path);
+}
+
+std::filesystem::path WindowBackgroundPath(std::u16string_view mainscreenKey) {
     const std::u16string name = SkinIni().GetString(u"MAINSCREEN", mainscreenKey);
-    if (name.empty()) {
-        return {};
-    }
-    return LoadPictureFile(SkinPath("skins\\" + Utf16ToUtf8(name)));
+    return name.empty() ? std::filesystem::path() : SkinPath("skins\\" + Utf16ToUtf8(name));
 }
 
 QImage BackBufferOver(QSize size, const QImage& background) {

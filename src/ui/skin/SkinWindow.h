@@ -18,6 +18,8 @@ namespace zv {
 // skins/ + the value of "MAINSCREEN"/key ("Main", "Main2", ... "Main5"); an
 // empty picture when the entry or the file is missing or unreadable.
 QImage LoadWindowBackground(std::u16string_view mainscreenKey);
+// Its path; empty without the entry.
+std::filesystem::path WindowBackgroundPath(std::u16string_view mainscreenKey);
 
 // A window's back buffer: a picture of `size` with the background drawn at
 // (0, 0) (transparent black where there is none). Null for an empty size.
