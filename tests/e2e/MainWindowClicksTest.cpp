@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
+#include "AppUnderTest.h"
 #include "IpcTestSupport.h"
-#include "XvfbDisplay.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/ProfileConfigFile.h"
 
@@ -15,69 +13,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points inside the window (shipped skin): the sensitivity tab, the right end
-// of the pointer-speed slider, Apply.
-constexpr int kSensitivityTab[2] = {628, 143};
-constexpr int kPointerSpeedMax[2] = {968, 363};
-constexpr int kApply[2] = {156, 662};
-
 TEST(MainWindowClicksTest, TabSliderAndApplyReachTheFileAndTheHelper) {
     const fs::path helperLog = test::TestRoot() / "clicks-hid.log";
-    ASSERT_TRUE(test::StartHelper(helperLog));
     test::XvfbDisplay display;
     ASSERT_TRUE(display.Start());
-    QProcess app;
-    app.setProcessEnvironment(display.Environment());
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(test::AppProgram("zuridevizav"), {});
-    ASSERT_TRUE(app.waitForStarted(5000));
-    const unsigned long id = display.WaitForWindow(QStringLiteral("Qarv ZurideVizav"), 20000);
-    ASSERT_NE(id, 0UL);
-    ASSERT_TRUE(test::WaitFor(test::MainOnBus, 15000));
+    test::AppUnderTest app(display);
+    ASSERT_TRUE(app.Start(helperLog)) << app.Failure();
 
     const fs::path settings = DefaultSettingsPaths().mouse;
-    ASSERT_TRUE(test::WaitFor([&] { return fs::exists(settings); }, 10000)) << "the first start writes defaults";
     MouseSettings before{};
     ResetSettings(before);
     LoadSettings(before, settings);
     ASSERT_NE(before.Profiles[0].Mouse_Speed, 10);
 
-    const QString window = QString::number(id);
-    auto click = [&](const int (&at)[2]) {
-        return display.Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                QString::number(at[0]), QString::number(at[1]), QStringLiteral("click"),
-                                QStringLiteral("1")});
-    };
-    ASSERT_TRUE(click(kSensitivityTab));
-    ASSERT_TRUE(click(kPointerSpeedMax));
-    ASSERT_TRUE(click(kApply));
+    // The sensitivity tab, the right end of the pointer-speed slider, Apply.
+    const QRect pointerSpeed = test::SkinRect(u"SENSITIVITY", u"2");
+    const unsigned long window = app.MainWindow();
+    ASSERT_TRUE(display.Click(window, test::SkinCentre(u"MAIN", u"8")));
+    ASSERT_TRUE(display.Click(window, QPoint(pointerSpeed.right() - 2, pointerSpeed.center().y())));
+    ASSERT_TRUE(display.Click(window, test::SkinCentre(u"MAIN", u"5")));
 
     // The helper hears of the apply only once the file is complete.
-    ASSERT_TRUE(test::WaitFor(
-        [&] {
-            for (const std::string& line : test::ReadLines(helperLog)) {
-                if (line.find("message 1279") != std::string::npos) {
-                    return true;
-                }
-            }
-            return false;
-        },
-        15000));
+    ASSERT_TRUE(test::WaitFor([&] { return test::LogHasLine(helperLog, {"message 1279"}); }, 15000));
     const std::vector<std::string> lines = test::ReadLines(helperLog);
     EXPECT_NE(lines.back().find(": valid"), std::string::npos) << lines.back();
     MouseSettings after{};
     ResetSettings(after);
     ASSERT_EQ(LoadSettings(after, settings).status, IniReadStatus::Ok);
     EXPECT_EQ(after.Profiles[0].Mouse_Speed, 10);
-
-    const test::RunResult quit = test::Run(test::AppProgram("hid"), {"send", "quit"});
-    EXPECT_EQ(quit.exitCode, 0) << quit.err;
-    EXPECT_TRUE(test::WaitFor([&] { return app.state() == QProcess::NotRunning; }, 15000));
-    if (app.state() != QProcess::NotRunning) {
-        app.kill();
-        app.waitForFinished(5000);
-    }
-    test::StopBusHelper();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "AppUnderTest.h"
 #include "IpcTestSupport.h"
 
 namespace zv {
@@ -82,14 +83,9 @@ TEST(WaylandStartTest, WindowComesUpReactsToTheHelperAndQuitEndsTheApp) {
     env.insert("QT_QPA_PLATFORM", "wayland");
     env.insert("WAYLAND_DISPLAY", weston.Display());
     env.insert("WAYLAND_DEBUG", "client");
-    QProcess app;
-    app.setProcessEnvironment(env);
-    app.setStandardOutputFile(QProcess::nullDevice());
-    app.setStandardErrorFile(QString::fromStdString(protocol.string()));
-    app.start(test::AppProgram("zuridevizav"), {});
-    ASSERT_TRUE(app.waitForStarted(5000));
-
-    ASSERT_TRUE(test::WaitFor(test::MainOnBus, 20000)) << ReadText(protocol).substr(0, 4000);
+    test::AppUnderTest app(env);
+    app.SetErrorFile(protocol);
+    ASSERT_TRUE(app.Start()) << app.Failure() << "\n" << ReadText(protocol).substr(0, 4000);
     const bool shown = test::WaitFor(
         [&] {
             const std::string log = ReadText(protocol);
@@ -105,11 +101,9 @@ TEST(WaylandStartTest, WindowComesUpReactsToTheHelperAndQuitEndsTheApp) {
     EXPECT_EQ(level.exitCode, 0) << level.err;
     EXPECT_NE(level.out.find("sent 1286"), std::string::npos) << level.out;
     // ...and quit ends the app, cleanly.
-    const test::RunResult quit = test::Run(test::AppProgram("hid"), {"send", "quit"});
-    EXPECT_EQ(quit.exitCode, 0) << quit.err;
-    ASSERT_TRUE(test::WaitFor([&] { return app.state() == QProcess::NotRunning; }, 15000));
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+    ASSERT_TRUE(app.Quit());
+    EXPECT_EQ(app.ExitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.ExitCode(), 0);
     EXPECT_EQ(ReadText(protocol).find("The Wayland connection broke"), std::string::npos);
 }
 

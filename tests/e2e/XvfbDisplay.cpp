@@ -1,14 +1,19 @@
 #include "XvfbDisplay.h"
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QElapsedTimer>
+#include <memory>
 
 #include "IpcTestSupport.h"
 
 namespace zv::test {
 
 XvfbDisplay::~XvfbDisplay() {
+    if (connection_) {
+        xcb_disconnect(connection_);
+    }
     if (server_.state() != QProcess::NotRunning) {
         server_.terminate();
         if (!server_.waitForFinished(5000)) {
@@ -78,6 +83,147 @@ unsigned long XvfbDisplay::WaitForWindow(const QString& title, int timeoutMs) co
     unsigned long id = 0;
     WaitFor([&] { return (id = FindWindow(title)) != 0; }, timeoutMs);
     return id;
+}
+
+bool XvfbDisplay::WaitForNoWindow(const QString& title, int timeoutMs) const {
+    return WaitFor([&] { return FindWindow(title) == 0; }, timeoutMs);
+}
+
+std::vector<unsigned long> XvfbDisplay::WindowsOf(qint64 pid) const {
+    QString out;
+    std::vector<unsigned long> windows;
+    // xdotool exits with 1 when nothing matches.
+    Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+             QString::number(pid)},
+            &out);
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (const unsigned long id = line.trimmed().toULong(); id != 0) {
+            windows.push_back(id);
+        }
+    }
+    return windows;
+}
+
+unsigned long XvfbDisplay::WaitForWindowOfSize(qint64 pid, QSize size, int timeoutMs) const {
+    unsigned long found = 0;
+    WaitFor(
+        [&] {
+            for (const unsigned long id : WindowsOf(pid)) {
+                if (WindowSize(id) == size) {
+                    found = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+}  // namespace
+
+xcb_connection_t* XvfbDisplay::Connection() const {
+    if (!connection_) {
+        connection_ = xcb_connect(name_.toLocal8Bit().constData(), nullptr);
+    }
+    return xcb_connection_has_error(connection_) ? nullptr : connection_;
+}
+
+bool XvfbDisplay::WaitForGone(unsigned long window, int timeoutMs) const {
+    return WaitFor(
+        [&] {
+            xcb_connection_t* c = Connection();
+            if (!c) {
+                return false;
+            }
+            Reply<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr),
+                &std::free);
+            return !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE;
+        },
+        timeoutMs);
+}
+
+std::optional<QSize> XvfbDisplay::WindowSize(unsigned long window) const {
+    xcb_connection_t* c = Connection();
+    if (!c) {
+        return std::nullopt;
+    }
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_drawable_t(window)), nullptr), &std::free);
+    if (!geometry) {
+        return std::nullopt;
+    }
+    return QSize(geometry->width, geometry->height);
+}
+
+bool XvfbDisplay::Click(unsigned long window, QPoint at, int button) const {
+    // The server takes the motion before the click (both come through XTEST
+    // in order); "--sync" would wait forever when the pointer is already there.
+    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                    QString::number(window), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QString::number(button)});
+}
+
+bool XvfbDisplay::Type(const QString& text) const {
+    // "--": text starting with "-" is text, not an option.
+    return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), text});
+}
+
+bool XvfbDisplay::Key(const QString& keys) const {
+    return Xdotool({QStringLiteral("key"), keys});
+}
+
+bool XvfbDisplay::Focus(unsigned long window) const {
+    return Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}) &&
+           WaitFor([&] { return FocusedWindow() == window; }, 10000);
+}
+
+unsigned long XvfbDisplay::FocusedWindow() const {
+    xcb_connection_t* c = Connection();
+    if (!c) {
+        return 0;
+    }
+    Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr),
+                                             &std::free);
+    return focus ? focus->focus : 0;
+}
+
+std::optional<QRgb> XvfbDisplay::PixelAt(unsigned long window, QPoint at) const {
+    xcb_connection_t* c = Connection();
+    if (!c) {
+        return std::nullopt;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    Reply<xcb_translate_coordinates_reply_t> onRoot(
+        xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, xcb_window_t(window), screen->root, int16_t(at.x()), int16_t(at.y())),
+            nullptr),
+        &std::free);
+    if (!onRoot) {
+        return std::nullopt;
+    }
+    // One pixel of the screen as shown (the root with everything mapped on it).
+    Reply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, onRoot->dst_x, onRoot->dst_y,
+                                          1, 1, ~0u),
+                            nullptr),
+        &std::free);
+    if (!image || image->depth != 24 || xcb_get_image_data_length(image.get()) < 4) {
+        return std::nullopt;
+    }
+    const uint8_t* b = xcb_get_image_data(image.get());
+    const uint32_t value = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST
+                               ? uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16
+                               : uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16;
+    return qRgb(int(value >> 16 & 0xFF), int(value >> 8 & 0xFF), int(value & 0xFF));
 }
 
 }  // namespace zv::test

@@ -127,7 +127,7 @@ PopupMenu* CreateFunctionMenu(QWidget* owner, QPoint anchor, bool gamingMode) {
     menu->SetImages(LoadMenuImages("Skins\\Menu\\function_drop down menu_normal.jpg",
                                    "Skins\\Menu\\function_drop down menu_over.jpg",
                                    "Skins\\Menu\\function_drop down menu_normal.jpg"));
-    menu->SetRowHeight(24);
+    menu->SetRowHeight(kFunctionMenuRowHeight);
     menu->SetLayout(5, 0);
     menu->SetVisibleRows(19);
     menu->SetPosition(anchor.x(), anchor.y());

@@ -131,6 +131,8 @@ PopupMenu* CreateRepeatModeMenu(QWidget* owner, QPoint anchor);
 // without one a row would take the whole picture. Captions start 5 pixels in
 // (SetLayout changes it).
 PopupMenu* CreateNamedMenu(QWidget* owner, QPoint anchor, std::string_view name, int rowHeight);
+// Row pitch of the button function menu.
+inline constexpr int kFunctionMenuRowHeight = 24;
 // Row pitches of the named menus' pictures.
 inline constexpr int kLightMenuRowHeight = 33;  // "Light": light effects, languages
 inline constexpr int kLevelMenuRowHeight = 24;  // "DPI" values, "PressureGun" shot counts

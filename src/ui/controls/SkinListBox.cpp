@@ -73,7 +73,7 @@ void SkinListBox::AddItem(const QString& text) {
 }
 
 void SkinListBox::SetTallItems() {
-    itemHeight_ = 40;
+    itemHeight_ = kTallRowHeight;
     doItemsLayout();
     viewport()->update();
 }

@@ -10,6 +10,10 @@ namespace zv {
 class SkinListBox : public QListWidget {
     Q_OBJECT
   public:
+    // Row heights: the default and after SetTallItems.
+    static constexpr int kRowHeight = 20;
+    static constexpr int kTallRowHeight = 40;
+
     explicit SkinListBox(QWidget* parent = nullptr);
 
     void AddItem(const QString& text);
@@ -37,7 +41,7 @@ class SkinListBox : public QListWidget {
 
   private:
     friend class SkinListDelegate;
-    int itemHeight_ = 20;
+    int itemHeight_ = kRowHeight;
 };
 
 }  // namespace zv
