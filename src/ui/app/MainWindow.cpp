@@ -95,6 +95,15 @@ bool HasEntry(std::u16string_view section, std::u16string_view key) {
 
 // Builds or re-skins one button only when the language file has its entry: a
 // skin without it simply lacks the control.
+// As DrawSkinImage, with the picture already decoded.
+void DrawAtSkinEntry(QPainter& painter, std::u16string_view section, std::u16string_view key,
+                     const QImage& picture) {
+    const SkinEntry entry = ReadSkinEntry(section, key);
+    if (!entry.text.empty() && !picture.isNull()) {
+        painter.drawImage(QRect(entry.rect.left, entry.rect.top, entry.rect.Width(), entry.rect.Height()), picture);
+    }
+}
+
 SkinButton* LoadButton(SkinButton* button, QWidget* parent, std::u16string_view section,
                        std::u16string_view key, const QImage& background, bool lightText = true) {
     if (!HasEntry(section, key)) {
@@ -259,6 +268,7 @@ bool MainWindow::InitDialog() {
 
     WriteLog("OnInitDialog_4");
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
+    StartBackgroundWork();
     LoadSkinFontFace();
     // The background picture is known before the controls are built, so the
     // backgrounds they cut from are composed once.
@@ -282,6 +292,7 @@ bool MainWindow::InitDialog() {
 void MainWindow::InitView() {
     setWindowTitle(kMainWindowTitle);
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
+    StartBackgroundWork();
     LoadSkinFontFace();
     LoadUserPicture(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     BuildControls();
@@ -301,10 +312,7 @@ const ProfileSettings& MainWindow::Current() const {
 // ---------------------------------------------------------------------------
 // Building
 
-QImage MainWindow::LoadWindowPicture() {
-    // Not kept: the composed page background holds it, and a recomposition
-    // finds it in the picture cache.
-    QImage picture = LoadWindowBackground(u"Main");
+QImage MainWindow::WindowPicture(QImage picture) {
     if (picture.isNull()) {
         picture = QImage(1200, 700, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::black);
@@ -324,14 +332,26 @@ void MainWindow::RecomposeBackgrounds() {
     // The page background is what lies under every control: the window picture,
     // the user's picture, the two frames and the veil. The mouse picture goes
     // on a second copy for the controls placed over it.
-    pageBackground_ = LoadWindowPicture().copy();
+    QImage windowPicture;
+    QImage framePicture;
+    const bool decoded = windowAndFrame_.valid();
+    if (decoded) {
+        std::tie(windowPicture, framePicture) = windowAndFrame_.get();
+    } else {
+        windowPicture = LoadWindowBackground(u"Main");
+    }
+    pageBackground_ = WindowPicture(std::move(windowPicture));
     {
         QPainter p(&pageBackground_);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!userPicture_.isNull()) {
             p.drawImage(ToQRect(kPictureArea), userPicture_);
         }
-        DrawSkinImage(p, u"MAIN_PIC", u"FRRAME", kDefaultPictureFolder);
+        if (decoded) {
+            DrawAtSkinEntry(p, u"MAIN_PIC", u"FRRAME", framePicture);
+        } else {
+            DrawSkinImage(p, u"MAIN_PIC", u"FRRAME", kDefaultPictureFolder);
+        }
         DrawSkinImage(p, u"MAIN_PIC", u"FRRAME2", kDefaultPictureFolder);
         p.fillRect(ToQRect(kPictureArea), QColor(0, 0, 0, 30));
     }
@@ -341,6 +361,34 @@ void MainWindow::RecomposeBackgrounds() {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         DrawSkinImage(p, u"MOUSE_PIC", u"Mouse", kDefaultPictureFolder);
     }
+}
+
+void MainWindow::StartBackgroundWork() {
+    // The mask, the window picture and the frame are window-sized pictures:
+    // decoding them (and tracing the outline) cost more than building all the
+    // controls. The user's picture is decoded meanwhile on this thread.
+    outline_ = std::async(std::launch::async, LoadSkinOutline, SkinOutlinePath());
+    const std::filesystem::path window = WindowBackgroundPath(u"Main");
+    const std::u16string frame = ReadSkinEntry(u"MAIN_PIC", u"FRRAME").text;
+    const std::filesystem::path framePath =
+        frame.empty() ? std::filesystem::path() : SkinPath(std::string(kDefaultPictureFolder) + Utf16ToUtf8(frame));
+    windowAndFrame_ = std::async(std::launch::async, [window, framePath] {
+        return std::pair(LoadPictureFile(window), LoadAlphaImage(framePath));
+    });
+}
+
+void MainWindow::CutSwatchPictures() {
+    if (swatchPicturesCut_) {
+        return;
+    }
+    swatchPicturesCut_ = true;
+    const PictureLoadBatch batch;  // the template is decoded once for all of them
+    for (int i = 0; i < kSwatchCount; ++i) {
+        if (swatches_[i] && HasEntry(u"LIGHT", Key(21 + i))) {
+            LoadSkinSwatch(swatches_[i], this, u"LIGHT", Key(21 + i), pageBackground_, {.firstBuild = true});
+        }
+    }
+    TintSwatches();
 }
 
 void MainWindow::LoadUserPicture(const std::filesystem::path& path) {
@@ -494,8 +542,8 @@ void MainWindow::BuildControls() {
         if (!HasEntry(u"LIGHT", Key(21 + i))) {
             continue;
         }
-        swatches_[i] =
-            LoadSkinSwatch(swatches_[i], this, u"LIGHT", Key(21 + i), page, {.firstBuild = created});
+        // Their pictures are cut later (CutSwatchPictures).
+        swatches_[i] = LoadSkinSwatch(swatches_[i], this, u"LIGHT", Key(21 + i), page, {.firstBuild = false});
         if (created) {
             connect(swatches_[i], &SwatchButtonBase::clicked, this, [this, i] {
                 BeginCommand(swatches_[i]);
@@ -624,7 +672,7 @@ void MainWindow::BuildControls() {
         }
         RefreshAll();
     }
-    ApplySkinOutline(this);
+    ApplyOutline(this, outline_.valid() ? outline_.get() : LoadSkinOutline(SkinOutlinePath()));
     update();
 }
 
@@ -862,6 +910,9 @@ void MainWindow::ApplyPageVisibility() {
     SetShown(scrollOff_, sensitivity && p.scroll_page == 0);
     for (SkinButton* b : levelButtons_) {
         SetShown(b, sensitivity);
+    }
+    if (lighting) {
+        CutSwatchPictures();
     }
     for (ColorSwatchButton* s : swatches_) {
         SetShown(s, lighting);
@@ -1559,6 +1610,11 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     // ever erased in view.
     if (pageBackground_.isNull()) {
         RecomposeBackgrounds();
+    }
+    if (!swatchPicturesCut_ && !swatchCutQueued_) {
+        // After this paint reaches the screen, before anyone asks for the page.
+        swatchCutQueued_ = true;
+        QTimer::singleShot(0, this, &MainWindow::CutSwatchPictures);
     }
     QPainter p(this);
     p.setClipRegion(event->region());

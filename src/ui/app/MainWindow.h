@@ -14,9 +14,11 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -237,7 +239,17 @@ class MainWindow : public QDialog, public MessageTarget {
     void OnLevelCellClicked(int level);
     void PickColourAt(const QPoint& at);
 
-    QImage LoadWindowPicture();
+    // The window picture in the form the page background is composed on (a
+    // black one in place of a missing picture); sizes the window at its build.
+    QImage WindowPicture(QImage picture);
+    // Starts working out the window's outline and decoding the two
+    // window-sized pictures of the page background on other threads, beside
+    // the building of the controls; BuildControls and RecomposeBackgrounds
+    // take the results.
+    void StartBackgroundWork();
+    // The swatches' pictures (cut from a window-sized template) are made when
+    // the lighting page is first shown, or once the window has painted.
+    void CutSwatchPictures();
     void LoadUserPicture(const std::filesystem::path& path);
     void RecomposeBackgrounds();
     void ReskinControls();
@@ -283,6 +295,10 @@ class MainWindow : public QDialog, public MessageTarget {
     std::function<void()> reskinObserver_;
 
     // Pictures.
+    std::future<std::optional<QRegion>> outline_;
+    std::future<std::pair<QImage, QImage>> windowAndFrame_;
+    bool swatchPicturesCut_ = false;
+    bool swatchCutQueued_ = false;
     QImage userPicture_;  // decoded once per change, scaled to the picture area
     QImage pageBackground_;
     QImage mouseBackground_;

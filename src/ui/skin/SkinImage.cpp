@@ -117,6 +117,10 @@ qsizetype& PictureCacheSize() {
     return bytes;
 }
 
+// The open batches of this thread and the large pictures kept only for them.
+thread_local int t_batchDepth = 0;
+thread_local std::vector<PictureKey> t_batchKept;
+
 QImage DecodeAlpha(const std::filesystem::path& path);
 
 template <typename Load>
@@ -144,7 +148,10 @@ QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, Load&&
     // A large picture is kept only once it is asked for again: most are drawn
     // once at start-up and would only raise the peak memory.
     if (image.sizeInBytes() > kPictureKeptAtOnce && PictureSeenOnce().insert(key).second) {
-        return image;
+        if (t_batchDepth == 0) {
+            return image;
+        }
+        t_batchKept.push_back(key);
     }
     if (PictureCache().size() >= kPictureCacheEntries ||
         PictureCacheSize() + image.sizeInBytes() > kPictureCacheBytes) {
@@ -173,10 +180,32 @@ void ClearPictureCache() {
     PictureCacheSize() = 0;
 }
 
+PictureLoadBatch::PictureLoadBatch() {
+    ++t_batchDepth;
+}
+
+PictureLoadBatch::~PictureLoadBatch() {
+    if (--t_batchDepth > 0) {
+        return;
+    }
+    std::lock_guard lock(PictureCacheMutex());
+    for (const PictureKey& key : t_batchKept) {
+        const auto it = PictureCache().find(key);
+        if (it != PictureCache().end()) {
+            PictureCacheSize() -= it->second.sizeInBytes();
+            PictureCache().erase(it);
+        }
+    }
+    t_batchKept.clear();
+}
+
 QImage LoadPictureFile(const std::filesystem::path& path) {
     return CachedPicture(path, PictureKind::Plain, [&] {
-        const QImage image = Decode(path);
-        return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage image = Decode(path);
+        // In place where the depth allows (decoded JPEGs and BMPs): no second
+        // window-sized buffer.
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return image;
     });
 }
 
@@ -192,11 +221,12 @@ QImage DecodeAlpha(const std::filesystem::path& path) {
         return {};
     }
     if (!image.hasAlphaChannel()) {
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return image;
     }
     // Qt's own pre-multiplication rounds; the skin pictures were made for the
     // floor rule, so apply it ourselves on the straight pixels.
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    image.convertTo(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         PremultiplyPixels(reinterpret_cast<uint32_t*>(image.scanLine(y)), size_t(image.width()));
     }

@@ -37,8 +37,20 @@ QImage LoadPictureFile(const std::filesystem::path& path);
 QImage LoadAlphaImage(const std::filesystem::path& path);
 
 // Both loaders keep what they decoded, keyed by the file's identity, size and
-// change times (a replaced or rewritten file is decoded afresh). Forgets it all.
+// change times (a replaced or rewritten file is decoded afresh). A large
+// picture is kept only once it is asked for a second time. Forgets it all.
 void ClearPictureCache();
+
+// While one lives, the large pictures its thread decodes for the first time
+// are kept for the other loads of the batch (the swatches all cut from one
+// window-sized template) and forgotten when it ends, as though asked for once.
+class PictureLoadBatch {
+  public:
+    PictureLoadBatch();
+    ~PictureLoadBatch();
+    PictureLoadBatch(const PictureLoadBatch&) = delete;
+    PictureLoadBatch& operator=(const PictureLoadBatch&) = delete;
+};
 
 // The rectangle (left, top, right, bottom) of source, one to one; a null source
 // gives a null image. Parts outside the source are transparent black.

@@ -11,11 +11,13 @@
 namespace zv {
 
 QImage LoadWindowBackground(std::u16string_view mainscreenKey) {
+    const std::filesystem::path path = WindowBackgroundPath(mainscreenKey);
+    return path.empty() ? QImage() : LoadPictureFile(path);
+}
+
+std::filesystem::path WindowBackgroundPath(std::u16string_view mainscreenKey) {
     const std::u16string name = SkinIni().GetString(u"MAINSCREEN", mainscreenKey);
-    if (name.empty()) {
-        return {};
-    }
-    return LoadPictureFile(SkinPath("skins\\" + Utf16ToUtf8(name)));
+    return name.empty() ? std::filesystem::path() : SkinPath("skins\\" + Utf16ToUtf8(name));
 }
 
 QImage BackBufferOver(QSize size, const QImage& background) {
@@ -28,14 +30,24 @@ QImage BackBufferOver(QSize size, const QImage& background) {
 }
 
 bool ApplySkinOutline(QWidget* window) {
+    return ApplyOutline(window, LoadSkinOutline(SkinOutlinePath()));
+}
+
+std::filesystem::path SkinOutlinePath() {
     const std::u16string name = SkinIni().GetString(u"MAINMASK", u"Mask");
-    const QImage mask = name.empty() ? QImage() : LoadPictureFile(SkinPath("skins\\" + Utf16ToUtf8(name)));
-    const std::optional<QRegion> region = RegionFromMask(mask);
-    if (!region || region->isEmpty()) {
+    return name.empty() ? std::filesystem::path() : SkinPath("skins\\" + Utf16ToUtf8(name));
+}
+
+std::optional<QRegion> LoadSkinOutline(const std::filesystem::path& mask) {
+    return RegionFromMask(mask.empty() ? QImage() : LoadPictureFile(mask));
+}
+
+bool ApplyOutline(QWidget* window, const std::optional<QRegion>& outline) {
+    if (!outline || outline->isEmpty()) {
         ReportSkinError(window);
         return false;
     }
-    window->setMask(*region);
+    window->setMask(*outline);
     return true;
 }
 

@@ -5,7 +5,10 @@
 // pictures are drawn on every paint with DrawSkinText and DrawSkinImage.
 
 #include <QImage>
+#include <QRegion>
 #include <QSize>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 class QWidget;
@@ -15,6 +18,8 @@ namespace zv {
 // skins/ + the value of "MAINSCREEN"/key ("Main", "Main2", ... "Main5"); an
 // empty picture when the entry or the file is missing or unreadable.
 QImage LoadWindowBackground(std::u16string_view mainscreenKey);
+// Its path; empty without the entry.
+std::filesystem::path WindowBackgroundPath(std::u16string_view mainscreenKey);
 
 // A window's back buffer: a picture of `size` with the background drawn at
 // (0, 0) (transparent black where there is none). Null for an empty size.
@@ -24,5 +29,13 @@ QImage BackBufferOver(QSize size, const QImage& background);
 // results, reports "error" and leaves the window rectangular. Returns whether
 // an outline was set.
 bool ApplySkinOutline(QWidget* window);
+
+// The same in steps, so the outline can be worked out on another thread while
+// the window is built: the mask's path (empty without the entry), the outline
+// of a mask file (none when unreadable; safe on any thread), and cutting the
+// window to an outline worked out before.
+std::filesystem::path SkinOutlinePath();
+std::optional<QRegion> LoadSkinOutline(const std::filesystem::path& mask);
+bool ApplyOutline(QWidget* window, const std::optional<QRegion>& outline);
 
 }  // namespace zv

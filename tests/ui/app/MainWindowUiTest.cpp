@@ -600,6 +600,34 @@ TEST_F(MainWindowUiTest, ResetAsksFirstAndALanguageChangeRebuildsWithoutTwins) {
     EXPECT_NE(w.MainButton(7)->GetText(), QStringLiteral("Buttons"));
 }
 
+// The outline and the swatch pictures are made off the start-up path; a
+// window that never reached the event loop still has both where they show.
+TEST_F(MainWindowUiTest, OutlineAndSwatchPicturesAreThereWithoutTheEventLoop) {
+    MainWindow fresh;
+    fresh.InitView();
+    EXPECT_TRUE(fresh.mask().contains(QPoint(600, 350)));
+    EXPECT_FALSE(fresh.mask().contains(QPoint(0, 0)));
+    fresh.ShowPage(kPageLighting);
+    for (int i = 0; i < MainWindow::kSwatchCount; ++i) {
+        SCOPED_TRACE(i);
+        const ColorSwatchButton* swatch = fresh.Swatch(i);
+        ASSERT_NE(swatch, nullptr);
+        const QImage tinted = swatch->TintedNormal();
+        ASSERT_FALSE(tinted.isNull());
+        // Somewhere the template shows, in the swatch's own colour.
+        const QRgb want = swatch->TintColour();
+        bool found = false;
+        for (int y = 0; y < tinted.height() && !found; ++y) {
+            for (int x = 0; x < tinted.width() && !found; ++x) {
+                const QRgb px = tinted.pixel(x, y);
+                found = qAlpha(px) == 255 && px == (want | 0xFF000000);
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+    EXPECT_EQ(skinErrors, 0);
+}
+
 }  // namespace
 }  // namespace zv
 

@@ -46,5 +46,27 @@ TEST(PictureCacheTest, ARewrittenOrReplacedPictureIsDecodedAfresh) {
     EXPECT_TRUE(LoadAlphaImage(path).isNull()) << "a removed file is gone, whatever was kept";
 }
 
+// A large picture is decoded afresh until asked for twice, except within a
+// batch, whose loads share one decode that the batch does not keep.
+TEST(PictureCacheTest, ABatchSharesOneDecodeOfALargePictureAndKeepsItNoLonger) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path path = dir.filePath(QStringLiteral("large.png")).toStdString();
+    QImage large(600, 600, QImage::Format_ARGB32);  // over the size kept at once
+    large.fill(Qt::red);
+    ASSERT_TRUE(large.save(QString::fromStdString(path.string())));
+    ClearPictureCache();
+    qint64 inBatch = 0;
+    {
+        const PictureLoadBatch batch;
+        inBatch = LoadAlphaImage(path).cacheKey();
+        EXPECT_EQ(LoadAlphaImage(path).cacheKey(), inBatch) << "shared within the batch";
+    }
+    const qint64 after = LoadAlphaImage(path).cacheKey();
+    EXPECT_NE(after, inBatch) << "the batch's decode is not kept";
+    EXPECT_EQ(LoadAlphaImage(path).cacheKey(), after) << "asked for again: kept from now on";
+    ClearPictureCache();
+}
+
 }  // namespace
 }  // namespace zv
