@@ -833,7 +833,7 @@ class StoreListMarksTest : public StoreListPanelTest {
         macros.names = {u"Reload", u"Jump"};
         macros.sectionNumbers[0] = 4;
         macros.sectionNumbers[1] = 9;
-        ASSERT_TRUE(SaveMacros(macros, -1, {}).Ok());
+        ASSERT_TRUE(SaveStore(macros, window->State().paths.macro).Ok());
         window->RefreshAll();
     }
     std::vector<int> Marks() const {
