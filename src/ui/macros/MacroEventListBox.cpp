@@ -33,6 +33,18 @@ MacroEventListBox::MacroEventListBox(QWidget* parent) : SkinListBox(parent) {
     connect(this, &SkinListBox::rowPressed, this, &MacroEventListBox::rowChosen);
 }
 
+// The editor disables its list while a macro is empty. The generic list greys
+// its background then, which on this dark list reads as a light empty box;
+// the rows' own colours already tell a disabled list apart.
+void MacroEventListBox::changeEvent(QEvent* event) {
+    SkinListBox::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Base, backgroundColour);
+        setPalette(pal);
+    }
+}
+
 void MacroEventListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const QRect r = option.rect;

@@ -43,6 +43,7 @@ class MacroEventListBox : public SkinListBox {
   protected:
     void PaintRow(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void OnArrowMoved(int row) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     const QImage* Icon(int icon) const;

@@ -107,5 +107,14 @@ TEST_F(MacroEventListBoxTest, ThePlaceholderRowHasOnlyItsLine) {
     EXPECT_EQ(RowPixel(image, 0, 28, 16), MacroEventListBox::kBackground);  // no icon
 }
 
+// An empty macro disables the list; below its placeholder row it stays dark
+// instead of turning into a light grey box.
+TEST_F(MacroEventListBoxTest, ADisabledListKeepsItsBackground) {
+    list_->SetRows({{u"", -1}});
+    list_->setEnabled(false);
+    const QImage image = Grab();
+    EXPECT_EQ(image.pixel(100, 150) | 0xFF000000u, MacroEventListBox::kBackground);
+}
+
 }  // namespace
 }  // namespace zv::test
