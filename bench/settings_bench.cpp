@@ -3,13 +3,17 @@
 // private-profile routines cost).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <tuple>
 #include <vector>
 
+#include "core/settings/DataPaths.h"
 #include "core/settings/ProfileConfigFile.h"
 
 namespace {
@@ -114,5 +118,31 @@ void BM_SaveSettingsPerKeyBaseline(benchmark::State& state) {
     state.counters["writes"] = static_cast<double>(writes.size());
 }
 BENCHMARK(BM_SaveSettingsPerKeyBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Start-up asks for many skin pictures that do not exist (every button's
+// mask): 100 missing names under a 240-entry folder, each one needing the
+// folder's names compared without regard to case. The folder is dated an hour
+// back, as shipped skin folders are.
+void BM_ResolveMissingPictures(benchmark::State& state) {
+    const fs::path base = BenchFolder() / "resolve";
+    const fs::path skins = base / "skins";
+    fs::create_directories(skins);
+    for (int i = 0; i < 240; ++i) {
+        std::ofstream(skins / ("Button_" + std::to_string(i) + ".png")) << "x";
+    }
+    const timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ::utimensat(AT_FDCWD, skins.c_str(), times, 0);
+    ::utimensat(AT_FDCWD, base.c_str(), times, 0);
+    std::vector<std::string> wanted;
+    for (int i = 0; i < 100; ++i) {
+        wanted.push_back("Skins\\button_" + std::to_string(i) + "_mask.bmp");
+    }
+    for (auto _ : state) {
+        for (const auto& name : wanted) {
+            benchmark::DoNotOptimize(zv::ResolveUnder(base, name));
+        }
+    }
+}
+BENCHMARK(BM_ResolveMissingPictures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,7 +19,10 @@ void SetProgramFolder(std::filesystem::path folder);
 // Resolves a resource path under the program folder ("Lan\\skin_En.ini",
 // "Skins/Menu/x.png") one component at a time without regard to case, as the
 // Windows file system would. Returns the existing path, or the path as given
-// (joined to the folder, separators normalised) when nothing matches.
+// (joined to the folder, separators normalised) when nothing matches. Where
+// several names match, the one the folder lists first wins. Safe to call from
+// several threads; folder listings are kept and read again whenever the folder
+// may have changed, so a file added or renamed since is always found.
 std::filesystem::path ResolveProgramPath(std::string_view relative);
 std::filesystem::path ResolveUnder(const std::filesystem::path& base, std::string_view relative);
 
