@@ -33,6 +33,7 @@ bool IsExecutableFile(const fs::path& p) {
 QProcessEnvironment FreshConfig(const fs::path& folder) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder.string()));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString((folder / "cache").string()));
     return env;
 }
 

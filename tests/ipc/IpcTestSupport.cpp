@@ -36,6 +36,7 @@ void SetUpTestProcess() {
     ::mkdir((root / "run").c_str(), 0700);
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }

@@ -8,6 +8,7 @@
 #include "platform/WidgetWindows.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StoreListPanel.h"
+#include "ui/skin/StartupPictureCache.h"
 
 namespace zv {
 
@@ -24,6 +25,8 @@ bool Application::InitInstance() {
     }
     qtApp_ = std::make_unique<QApplication>(argc_, argv_);
     InstallWidgetWindows();
+    // What an earlier start decoded and composed, mapped from the cache folder.
+    StartupPictureCache::Shared().Open(StartupPictureCache::DefaultFile(), StartupPictureCache::ProgramStamp());
     SetProgramFolder(ExecutableFolder());
     EnsureDataFolder();
 

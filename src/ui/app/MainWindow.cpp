@@ -48,6 +48,7 @@
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
 #include "ui/skin/SkinWindow.h"
+#include "ui/skin/StartupPictureCache.h"
 
 namespace zv {
 
@@ -272,7 +273,7 @@ bool MainWindow::InitDialog() {
     LoadSkinFontFace();
     // The background picture is known before the controls are built, so the
     // backgrounds they cut from are composed once.
-    LoadUserPicture(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
+    SetUserPicturePath(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     BuildControls();
 
     WriteLog("OnInitDialog_5");
@@ -294,7 +295,7 @@ void MainWindow::InitView() {
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
     StartBackgroundWork();
     LoadSkinFontFace();
-    LoadUserPicture(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
+    SetUserPicturePath(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     BuildControls();
     RefreshAll();
 }
@@ -328,7 +329,62 @@ QImage MainWindow::WindowPicture(QImage picture) {
     return picture;
 }
 
+std::filesystem::path MainWindow::SkinPicturePath(std::u16string_view section, std::u16string_view key) {
+    const std::u16string name = ReadSkinEntry(section, key).text;
+    return name.empty() ? std::filesystem::path()
+                        : SkinPath(std::string(kDefaultPictureFolder) + Utf16ToUtf8(name));
+}
+
+std::filesystem::path MainWindow::UserPictureFile() const {
+    std::error_code ec;
+    if (!userPicturePath_.empty() && std::filesystem::exists(userPicturePath_, ec)) {
+        return userPicturePath_;
+    }
+    return SkinPath(std::string(kDefaultPictureFolder) + "BGDef.jpg");
+}
+
+std::string MainWindow::BackgroundsKey() const {
+    // Everything the two backgrounds are made of; the skin file holds where
+    // each picture goes.
+    std::string key;
+    for (const std::filesystem::path& file :
+         {SkinIni().Path(), WindowBackgroundPath(u"Main"), UserPictureFile(), SkinPicturePath(u"MAIN_PIC", u"FRRAME"),
+          SkinPicturePath(u"MAIN_PIC", u"FRRAME2"), SkinPicturePath(u"MOUSE_PIC", u"Mouse")}) {
+        const std::string stamp = FileStamp(file);
+        if (stamp.empty()) {
+            return {};  // one of them is being written: compose afresh
+        }
+        key += stamp;
+        key += '\n';
+    }
+    return key;
+}
+
+bool MainWindow::TakeKeptBackgrounds() {
+    StartupPictureCache& cache = StartupPictureCache::Shared();
+    const std::string key = BackgroundsKey();
+    if (key.empty()) {
+        return false;
+    }
+    QImage page = cache.Picture("page|" + key);
+    QImage mouse = cache.Picture("mouse|" + key);
+    if (page.isNull() || mouse.isNull() || page.size() != mouse.size()) {
+        return false;
+    }
+    pageBackground_ = WindowPicture(std::move(page));
+    mouseBackground_ = std::move(mouse);
+    return true;
+}
+
 void MainWindow::RecomposeBackgrounds() {
+    // Kept from an earlier start while none of the files changed.
+    if (!userPictureLoaded_ && TakeKeptBackgrounds()) {
+        windowAndFrame_ = {};
+        return;
+    }
+    if (!userPictureLoaded_) {
+        LoadUserPicture(userPicturePath_);
+    }
     // The page background is what lies under every control: the window picture,
     // the user's picture, the two frames and the veil. The mouse picture goes
     // on a second copy for the controls placed over it.
@@ -361,20 +417,48 @@ void MainWindow::RecomposeBackgrounds() {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         DrawSkinImage(p, u"MOUSE_PIC", u"Mouse", kDefaultPictureFolder);
     }
+    if (const std::string key = BackgroundsKey(); !key.empty()) {
+        StartupPictureCache& cache = StartupPictureCache::Shared();
+        cache.Keep("page|" + key, pageBackground_);
+        cache.Keep("mouse|" + key, mouseBackground_);
+    }
 }
 
 void MainWindow::StartBackgroundWork() {
     // The mask, the window picture and the frame are window-sized pictures:
     // decoding them (and tracing the outline) cost more than building all the
-    // controls. The user's picture is decoded meanwhile on this thread.
-    outline_ = std::async(std::launch::async, LoadSkinOutline, SkinOutlinePath());
+    // controls. The user's picture is decoded meanwhile on this thread. What
+    // an earlier start kept needs no thread.
+    const std::filesystem::path mask = SkinOutlinePath();
+    if (!SkinOutlineKept(mask)) {
+        outline_ = std::async(std::launch::async, LoadSkinOutline, mask);
+    }
+    const std::string key = BackgroundsKey();
+    StartupPictureCache& cache = StartupPictureCache::Shared();
+    if (!key.empty() && !cache.Picture("page|" + key).isNull() && !cache.Picture("mouse|" + key).isNull()) {
+        return;
+    }
     const std::filesystem::path window = WindowBackgroundPath(u"Main");
-    const std::u16string frame = ReadSkinEntry(u"MAIN_PIC", u"FRRAME").text;
-    const std::filesystem::path framePath =
-        frame.empty() ? std::filesystem::path() : SkinPath(std::string(kDefaultPictureFolder) + Utf16ToUtf8(frame));
-    windowAndFrame_ = std::async(std::launch::async, [window, framePath] {
-        return std::pair(LoadPictureFile(window), LoadAlphaImage(framePath));
+    const std::filesystem::path frame = SkinPicturePath(u"MAIN_PIC", u"FRRAME");
+    windowAndFrame_ = std::async(std::launch::async, [window, frame] {
+        return std::pair(LoadPictureFile(window), LoadAlphaImage(frame));
     });
+}
+
+void MainWindow::FinishStartup() {
+    CutSwatchPictures();
+    // Everything the first view needed has been asked for: what had to be
+    // worked out this time is kept for the next start, off this thread.
+    StartupPictureCache& cache = StartupPictureCache::Shared();
+    if (cache.IsOpen()) {
+        startupPicturesSaved_ = std::async(std::launch::async, [&cache] { return cache.Save(); });
+    }
+}
+
+bool MainWindow::StartupFinished() const {
+    return swatchPicturesCut_ && startupFinishQueued_ &&
+           (!startupPicturesSaved_.valid() ||
+            startupPicturesSaved_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 void MainWindow::CutSwatchPictures() {
@@ -403,10 +487,18 @@ void MainWindow::LoadUserPicture(const std::filesystem::path& path) {
         picture = LoadPictureFile(SkinPath(std::string(kDefaultPictureFolder) + "BGDef.jpg"));
     }
     // Decoded and scaled once per change, never on a paint.
+    userPicturePath_ = path;
+    userPictureLoaded_ = true;
     userPicture_ = picture.isNull() ? QImage()
                                     : picture.scaled(ToQRect(kPictureArea).size(), Qt::IgnoreAspectRatio,
                                                      Qt::SmoothTransformation)
                                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void MainWindow::SetUserPicturePath(const std::filesystem::path& path) {
+    userPicturePath_ = path;
+    userPictureLoaded_ = false;
+    userPicture_ = QImage();
 }
 
 void MainWindow::SetBackgroundPicture(const std::filesystem::path& path) {
@@ -1611,10 +1703,10 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     if (pageBackground_.isNull()) {
         RecomposeBackgrounds();
     }
-    if (!swatchPicturesCut_ && !swatchCutQueued_) {
+    if (!startupFinishQueued_) {
         // After this paint reaches the screen, before anyone asks for the page.
-        swatchCutQueued_ = true;
-        QTimer::singleShot(0, this, &MainWindow::CutSwatchPictures);
+        startupFinishQueued_ = true;
+        QTimer::singleShot(0, this, &MainWindow::FinishStartup);
     }
     QPainter p(this);
     p.setClipRegion(event->region());

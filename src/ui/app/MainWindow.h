@@ -186,6 +186,9 @@ class MainWindow : public QDialog, public MessageTarget {
     void ComposeBackBuffer();
     // The whole window with its controls, as on screen.
     QImage RenderImage();
+    // The first view has been shown and what it needed is kept for the next
+    // start (FinishStartup has run and its writing is over).
+    bool StartupFinished() const;
     // Times a press in the top band asked the window system to move the window.
     int DragRequests() const { return dragRequests_; }
     bool PickerCursorShown() const { return pickerHover_; }
@@ -250,7 +253,18 @@ class MainWindow : public QDialog, public MessageTarget {
     // The swatches' pictures (cut from a window-sized template) are made when
     // the lighting page is first shown, or once the window has painted.
     void CutSwatchPictures();
+    // Once the first view is on the screen: the swatches' pictures, and the
+    // start-up pictures kept for the next start.
+    void FinishStartup();
     void LoadUserPicture(const std::filesystem::path& path);
+    // The picture is decoded only when the backgrounds are composed, not when
+    // an earlier start kept them.
+    void SetUserPicturePath(const std::filesystem::path& path);
+    std::filesystem::path UserPictureFile() const;
+    static std::filesystem::path SkinPicturePath(std::u16string_view section, std::u16string_view key);
+    // Names the files the two backgrounds are made of, by their identity.
+    std::string BackgroundsKey() const;
+    bool TakeKeptBackgrounds();
     void RecomposeBackgrounds();
     void ReskinControls();
     void ApplyPageVisibility();
@@ -298,7 +312,10 @@ class MainWindow : public QDialog, public MessageTarget {
     std::future<std::optional<QRegion>> outline_;
     std::future<std::pair<QImage, QImage>> windowAndFrame_;
     bool swatchPicturesCut_ = false;
-    bool swatchCutQueued_ = false;
+    bool startupFinishQueued_ = false;
+    std::future<bool> startupPicturesSaved_;  // waited for when the window goes
+    std::filesystem::path userPicturePath_;
+    bool userPictureLoaded_ = false;
     QImage userPicture_;  // decoded once per change, scaled to the picture area
     QImage pageBackground_;
     QImage mouseBackground_;

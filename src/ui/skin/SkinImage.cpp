@@ -19,6 +19,7 @@
 #include "core/settings/DataPaths.h"
 #include "core/skin/MaskRuns.h"
 #include "core/skin/PixelOps.h"
+#include "ui/skin/StartupPictureCache.h"
 
 namespace zv {
 
@@ -143,7 +144,21 @@ QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, Load&&
             return it->second;
         }
     }
-    QImage image = load();
+    // Decoded in an earlier run and kept on disk: used where it is mapped.
+    const std::string diskKey = std::string(kind == PictureKind::Alpha ? "alpha|" : "plain|") + key.path + '|' +
+                                std::to_string(key.device) + '|' + std::to_string(key.inode) + '|' +
+                                std::to_string(key.size) + '|' + std::to_string(key.modifiedNs) + '|' +
+                                std::to_string(key.changedNs);
+    StartupPictureCache& disk = StartupPictureCache::Shared();
+    const bool settled = !RecentlyModified(st.st_mtim);
+    QImage image = settled ? disk.Picture(diskKey) : QImage();
+    if (image.isNull()) {
+        image = load();
+        // Window-sized pictures are kept only as what is made of them.
+        if (settled && image.sizeInBytes() <= kPictureKeptAtOnce) {
+            disk.Keep(diskKey, image);
+        }
+    }
     std::lock_guard lock(PictureCacheMutex());
     // A large picture is kept only once it is asked for again: most are drawn
     // once at start-up and would only raise the peak memory.

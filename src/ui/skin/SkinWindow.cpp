@@ -7,6 +7,7 @@
 #include "core/skin/SkinFile.h"
 #include "ui/skin/SkinError.h"
 #include "ui/skin/SkinImage.h"
+#include "ui/skin/StartupPictureCache.h"
 
 namespace zv {
 
@@ -39,7 +40,25 @@ std::filesystem::path SkinOutlinePath() {
 }
 
 std::optional<QRegion> LoadSkinOutline(const std::filesystem::path& mask) {
-    return RegionFromMask(mask.empty() ? QImage() : LoadPictureFile(mask));
+    // Tracing a window-sized mask costs more than building the window: the
+    // outline is kept on disk beside the start-up pictures.
+    StartupPictureCache& cache = StartupPictureCache::Shared();
+    const std::string stamp = mask.empty() ? std::string() : FileStamp(mask);
+    if (!stamp.empty()) {
+        if (std::optional<QRegion> kept = cache.Outline("outline|" + stamp)) {
+            return kept;
+        }
+    }
+    std::optional<QRegion> outline = RegionFromMask(mask.empty() ? QImage() : LoadPictureFile(mask));
+    if (outline && !stamp.empty()) {
+        cache.Keep("outline|" + stamp, *outline);
+    }
+    return outline;
+}
+
+bool SkinOutlineKept(const std::filesystem::path& mask) {
+    const std::string stamp = mask.empty() ? std::string() : FileStamp(mask);
+    return !stamp.empty() && StartupPictureCache::Shared().Outline("outline|" + stamp).has_value();
 }
 
 bool ApplyOutline(QWidget* window, const std::optional<QRegion>& outline) {

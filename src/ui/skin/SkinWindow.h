@@ -36,6 +36,9 @@ bool ApplySkinOutline(QWidget* window);
 // window to an outline worked out before.
 std::filesystem::path SkinOutlinePath();
 std::optional<QRegion> LoadSkinOutline(const std::filesystem::path& mask);
+// Whether the outline of that mask is at hand without tracing it (kept from an
+// earlier start), so no other thread need be started for it.
+bool SkinOutlineKept(const std::filesystem::path& mask);
 bool ApplyOutline(QWidget* window, const std::optional<QRegion>& outline);
 
 }  // namespace zv

@@ -1,0 +1,99 @@
+#pragma once
+// Pictures the main window needs at every start, kept decoded on disk.
+//
+// Decoding the skin's pictures, composing the window background from them and
+// tracing the window's outline are most of what a start costs, and their
+// results only change when one of the files they come from changes. The app
+// keeps those results in one file under the user's cache folder and maps it at
+// the next start: a picture found there is used in place, without decoding or
+// copying.
+//
+// Every result is stored under a key that names the files it was made from by
+// their identity (FileStamp: path, device, inode, size, change times), and the
+// whole file under a stamp of the program that wrote it, so a changed picture,
+// skin file or program simply misses. A missing, foreign, truncated or damaged
+// file is ignored as a whole; the cache never changes what the window shows.
+
+#include <QImage>
+#include <QRegion>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace zv {
+
+struct MappedCacheFile;
+
+// A file's identity for cache keys: its path, device, inode, size and
+// modification and status-change times; for a missing file, only its path.
+// Empty for a file modified within the last kSettledNs: file times are coarse,
+// so a file written again within the same tick would keep its stamp. Nothing
+// made from a file with an empty stamp is kept or looked up.
+std::string FileStamp(const std::filesystem::path& path);
+inline constexpr int64_t kSettledNs = 2'000'000'000;
+bool RecentlyModified(const struct timespec& modified);
+
+class StartupPictureCache {
+  public:
+    // The process's cache. It stays closed (every lookup misses, nothing is
+    // kept or written) until Open names its file: the app opens it; tests,
+    // tools and benchmarks leave it closed unless they test it.
+    static StartupPictureCache& Shared();
+    // $XDG_CACHE_HOME (or ~/.cache) / Qarv/ZurideVizav/startup-pictures; empty
+    // when neither is known.
+    static std::filesystem::path DefaultFile();
+    // The running program's stamp (FileStamp of its executable).
+    static std::string ProgramStamp();
+
+    StartupPictureCache() = default;
+    ~StartupPictureCache();
+    StartupPictureCache(const StartupPictureCache&) = delete;
+    StartupPictureCache& operator=(const StartupPictureCache&) = delete;
+
+    // Maps the file when it exists, is sound and was written under the same
+    // program stamp; otherwise starts empty. Collects from now on.
+    void Open(const std::filesystem::path& file, const std::string& programStamp);
+    bool IsOpen() const;
+
+    // What was stored under key; a null picture or none when absent. A picture
+    // found is read-only memory of the mapped file (painting on it copies).
+    QImage Picture(const std::string& key);
+    std::optional<QRegion> Outline(const std::string& key);
+
+    // Keeps a result worked out in this run, for Save. Ignored once saved or
+    // while closed, and for pictures larger than kMaxKeptPictureBytes.
+    void Keep(const std::string& key, const QImage& picture);
+    void Keep(const std::string& key, const QRegion& outline);
+    static constexpr qsizetype kMaxKeptPictureBytes = 8 * 1024 * 1024;
+
+    // When this run kept something, writes the entries it asked for or kept
+    // (those of earlier runs it did not ask for are dropped) to the file,
+    // replacing it whole. Stops collecting either way. False when writing
+    // failed; the old file then stays as it was.
+    bool Save();
+
+  private:
+    struct Entry {
+        QImage picture;
+        std::optional<QRegion> outline;
+        bool used = false;
+    };
+    bool Map(const std::filesystem::path& file, const std::string& programStamp);
+
+    mutable std::mutex mutex_;
+    bool open_ = false;
+    bool collecting_ = false;
+    bool kept_ = false;
+    std::filesystem::path file_;
+    std::string programStamp_;
+    std::shared_ptr<MappedCacheFile> mapping_;
+    std::map<std::string, Entry, std::less<>> entries_;
+};
+
+}  // namespace zv

@@ -1,0 +1,268 @@
+// Start-up pictures kept on disk: what one run keeps the next finds, unchanged;
+// another program's file or a damaged one is ignored whole; entries a run did
+// not ask for are dropped when it writes.
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ui/skin/StartupPictureCache.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+  public:
+    fs::path Path() const { return fs::path(dir_.path().toStdString()); }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+QImage Sample(int w, int h, QRgb colour) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    QPainter p(&image);
+    p.fillRect(1, 1, w / 2, h / 2, QColor(10, 200, 30, 128));
+    return image;
+}
+
+QRegion SampleOutline() {
+    QRegion r(QRect(0, 0, 100, 50));
+    r -= QRect(0, 0, 7, 3);
+    r -= QRect(90, 40, 10, 10);
+    return r;
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class StartupPictureCacheTest : public ::testing::Test {
+  protected:
+    fs::path File() const { return dir_.Path() / "cache" / "startup-pictures"; }
+    // One run: opens, asks or keeps through `use`, saves.
+    bool Run(const std::string& stamp, const std::function<void(StartupPictureCache&)>& use) {
+        StartupPictureCache cache;
+        cache.Open(File(), stamp);
+        use(cache);
+        return cache.Save();
+    }
+    void KeepSamples() {
+        ASSERT_TRUE(Run("program 1", [](StartupPictureCache& c) {
+            c.Keep("a", Sample(30, 20, qRgba(200, 100, 50, 255)));
+            c.Keep("b", Sample(3, 700, qRgba(0, 0, 0, 0)));
+            c.Keep("outline", SampleOutline());
+        }));
+    }
+    TempDir dir_;
+};
+
+TEST_F(StartupPictureCacheTest, WhatOneRunKeepsTheNextFindsUnchanged) {
+    KeepSamples();
+    StartupPictureCache cache;
+    cache.Open(File(), "program 1");
+    EXPECT_EQ(cache.Picture("a"), Sample(30, 20, qRgba(200, 100, 50, 255)));
+    EXPECT_EQ(cache.Picture("b"), Sample(3, 700, qRgba(0, 0, 0, 0)));
+    ASSERT_TRUE(cache.Outline("outline").has_value());
+    EXPECT_EQ(*cache.Outline("outline"), SampleOutline());
+    EXPECT_TRUE(cache.Picture("c").isNull());
+    EXPECT_FALSE(cache.Outline("a").has_value()) << "a picture is not an outline";
+    EXPECT_TRUE(cache.Picture("outline").isNull());
+
+    // Painting on a picture found copies it: the mapped file is never written.
+    QImage found = cache.Picture("a");
+    found.fill(Qt::blue);
+    EXPECT_EQ(cache.Picture("a"), Sample(30, 20, qRgba(200, 100, 50, 255)));
+}
+
+TEST_F(StartupPictureCacheTest, AnotherProgramsFileIsIgnored) {
+    KeepSamples();
+    StartupPictureCache cache;
+    cache.Open(File(), "program 2");
+    EXPECT_TRUE(cache.Picture("a").isNull());
+    EXPECT_FALSE(cache.Outline("outline").has_value());
+}
+
+TEST_F(StartupPictureCacheTest, EntriesARunDidNotAskForAreDroppedWhenItWrites) {
+    KeepSamples();
+    ASSERT_TRUE(Run("program 1", [](StartupPictureCache& c) {
+        EXPECT_FALSE(c.Picture("a").isNull());
+        c.Keep("c", Sample(5, 5, qRgba(1, 2, 3, 255)));
+    }));
+    StartupPictureCache cache;
+    cache.Open(File(), "program 1");
+    EXPECT_FALSE(cache.Picture("a").isNull());
+    EXPECT_FALSE(cache.Picture("c").isNull());
+    EXPECT_TRUE(cache.Picture("b").isNull());
+    EXPECT_FALSE(cache.Outline("outline").has_value());
+}
+
+TEST_F(StartupPictureCacheTest, ARunThatKeptNothingLeavesTheFileAlone) {
+    KeepSamples();
+    const std::string before = ReadAll(File());
+    const auto written = fs::last_write_time(File());
+    ASSERT_TRUE(Run("program 1", [](StartupPictureCache& c) { EXPECT_FALSE(c.Picture("a").isNull()); }));
+    EXPECT_EQ(fs::last_write_time(File()), written);
+    EXPECT_EQ(ReadAll(File()), before);
+}
+
+TEST_F(StartupPictureCacheTest, AClosedCacheFindsNothingAndWritesNothing) {
+    StartupPictureCache cache;
+    cache.Keep("a", Sample(4, 4, qRgba(9, 9, 9, 255)));
+    EXPECT_TRUE(cache.Picture("a").isNull());
+    EXPECT_TRUE(cache.Save());
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(StartupPictureCacheTest, WhatIsKeptAfterTheWriteWaitsForTheNextRun) {
+    StartupPictureCache cache;
+    cache.Open(File(), "program 1");
+    cache.Keep("a", Sample(4, 4, qRgba(9, 9, 9, 255)));
+    ASSERT_TRUE(cache.Save());
+    cache.Keep("late", Sample(4, 4, qRgba(9, 9, 9, 255)));
+    EXPECT_TRUE(cache.Save());
+    StartupPictureCache next;
+    next.Open(File(), "program 1");
+    EXPECT_FALSE(next.Picture("a").isNull());
+    EXPECT_TRUE(next.Picture("late").isNull());
+}
+
+TEST_F(StartupPictureCacheTest, AFailedWriteKeepsTheOldFile) {
+    KeepSamples();
+    const std::string before = ReadAll(File());
+    // The folder cannot be made: a file stands where it should be.
+    const fs::path blocked = dir_.Path() / "blocked";
+    WriteAll(blocked, "x");
+    StartupPictureCache elsewhere;
+    elsewhere.Open(blocked / "startup-pictures", "program 1");
+    elsewhere.Keep("a", Sample(4, 4, qRgba(9, 9, 9, 255)));
+    EXPECT_FALSE(elsewhere.Save());
+    EXPECT_EQ(ReadAll(File()), before);
+}
+
+// Every damage a file can come to: nothing found, nothing crashes, and the
+// next write replaces it with a sound file.
+TEST_F(StartupPictureCacheTest, DamagedFilesAreIgnoredWhole) {
+    KeepSamples();
+    const std::string good = ReadAll(File());
+    ASSERT_GT(good.size(), 200u);
+    const size_t indexAt = [&] {
+        uint64_t v = 0;
+        std::memcpy(&v, good.data() + 16, 8);
+        return size_t(v);
+    }();
+    const auto overwrite = [&](size_t at, std::string bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    const auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    // The first index entry: count, key length, key "a", kind, width, height,
+    // bytes per line, format, offset, size.
+    const size_t firstEntry = indexAt + 4;
+    const size_t width = firstEntry + 4 + 1 + 4;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"header only", good.substr(0, 36)},
+        {"truncated in the data", good.substr(0, good.size() / 2)},
+        {"truncated in the index", good.substr(0, good.size() - 3)},
+        {"longer than written", good + "tail"},
+        {"another magic", overwrite(0, "ZVSTPIC9")},
+        {"index count beyond the entries", overwrite(indexAt, u32(1000))},
+        {"key longer than the index", overwrite(firstEntry, u32(0x7fffffff))},
+        {"unknown kind", overwrite(firstEntry + 5, u32(7))},
+        {"width beyond the data", overwrite(width, u32(8000))},
+        {"zero height", overwrite(width + 4, u32(0))},
+        {"short lines", overwrite(width + 8, u32(4))},
+        {"foreign format", overwrite(width + 12, u32(QImage::Format_Indexed8))},
+        {"data beyond the file", overwrite(width + 16, std::string("\xff\xff\xff\x0f\0\0\0\0", 8))},
+        {"garbage", std::string(4096, '\x5a')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(File(), c.bytes);
+        StartupPictureCache cache;
+        cache.Open(File(), "program 1");
+        EXPECT_TRUE(cache.Picture("a").isNull());
+        EXPECT_TRUE(cache.Picture("b").isNull());
+        EXPECT_FALSE(cache.Outline("outline").has_value());
+    }
+    KeepSamples();
+    StartupPictureCache cache;
+    cache.Open(File(), "program 1");
+    EXPECT_FALSE(cache.Picture("a").isNull());
+}
+
+TEST_F(StartupPictureCacheTest, AnOutlineOutOfOrderIsDamage) {
+    KeepSamples();
+    std::string bytes = ReadAll(File());
+    // Swap the first two rectangles of the outline's block: its bands then run
+    // bottom to top.
+    const size_t indexAt = [&] {
+        uint64_t v = 0;
+        std::memcpy(&v, bytes.data() + 16, 8);
+        return size_t(v);
+    }();
+    const std::string key = "outline";
+    const size_t keyAt = bytes.find(key, indexAt);
+    ASSERT_NE(keyAt, std::string::npos);
+    uint64_t offset = 0;
+    std::memcpy(&offset, bytes.data() + keyAt + key.size() + 4 + 4, 8);
+    std::string first = bytes.substr(size_t(offset), 16);
+    std::string second = bytes.substr(size_t(offset) + 16, 16);
+    bytes.replace(size_t(offset), 16, second);
+    bytes.replace(size_t(offset) + 16, 16, first);
+    WriteAll(File(), bytes);
+    StartupPictureCache cache;
+    cache.Open(File(), "program 1");
+    EXPECT_FALSE(cache.Outline("outline").has_value());
+}
+
+TEST(FileStampTest, NamesTheFileAsItIsNow) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "p.png";
+    EXPECT_EQ(FileStamp(file), "none:" + file.string());
+    WriteAll(file, "one");
+    EXPECT_EQ(FileStamp(file), "") << "just written: a second write in the same tick would keep its times";
+    const auto settled = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(file, settled);
+    const std::string first = FileStamp(file);
+    EXPECT_NE(first.find(file.string()), std::string::npos);
+    EXPECT_EQ(FileStamp(file), first);
+
+    // Rewritten with its old time put back: the status-change time tells.
+    WriteAll(file, "two");
+    fs::last_write_time(file, settled);
+    EXPECT_NE(FileStamp(file), first);
+
+    const std::string second = FileStamp(file);
+    fs::rename(file, dir.Path() / "q.png");
+    WriteAll(file, "two");
+    fs::last_write_time(file, settled);
+    EXPECT_NE(FileStamp(file), second) << "another file under the same name";
+}
+
+}  // namespace
+}  // namespace zv
