@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QUrl>
 
 #include "core/settings/DataPaths.h"
@@ -25,6 +26,9 @@ bool Application::InitInstance() {
     }
     qtApp_ = std::make_unique<QApplication>(argc_, argv_);
     InstallWidgetWindows();
+    // Reading the system's font list is a good part of the first text layout;
+    // another thread reads it while the settings and the skin load.
+    fontList_ = std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
     // What an earlier start decoded and composed, mapped from the cache folder.
     StartupPictureCache::Shared().Open(StartupPictureCache::DefaultFile(), StartupPictureCache::ProgramStamp());
     SetProgramFolder(ExecutableFolder());
@@ -39,6 +43,9 @@ bool Application::InitInstance() {
 }
 
 int Application::ExitInstance() {
+    if (fontList_.valid()) {
+        fontList_.wait();
+    }
     qtApp_.reset();
     lock_.Release();
     return 0;

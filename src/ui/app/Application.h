@@ -5,6 +5,7 @@
 // ends in InitInstance without showing anything and without disturbing the
 // first.
 
+#include <future>
 #include <memory>
 
 #include "platform/InstanceLock.h"
@@ -37,6 +38,7 @@ class Application {
     int& argc_;
     char** argv_;
     std::unique_ptr<QApplication> qtApp_;
+    std::future<void> fontList_;
     InstanceLock lock_;
     bool secondInstance_ = false;
 };

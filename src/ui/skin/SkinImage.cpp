@@ -99,6 +99,7 @@ struct PictureKey {
 
 constexpr size_t kPictureCacheEntries = 256;
 constexpr qsizetype kPictureKeptAtOnce = 512 * 1024;
+constexpr qsizetype kPictureKeptOnDisk = 1024 * 1024;
 constexpr qsizetype kPictureCacheBytes = 192 * 1024 * 1024;
 
 std::mutex& PictureCacheMutex() {
@@ -154,8 +155,9 @@ QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, Load&&
     QImage image = settled ? disk.Picture(diskKey) : QImage();
     if (image.isNull()) {
         image = load();
-        // Window-sized pictures are kept only as what is made of them.
-        if (settled && image.sizeInBytes() <= kPictureKeptAtOnce) {
+        // Window-sized pictures are kept only as what is made of them; the
+        // mouse picture each paint of the buttons page draws is kept.
+        if (settled && image.sizeInBytes() <= kPictureKeptOnDisk) {
             disk.Keep(diskKey, image);
         }
     }
