@@ -11,6 +11,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/skin/SkinError.h"
 #include "ui/skin/SkinImage.h"
+#include "ui/skin/StartupPictureCache.h"
 
 namespace {
 
@@ -27,19 +28,35 @@ std::unique_ptr<zv::MainWindow> MakeWindow() {
 }
 
 // Arg 0: every picture decoded from its file (the first window of a run);
-// arg 1: pictures already decoded (a window built again).
+// arg 1: pictures already decoded (a window built again); arg 2: a new start
+// that finds the pictures an earlier start kept on disk.
 void BM_ConstructAndFirstPaint(benchmark::State& state) {
-    const bool warm = state.range(0) != 0;
+    const int kind = int(state.range(0));
+    QTemporaryDir cacheFolder;
+    const std::filesystem::path cacheFile = std::filesystem::path(cacheFolder.path().toStdString()) / "pictures";
+    zv::StartupPictureCache& cache = zv::StartupPictureCache::Shared();
+    if (kind == 2) {
+        cache.Open(cacheFile, "bench");
+        zv::ClearPictureCache();
+        auto w = MakeWindow();
+        w->show();
+        benchmark::DoNotOptimize(w->grab());
+        cache.Save();
+    }
     for (auto _ : state) {
-        if (!warm) {
+        if (kind == 2) {
+            cache.Open(cacheFile, "bench");
+        }
+        if (kind != 1) {
             zv::ClearPictureCache();
         }
         auto w = MakeWindow();
         w->show();
         benchmark::DoNotOptimize(w->grab());
     }
+    cache.Open({}, {});
 }
-BENCHMARK(BM_ConstructAndFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstructAndFirstPaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_FullRepaint(benchmark::State& state) {
     auto w = MakeWindow();
