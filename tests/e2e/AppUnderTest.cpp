@@ -34,7 +34,7 @@ AppUnderTest::~AppUnderTest() {
 }
 
 bool AppUnderTest::Start(const fs::path& helperLog) {
-    if (!helperLog.empty() && !StartHelper(helperLog)) {
+    if (!helperLog.empty() && !StartHelper(helperLog, {}, QString::fromStdString(helperProgram_.string()))) {
         failure_ = "the stand-in helper did not take its bus name";
         return false;
     }
@@ -43,7 +43,7 @@ bool AppUnderTest::Start(const fs::path& helperLog) {
     if (!errorFile_.empty()) {
         app_.setStandardErrorFile(QString::fromStdString(errorFile_.string()));
     }
-    app_.start(AppProgram("zuridevizav"), {});
+    app_.start(QString::fromStdString(appProgram_.string()), {});
     if (!app_.waitForStarted(5000)) {
         failure_ = "the app did not start";
         return false;
@@ -64,9 +64,11 @@ bool AppUnderTest::Start(const fs::path& helperLog) {
         failure_ = "the first start wrote no settings file";
         return false;
     }
-    // The core's store readers of this process read the app's files.
+    // The core's store readers of this process read the app's files, and its
+    // skin readers the skin of the folder the app runs from: as the app, the
+    // folder its program resolves to, links followed.
     SetSettingsPaths(paths);
-    SetProgramFolder(AppDir());
+    SetProgramFolder(fs::canonical(appProgram_).parent_path());
     MouseSettings settings{};
     ResetSettings(settings);
     LoadSettings(settings, paths.mouse);
@@ -78,9 +80,22 @@ void AppUnderTest::SetErrorFile(const fs::path& file) {
     errorFile_ = file;
 }
 
+void AppUnderTest::SetPrograms(const fs::path& app, const fs::path& helper) {
+    appProgram_ = app;
+    helperProgram_ = helper;
+}
+
 bool AppUnderTest::Quit() {
-    const RunResult quit = Run(AppProgram("hid"), {"send", "quit"});
-    return quit.exitCode == 0 && WaitFor([&] { return !Running(); }, kQuitTimeoutMs);
+    const RunResult quit = Run(QString::fromStdString(helperProgram_.string()), {"send", "quit"});
+    if (quit.exitCode != 0) {
+        failure_ = "the helper did not send quit: " + quit.err;
+        return false;
+    }
+    if (!WaitFor([&] { return !Running(); }, kQuitTimeoutMs)) {
+        failure_ = "the app did not end after quit";
+        return false;
+    }
+    return true;
 }
 
 QRect SkinRect(std::u16string_view section, std::u16string_view key) {

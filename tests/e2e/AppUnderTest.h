@@ -5,9 +5,11 @@
 // app; ready once its main window is mapped, it owns its bus name and its
 // first start has written the settings file.
 //
-// Once started, the language file those settings name is the one the skin
-// readers of the test process read, so tests take every position they click
-// from the same entries the app lays its windows out with.
+// The programs are the build's unless SetPrograms names others (an installed
+// copy). Once started, the language file those settings name, under the
+// folder the app runs from, is the one the skin readers of the test process
+// read, so tests take every position they click from the same entries the app
+// lays its windows out with.
 
 #include <QPoint>
 #include <QProcess>
@@ -18,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "IpcTestSupport.h"
 #include "XvfbDisplay.h"
 
 namespace zv::test {
@@ -40,6 +43,9 @@ class AppUnderTest {
     bool Start(const std::filesystem::path& helperLog = {});
     // Where the app's standard error goes (before Start); by default the test's.
     void SetErrorFile(const std::filesystem::path& file);
+    // Which app (or a link to it) and helper to run (before Start); the helper
+    // is the stand-in Start launches and the one Quit sends through.
+    void SetPrograms(const std::filesystem::path& app, const std::filesystem::path& helper);
     const std::string& Failure() const { return failure_; }
 
     unsigned long MainWindow() const { return mainWindow_; }
@@ -48,13 +54,16 @@ class AppUnderTest {
     int ExitCode() const { return app_.exitCode(); }
     QProcess::ExitStatus ExitStatus() const { return app_.exitStatus(); }
 
-    // The helper's quit message; true when the command was sent and the app ended.
+    // The helper's quit message; true when the command was sent and the app
+    // ended, else Failure() names the step.
     bool Quit();
 
   private:
     const XvfbDisplay* display_ = nullptr;
     QProcessEnvironment environment_;
     std::filesystem::path errorFile_;
+    std::filesystem::path appProgram_ = AppDir() / "zuridevizav";
+    std::filesystem::path helperProgram_ = AppDir() / "hid";
     QProcess app_;
     unsigned long mainWindow_ = 0;
     std::string failure_;

@@ -8,14 +8,13 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QImageReader>
-#include <QProcess>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 
+#include "AppUnderTest.h"
 #include "InstalledPrefix.h"
-#include "XvfbDisplay.h"
 #include "support/TempDir.h"
 
 namespace zv::test {
@@ -110,34 +109,25 @@ TEST(InstalledPrograms, RenderDrawsWithTheInstalledSkin) {
 }
 
 // The app started through its link finds its program folder: the helper it
-// starts is the installed one.
+// starts is the installed one, and the installed helper's quit ends the app.
 TEST(InstalledPrograms, AppStartsTheInstalledHelperAndEnds) {
     XvfbDisplay display;
     ASSERT_TRUE(display.Start());
-    QProcess app;
-    app.setProcessEnvironment(display.Environment());
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(Linked("zuridevizav"), {});
-    ASSERT_TRUE(app.waitForStarted(5000));
-    EXPECT_NE(display.WaitForWindow(QStringLiteral("Qarv ZurideVizav"), 20000), 0UL);
-    ASSERT_TRUE(WaitFor(MainOnBus, 15000));
+    const fs::path installedHelper = InstalledProgramFolder() / "hid";
+    AppUnderTest app(display);
+    app.SetPrograms(Linked("zuridevizav").toStdString(), installedHelper);
+    ASSERT_TRUE(app.Start()) << app.Failure();
     ASSERT_TRUE(WaitFor(HelperOnBus, 15000));
 
     const QDBusReply<uint> helperPid =
         QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.qarv.ZurideVizav.Hid"));
     ASSERT_TRUE(helperPid.isValid());
     const fs::path helperExe = fs::read_symlink("/proc/" + std::to_string(helperPid.value()) + "/exe");
-    EXPECT_EQ(helperExe, fs::canonical(InstalledProgramFolder() / "hid"));
+    EXPECT_EQ(helperExe, fs::canonical(installedHelper));
 
-    const RunResult quit =
-        test::Run(QString::fromStdString((InstalledProgramFolder() / "hid").string()), {"send", "quit"});
-    EXPECT_EQ(quit.exitCode, 0) << quit.err;
-    EXPECT_TRUE(WaitFor([&] { return app.state() == QProcess::NotRunning; }, 15000));
-    if (app.state() != QProcess::NotRunning) {
-        app.kill();
-        app.waitForFinished(5000);
-    }
-    StopBusHelper();
+    EXPECT_TRUE(app.Quit()) << app.Failure();
+    EXPECT_FALSE(app.Running());
+    // Whatever is left, the app and the helper it started, ends with `app`.
 }
 
 // The Exec line, unquoted as a desktop would, names the installed program.

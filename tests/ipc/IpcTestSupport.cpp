@@ -125,10 +125,10 @@ void StopBusHelper() {
     WaitFor([] { return !HelperOnBus(); }, 5000);
 }
 
-bool StartHelper(const fs::path& logFile, const QStringList& extra) {
+bool StartHelper(const fs::path& logFile, const QStringList& extra, const QString& program) {
     // Its log file is what the tests read; its stdout would only repeat it.
     QProcess helper;
-    helper.setProgram(AppProgram("hid"));
+    helper.setProgram(program);
     helper.setArguments(QStringList{"--log", QString::fromStdString(logFile.string())} + extra);
     helper.setStandardOutputFile(QProcess::nullDevice());
     if (!helper.startDetached()) {

@@ -42,9 +42,10 @@ bool MainOnBus();
 // one an app under test launched), by its process id, and waits for the name to go.
 void StopBusHelper();
 
-// Starts build/app/hid --log <file> (and extra arguments) and waits until it
-// owns its name.
-bool StartHelper(const std::filesystem::path& logFile, const QStringList& extra = {});
+// Starts the helper (build/app/hid unless `program` names another) with
+// --log <file> and the extra arguments, and waits until it owns its name.
+bool StartHelper(const std::filesystem::path& logFile, const QStringList& extra = {},
+                 const QString& program = AppProgram("hid"));
 
 std::vector<std::string> ReadLines(const std::filesystem::path& file);
 
