@@ -260,10 +260,15 @@ class MainWindow : public QDialog, public MessageTarget {
     // The picture is decoded only when the backgrounds are composed, not when
     // an earlier start kept them.
     void SetUserPicturePath(const std::filesystem::path& path);
+    // The user's picture when the file exists, else the built-in one.
     std::filesystem::path UserPictureFile() const;
+    // A picture of the default picture folder named by a skin entry.
     static std::filesystem::path SkinPicturePath(std::u16string_view section, std::u16string_view key);
-    // Names the files the two backgrounds are made of, by their identity.
+    // Names the files the two backgrounds are made of, by their identity;
+    // empty while one of them was written too recently to be told apart.
     std::string BackgroundsKey() const;
+    // Takes both backgrounds from what an earlier start kept; false when
+    // they are not there for the files as they are now.
     bool TakeKeptBackgrounds();
     void RecomposeBackgrounds();
     void ReskinControls();
