@@ -214,6 +214,9 @@ bool StartupPictureCache::Map(const std::filesystem::path& file, const std::stri
         return false;
     }
     const size_t size = size_t(st.st_size);
+    // Mapped, not read: most of it is never touched. The file is only ever
+    // replaced whole (Save renames a new one over it), never rewritten in
+    // place, so what is mapped stays as it was while this process runs.
     void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (data == MAP_FAILED) {
