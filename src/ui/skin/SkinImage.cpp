@@ -146,12 +146,10 @@ QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, Load&&
         }
     }
     // Decoded in an earlier run and kept on disk: used where it is mapped.
-    const std::string diskKey = std::string(kind == PictureKind::Alpha ? "alpha|" : "plain|") + key.path + '|' +
-                                std::to_string(key.device) + '|' + std::to_string(key.inode) + '|' +
-                                std::to_string(key.size) + '|' + std::to_string(key.modifiedNs) + '|' +
-                                std::to_string(key.changedNs);
+    const std::string stamp = FileStamp(path, st);
+    const std::string diskKey = (kind == PictureKind::Alpha ? "alpha|" : "plain|") + stamp;
     StartupPictureCache& disk = StartupPictureCache::Shared();
-    const bool settled = !RecentlyModified(st.st_mtim);
+    const bool settled = !stamp.empty();
     QImage image = settled ? disk.Picture(diskKey) : QImage();
     if (image.isNull()) {
         image = load();

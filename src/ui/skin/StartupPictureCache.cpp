@@ -136,6 +136,8 @@ bool WriteAll(int fd, const void* data, size_t size) {
 
 }  // namespace
 
+namespace {
+
 bool RecentlyModified(const struct timespec& modified) {
     struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -144,11 +146,17 @@ bool RecentlyModified(const struct timespec& modified) {
     return current - at < kSettledNs;
 }
 
+}  // namespace
+
 std::string FileStamp(const std::filesystem::path& path) {
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0) {
         return "none:" + path.string();
     }
+    return FileStamp(path, st);
+}
+
+std::string FileStamp(const std::filesystem::path& path, const struct stat& st) {
     if (RecentlyModified(st.st_mtim)) {
         return {};
     }

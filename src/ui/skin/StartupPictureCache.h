@@ -14,11 +14,12 @@
 // skin file or program simply misses. A missing, foreign, truncated or damaged
 // file is ignored as a whole; the cache never changes what the window shows.
 
+#include <sys/stat.h>
+
 #include <QImage>
 #include <QRegion>
 
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,8 +37,9 @@ struct MappedCacheFile;
 // so a file written again within the same tick would keep its stamp. Nothing
 // made from a file with an empty stamp is kept or looked up.
 std::string FileStamp(const std::filesystem::path& path);
+// The same for a file examined already.
+std::string FileStamp(const std::filesystem::path& path, const struct stat& st);
 inline constexpr int64_t kSettledNs = 2'000'000'000;
-bool RecentlyModified(const struct timespec& modified);
 
 class StartupPictureCache {
   public:
