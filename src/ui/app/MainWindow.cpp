@@ -269,11 +269,11 @@ bool MainWindow::InitDialog() {
 
     WriteLog("OnInitDialog_4");
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
+    // The background picture is known before the backgrounds are taken or
+    // composed, so the controls cut from them once.
+    SetUserPicturePath(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     StartBackgroundWork();
     LoadSkinFontFace();
-    // The background picture is known before the controls are built, so the
-    // backgrounds they cut from are composed once.
-    SetUserPicturePath(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     BuildControls();
 
     WriteLog("OnInitDialog_5");
@@ -293,9 +293,9 @@ bool MainWindow::InitDialog() {
 void MainWindow::InitView() {
     setWindowTitle(kMainWindowTitle);
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
+    SetUserPicturePath(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     StartBackgroundWork();
     LoadSkinFontFace();
-    SetUserPicturePath(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     BuildControls();
     RefreshAll();
 }
@@ -360,9 +360,8 @@ std::string MainWindow::BackgroundsKey() const {
     return key;
 }
 
-bool MainWindow::TakeKeptBackgrounds() {
+bool MainWindow::TakeKeptBackgrounds(const std::string& key) {
     StartupPictureCache& cache = StartupPictureCache::Shared();
-    const std::string key = BackgroundsKey();
     if (key.empty()) {
         return false;
     }
@@ -378,8 +377,8 @@ bool MainWindow::TakeKeptBackgrounds() {
 
 void MainWindow::RecomposeBackgrounds() {
     // Kept from an earlier start while none of the files changed.
-    if (!userPictureLoaded_ && TakeKeptBackgrounds()) {
-        windowAndFrame_ = {};
+    const std::string key = BackgroundsKey();
+    if (!userPictureLoaded_ && TakeKeptBackgrounds(key)) {
         return;
     }
     if (!userPictureLoaded_) {
@@ -417,7 +416,7 @@ void MainWindow::RecomposeBackgrounds() {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         DrawSkinImage(p, u"MOUSE_PIC", u"Mouse", kDefaultPictureFolder);
     }
-    if (const std::string key = BackgroundsKey(); !key.empty()) {
+    if (!key.empty()) {
         StartupPictureCache& cache = StartupPictureCache::Shared();
         cache.Keep("page|" + key, pageBackground_);
         cache.Keep("mouse|" + key, mouseBackground_);
@@ -428,14 +427,12 @@ void MainWindow::StartBackgroundWork() {
     // The mask, the window picture and the frame are window-sized pictures:
     // decoding them (and tracing the outline) cost more than building all the
     // controls. The user's picture is decoded meanwhile on this thread. What
-    // an earlier start kept needs no thread.
+    // an earlier start kept needs no thread: the backgrounds are taken here.
     const std::filesystem::path mask = SkinOutlinePath();
     if (!SkinOutlineKept(mask)) {
         outline_ = std::async(std::launch::async, LoadSkinOutline, mask);
     }
-    const std::string key = BackgroundsKey();
-    StartupPictureCache& cache = StartupPictureCache::Shared();
-    if (!key.empty() && !cache.Picture("page|" + key).isNull() && !cache.Picture("mouse|" + key).isNull()) {
+    if (TakeKeptBackgrounds(BackgroundsKey())) {
         return;
     }
     const std::filesystem::path window = WindowBackgroundPath(u"Main");
@@ -537,9 +534,9 @@ void MainWindow::ReadRectangles() {
 void MainWindow::BuildControls() {
     const bool first = !built_;
     LoadSkinFontFace();
-    if (first) {
-        // The composed backgrounds exist from the start; the background picture
-        // replaces them once it is known.
+    if (first && pageBackground_.isNull()) {
+        // The composed backgrounds exist from the start (taken from what an
+        // earlier start kept, or composed now).
         RecomposeBackgrounds();
     }
     ReadRectangles();

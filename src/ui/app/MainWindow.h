@@ -267,9 +267,9 @@ class MainWindow : public QDialog, public MessageTarget {
     // Names the files the two backgrounds are made of, by their identity;
     // empty while one of them was written too recently to be told apart.
     std::string BackgroundsKey() const;
-    // Takes both backgrounds from what an earlier start kept; false when
-    // they are not there for the files as they are now.
-    bool TakeKeptBackgrounds();
+    // Takes both backgrounds kept under key (BackgroundsKey) by an earlier
+    // start; false when they are not there.
+    bool TakeKeptBackgrounds(const std::string& key);
     void RecomposeBackgrounds();
     void ReskinControls();
     void ApplyPageVisibility();
