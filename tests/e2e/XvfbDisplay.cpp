@@ -4,6 +4,9 @@
 #include <xcb/xcb.h>
 
 #include <QElapsedTimer>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "IpcTestSupport.h"
@@ -30,7 +33,11 @@ bool XvfbDisplay::Start(int width, int height) {
     }
     // Xvfb writes the display number it chose to the inherited descriptor.
     server_.setChildProcessModifier([writeEnd = fds[1], readEnd = fds[0]] { ::close(readEnd); (void)writeEnd; });
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Xvfb reports harmless set-up details on its error output (the _XSERVTrans
+    // lines about its socket folder, missing keymap extras); they go to a file
+    // that is shown only when the server fails to come up.
+    const std::string errorLog = TestRoot().empty() ? std::string("/dev/null") : (TestRoot() / "xvfb.err").string();
+    server_.setStandardErrorFile(QString::fromStdString(errorLog));
     server_.start(QStringLiteral(ZV_XVFB),
                   {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
@@ -47,6 +54,9 @@ bool XvfbDisplay::Start(int width, int height) {
     }
     ::close(fds[0]);
     if (number.empty()) {
+        std::ifstream errors(errorLog);
+        std::fprintf(stderr, "Xvfb did not start; it said:\n%s\n",
+                     std::string(std::istreambuf_iterator<char>(errors), {}).c_str());
         return false;
     }
     name_ = QStringLiteral(":") + QString::fromStdString(number);

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kAppId[] = "org.qarv.ZurideVizav";
+const char kAppId[] = "org.qarv.zuridevizav";
 
 bool IsExecutableFile(const fs::path& p) {
     return fs::is_regular_file(p) && ::access(p.c_str(), X_OK) == 0;
@@ -180,12 +180,14 @@ TEST(InstalledDesktopFiles, MetainfoPassesTheAppStreamValidator) {
     if (std::string(ZV_APPSTREAMCLI).empty()) {
         GTEST_SKIP() << "appstreamcli is not installed";
     }
-    const RunResult valid = test::Run(
-        ZV_APPSTREAMCLI, {"validate", "--no-net", "--no-color", QString::fromStdString(metainfo.string())});
+    // Offline (--no-net): the home page and the screenshot's address need not
+    // be reachable from where the tests run. Pedantic notes count too.
+    const RunResult valid = test::Run(ZV_APPSTREAMCLI, {"validate", "--no-net", "--pedantic", "--no-color",
+                                                        QString::fromStdString(metainfo.string())});
     EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
-    // Warnings fail too; infos and pedantic hints do not.
-    EXPECT_EQ(valid.out.find("W:"), std::string::npos) << valid.out;
-    EXPECT_EQ(valid.out.find("E:"), std::string::npos) << valid.out;
+    for (const char* tag : {"E:", "W:", "I:", "P:"}) {
+        EXPECT_EQ(valid.out.find(tag), std::string::npos) << valid.out;
+    }
 }
 
 // The page's text with the font and hyphen escapes of roff taken out.

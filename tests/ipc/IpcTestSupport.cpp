@@ -2,7 +2,9 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -12,6 +14,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 #include <fstream>
 
 #include "platform/WindowMessages.h"
@@ -39,6 +42,9 @@ void SetUpTestProcess() {
     ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A helper an app under test launches detached is re-parented to this
+    // process instead of to init, so it stays one of the test's own processes.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
 void TearDownTestProcess() {
@@ -113,16 +119,51 @@ bool MainOnBus() {
     return Owned(kMainBusName);
 }
 
+namespace {
+
+pid_t ParentOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (command) state ppid ...": the command may hold spaces and brackets.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) {
+        return 0;
+    }
+    return parent;
+}
+
+}  // namespace
+
+bool IsOwnDescendant(qint64 pid) {
+    const pid_t self = ::getpid();
+    for (pid_t p = static_cast<pid_t>(pid); p > 1;) {
+        const pid_t parent = ParentOf(p);
+        if (parent == self) {
+            return true;
+        }
+        p = parent;
+    }
+    return false;
+}
+
 void StopBusHelper() {
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     if (!bus || !HelperOnBus()) {
         return;
     }
     const QDBusReply<uint> pid = bus->servicePid(QString::fromLatin1(kHelperBusName));
-    if (pid.isValid() && pid.value() > 1) {
+    // Only a helper this test started (itself or through the app it started)
+    // is ended; any other owner of the name is none of the test's business.
+    if (pid.isValid() && IsOwnDescendant(pid.value())) {
         ::kill(static_cast<pid_t>(pid.value()), SIGTERM);
+        WaitFor([] { return !HelperOnBus(); }, 5000);
     }
-    WaitFor([] { return !HelperOnBus(); }, 5000);
 }
 
 bool StartHelper(const fs::path& logFile, const QStringList& extra, const QString& program) {

@@ -38,9 +38,13 @@ RunResult Run(const QString& program, const QStringList& args, int timeoutMs = 1
 // Whether a process owns the helper's / main window's name now.
 bool HelperOnBus();
 bool MainOnBus();
-// Ends whatever process owns the helper's name (the tests' own helper or the
-// one an app under test launched), by its process id, and waits for the name to go.
+// Ends the process that owns the helper's name when this test process started
+// it (its own helper or the one an app under test launched), by its process
+// id, and waits for the name to go. Any other owner is left alone.
 void StopBusHelper();
+// Whether the process descends from this one (detached grandchildren
+// included: SetUpTestProcess makes this process their subreaper).
+bool IsOwnDescendant(qint64 pid);
 
 // Starts the helper (build/app/hid unless `program` names another) with
 // --log <file> and the extra arguments, and waits until it owns its name.

@@ -26,13 +26,15 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: zuridevizav-render gallery OUT.png [--sample-skin]\n");
+// Asked for (--help): on standard output, success. After a wrong call: on
+// standard error, exit 2.
+int Usage(bool asked = false) {
+    FILE* to = asked ? stdout : stderr;
+    std::fprintf(to, "usage: zuridevizav-render gallery OUT.png [--sample-skin]\n");
     for (const auto& [name, renderer] : zv::WindowRenderers()) {
-        std::fprintf(stderr, "       zuridevizav-render window %s [--lang En|Cs] OUT.png\n",
-                     renderer.usage.c_str());
+        std::fprintf(to, "       zuridevizav-render window %s [--lang En|Cs] OUT.png\n", renderer.usage.c_str());
     }
-    return 2;
+    return asked ? 0 : 2;
 }
 
 struct Request {
@@ -87,6 +89,9 @@ bool ParseRequest(int argc, char** argv, Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        return Usage(true);
+    }
     Request request;
     if (!ParseRequest(argc, argv, request)) {
         return Usage();

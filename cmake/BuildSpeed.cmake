@@ -1,0 +1,44 @@
+# What makes the build quicker: ccache when it is installed, and precompiled
+# Qt headers for the targets that compile many Qt-heavy files.
+
+# ccache, unless the one configuring chose a launcher of their own (cache
+# variable or environment). The sloppiness lets ccache also keep the
+# compilations that use a precompiled header; without it every one of them
+# would be compiled afresh. ZV_USE_CCACHE=OFF turns it off.
+option(ZV_USE_CCACHE "Compile through ccache when it is installed" ON)
+if(ZV_USE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
+  find_program(ZV_CCACHE ccache)
+  if(ZV_CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        ${ZV_CCACHE} sloppiness=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+    set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+    message(STATUS "Compiling through ${ZV_CCACHE}")
+  endif()
+endif()
+
+# The Qt and standard headers nearly every window, control and window test
+# includes. Parsing them costs most of each such file's compile time; a target
+# precompiles them once. Only targets with several Qt-heavy files gain: for a
+# file or two, making the header costs more than it saves.
+option(ZV_PRECOMPILE_HEADERS "Precompile the Qt headers of the Qt-heavy targets" ON)
+set(ZV_QT_PRECOMPILED_HEADERS
+  <QApplication> <QImage> <QKeyEvent> <QMouseEvent> <QPainter> <QPixmap> <QString> <QTimer> <QWidget>
+  <filesystem> <functional> <memory> <optional> <string> <string_view> <vector>)
+
+# zv_precompile_qt_headers(TARGET... [WITH_TESTS]): WITH_TESTS adds the test
+# frameworks' headers (test programs).
+function(zv_precompile_qt_headers)
+  cmake_parse_arguments(arg "WITH_TESTS" "" "" ${ARGN})
+  if(NOT ZV_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  set(headers ${ZV_QT_PRECOMPILED_HEADERS})
+  if(arg_WITH_TESTS)
+    list(APPEND headers <gtest/gtest.h> <QTest>)
+  endif()
+  foreach(target ${arg_UNPARSED_ARGUMENTS})
+    if(TARGET ${target})
+      target_precompile_headers(${target} PRIVATE ${headers})
+    endif()
+  endforeach()
+endfunction()
