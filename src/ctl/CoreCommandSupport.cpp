@@ -71,13 +71,38 @@ bool LoadAppState(AppState& state) {
     return true;
 }
 
-int RefuseWithWarning(const MouseSettings& settings, Warning warning) {
-    const std::u16string text = WarningText(IniFile(SkinFileForLanguage(settings.lan_id)), warning);
-    std::string message = "warning " + std::to_string(WarningCode(warning));
-    if (!text.empty()) {
-        message += ": " + ToUtf8(text);
+namespace {
+
+// What each refusal means, for when the language file with the app's own text
+// cannot be read.
+std::string FallbackText(Warning warning) {
+    switch (warning) {
+        case Warning::LastLeftClick:
+            return "At least one button must keep the Left click function.";
+        case Warning::ListFull:
+            return "The list is full: it holds 100 entries. Delete one first.";
+        case Warning::EventLimit:
+            return "A macro holds at most 92 events.";
+        case Warning::NameTaken:
+            return "Another profile already has this name. Choose a different one.";
+        case Warning::TooManySequences:
+            return "At most four buttons can run a macro or a recoil sequence.";
+        case Warning::EntryInUse:
+            return "A button uses this entry. Give that button another function first.";
+        case Warning::ResetQuestion:
+        case Warning::None:
+            break;
     }
-    return Fail(kRefused, message);
+    return "The app's rules refuse this change.";
+}
+
+}  // namespace
+
+int RefuseWithWarning(const MouseSettings& settings, Warning warning) {
+    // The text the app's warning window shows, in the settings' language;
+    // a person reads what happened and what to do, never the warning's number.
+    const std::u16string text = WarningText(IniFile(SkinFileForLanguage(settings.lan_id)), warning);
+    return Fail(kRefused, text.empty() ? FallbackText(warning) : ToUtf8(text));
 }
 
 bool ParsePosition(const std::string& text, int count, const char* what, int& position) {

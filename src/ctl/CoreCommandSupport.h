@@ -26,7 +26,8 @@ void ReportStoreDamage(const AppLoadReport& report);
 // would be written over it.
 bool LoadAppState(AppState& state);
 
-// Prints "warning N: <text of the language file>" and returns kRefused.
+// Prints the text the app shows for the warning (from the language file of
+// the settings' language) and returns kRefused.
 int RefuseWithWarning(const MouseSettings& settings, Warning warning);
 
 // A 0-based list position below count; prints the error itself.

@@ -8,6 +8,7 @@
 #include "core/buttons/FuncStrings.h"
 #include "core/common/Text.h"
 #include "ctl/CoreCommandSupport.h"
+#include "ctl/EventCodes.h"
 #include "ctl/StoreFileCommands.h"
 
 namespace zv::ctl {
@@ -21,32 +22,34 @@ const char* EventKind(const MacroEvent& e) {
     return (e.value & 1) ? "p" : "r";
 }
 
-// "p:CODE", "r:CODE" or "d:MS". A code is a mouse button (1, 2, 4, 8, 16) or a
-// device key code with a name; a delay is 1..12750 ms.
+// "p:KEY", "r:KEY" or "d:MS". KEY is a mouse button or a named device key, by
+// code or by name (zuridevizav-ctl codes keys lists both); a delay is
+// 1..12750 ms.
 bool ParseEvent(const std::string& word, MacroEvent& event) {
     const auto fail = [&](const std::string& why) {
         Fail(kBadUsage, "bad event '" + word + "': " + why);
         return false;
     };
     if (word.size() < 3 || word[1] != ':' || (word[0] != 'p' && word[0] != 'r' && word[0] != 'd')) {
-        return fail("expected p:CODE, r:CODE or d:MS");
+        return fail("expected p:KEY, r:KEY or d:MS");
     }
-    int n = 0;
-    if (!ParseInt(word.substr(2), n)) {
-        return fail("not a number");
-    }
+    const std::string value = word.substr(2);
     if (word[0] == 'd') {
+        int n = 0;
+        if (!ParseInt(value, n)) {
+            return fail("a delay is a number of milliseconds");
+        }
         if (n < 1 || n > kMaxDelayMs) {
             return fail("a delay is 1..12750 ms");
         }
         event = {kDelayCode, 0, static_cast<uint16_t>(n)};
         return true;
     }
-    const bool known = IsMouseButtonCode(n) || (n > 0 && n < kLeftButtonName && !ShortKeyName(n).empty());
-    if (!known) {
-        return fail("not a mouse button code (1, 2, 4, 8, 16) or a named device key code");
+    const std::optional<int> code = ParseEventCode(value);
+    if (!code) {
+        return fail("no mouse button or key has that code or name; zuridevizav-ctl codes keys lists them");
     }
-    event = {static_cast<uint8_t>(n), 0, static_cast<uint16_t>(word[0] == 'p' ? 1 : 0)};
+    event = {static_cast<uint8_t>(*code), 0, static_cast<uint16_t>(word[0] == 'p' ? 1 : 0)};
     return true;
 }
 
@@ -195,7 +198,8 @@ int RunMacro(const Args& input) {
 const CommandRegistration kMacroCommands{{"macro",
                                           "  macro list [--json]   (position, name, section, events and repeat of each macro)\n"
                                           "  macro show POS [--json]   (one macro with its events)\n"
-                                          "  macro new NAME EVENT...   (EVENT: p:CODE, r:CODE or d:MS; prints the new position)\n"
+                                          "  macro new NAME EVENT...   (EVENT: p:KEY press, r:KEY release, d:MS delay; KEY a code or name\n"
+                                          "      from 'codes keys', e.g. p:A d:30 r:A; prints the new position)\n"
                                           "  macro export POS FILE   (writes a .mac file)\n"
                                           "  macro import FILE   (adds the macro of a .mac file; prints its position)\n"
                                           "  macro delete POS   (refused while a button of the current profile uses it)",

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/common/Text.h"
+#include "core/mainwindow/MainWindowRules.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/FieldChangeRules.h"
 #include "core/settings/SettingsCheck.h"
@@ -212,11 +213,24 @@ int RunSet(const Args& args) {
         return Fail(kBadUsage, args[1] + ": " + valid.reason);
     }
 
+    // A profile's name follows the rules of the main window's name field: it
+    // takes at most 49 characters, and a name another profile has is refused
+    // with the window's warning.
+    const bool profileName = !header && std::string_view(field->name) == "Profil_Name";
+    if (profileName && value.text.size() > size_t(kNameChars - 1)) {
+        return Fail(kRefused, "A profile name holds at most " + std::to_string(kNameChars - 1) +
+                                  " characters; this one has " + std::to_string(value.text.size()) +
+                                  ". Choose a shorter one.");
+    }
+
     LoadedSettings loaded = LoadSettingsForCommand();
     if (!loaded.readable) {
         return Fail(kFileError, "nothing written");
     }
     MouseSettings& s = loaded.state->Working();
+    if (profileName && CommitProfileRename(s, slot, value.text) == RenameResult::Duplicate) {
+        return RefuseWithWarning(s, Warning::NameTaken);
+    }
     const FieldChangeVerdict verdict = ApplyFieldChange(s, header ? -1 : slot, *field, entry, value);
     if (!verdict.Allowed()) {
         return Fail(verdict.kind == FieldChangeVerdict::Kind::OutOfRange ? kBadUsage : kRefused, verdict.reason);

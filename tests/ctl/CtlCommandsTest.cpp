@@ -117,8 +117,10 @@ TEST_F(CtlTest, ButtonChoicesFollowTheMenuRulesAndApplyFillsTheEntries) {
     Ok({"button", "0", "5", "167", "--recoil", "0"});
     const Result fifth = Run({"button", "0", "6", "166", "--macro", "0"});
     EXPECT_EQ(fifth.rc, 3);
-    EXPECT_NE(fifth.err.find("warning 17"), std::string::npos);
-    EXPECT_EQ(Run({"macro", "delete", "0"}).rc, 3);  // used by a button: warning 18
+    // The refusal says what the app's warning window says, with no number.
+    EXPECT_NE(fifth.err.find("At most four buttons can run a macro"), std::string::npos) << fifth.err;
+    EXPECT_EQ(fifth.err.find("warning"), std::string::npos) << fifth.err;
+    EXPECT_EQ(Run({"macro", "delete", "0"}).rc, 3);  // used by a button
     const Result applied = Run({"apply"});
     EXPECT_EQ(applied.rc, 0) << applied.err;
     const IniDocument settings = LoadIniDocument(data / "ZurideVizav").document;
@@ -141,7 +143,7 @@ TEST_F(CtlTest, LimitsAreRefusedWithTheirWarnings) {
     }
     const Result tooLong = Run(args);
     EXPECT_EQ(tooLong.rc, 3);
-    EXPECT_NE(tooLong.err.find("warning 14"), std::string::npos);
+    EXPECT_NE(tooLong.err.find("at most 92 events"), std::string::npos) << tooLong.err;
 
     fs::create_directories(data);
     std::ofstream(data / "MacroSetting", std::ios::binary) << "[Setting]\r\nTotal=100\r\n";
@@ -161,6 +163,11 @@ TEST_F(CtlTest, BadArgumentsExitWithOneAndWriteNothingBadly) {
         {"macro", "new", "N", "p:20", "d:0"},
         {"macro", "new", "N", "p:20", "d:12751"},
         {"macro", "new", "N", "p:160", "r:160"},  // a key without a name
+        {"macro", "new", "N", "p:Nope", "r:Nope"},
+        {"macro", "new", "N", "p:NA", "r:NA"},  // a name several keys show
+        {"macro", "new", "N", "p:Left Windows", "r:Left Windows"},  // a name of no event code
+        {"codes", "buttons"},
+        {"codes", "keys", "functions"},
         {"macro", "new", "", "p:20", "r:20"},
         {"macro", "new", "\xff\xfe", "p:20", "r:20"},
         {"macro", "export", "0", "x.mac"},
@@ -208,6 +215,42 @@ TEST_F(CtlTest, BadArgumentsExitWithOneAndWriteNothingBadly) {
     EXPECT_EQ(Run({"apply"}).rc, 2);
     EXPECT_TRUE(fs::is_directory(data / "MacroSetting"));
     EXPECT_EQ(Run({"profile", "import", "0", (dir / "missing.ini").string()}).rc, 2);
+}
+
+// Events by the names the macro editor shows, in any case, give the same
+// macro as their codes; numbers stay codes.
+TEST_F(CtlTest, MacroEventsTakeKeyNamesAsWellAsCodes) {
+    Ok({"macro", "new", "ByName", "p:A", "d:30", "r:a", "p:Left Button", "r:left button", "p:Space Bar",
+        "r:SPACE BAR", "p:1", "r:1"});
+    Ok({"macro", "new", "ByCode", "p:20", "d:30", "r:20", "p:1", "r:1", "p:0x57", "r:87", "p:1", "r:1"});
+    const std::string byName = Ok({"macro", "show", "0", "--json"}).out;
+    const std::string byCode = Ok({"macro", "show", "1", "--json"}).out;
+    EXPECT_EQ(byName.substr(byName.find("\"events\"")), byCode.substr(byCode.find("\"events\"")));
+    EXPECT_NE(Ok({"macro", "show", "0"}).out.find("p:20\tA\n"), std::string::npos);
+}
+
+// What `button` and `macro new` accept, with the app's texts in both
+// languages: every listed key is accepted by `macro new`, every listed
+// function code by `button` (given what it needs).
+TEST_F(CtlTest, CodesListsWhatTheOtherCommandsAccept) {
+    const std::string functions = Ok({"codes", "functions"}).out;
+    EXPECT_NE(functions.find("160   Left click"), std::string::npos) << functions;
+    EXPECT_NE(functions.find("Levé"), std::string::npos) << "the Czech text";
+    EXPECT_NE(functions.find("168   Media"), std::string::npos);
+    EXPECT_NE(functions.find("needs --sub 192..202"), std::string::npos);
+    const std::string keys = Ok({"codes", "keys"}).out;
+    EXPECT_NE(keys.find("20    A\n"), std::string::npos) << keys;
+    EXPECT_EQ(keys.find("Left click"), std::string::npos) << "only the keys";
+
+    const std::string text = Ok({"codes", "--json"}).out;
+    for (const char* expected : {"\"functions\":[", "\"keys\":[", "{\"code\":20,\"name\":\"A\"}",
+                                 "{\"code\":192,\"en\":\"Play/Pause\""}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    }
+    for (const char* key : {"~", "Caps Lock", "Forward", "(Enter)", "Pause/Break"}) {
+        const std::string word = std::string("p:") + key;
+        EXPECT_EQ(Run({"macro", "new", key, word, std::string("r:") + key}).rc, 0) << key;
+    }
 }
 
 TEST_F(CtlTest, DamagedStoresLoadWithoutCrashing) {

@@ -71,7 +71,7 @@ TEST(CtlSet, ChangesOneFieldAndSaves) {
         {{"set", "-", "Show_OSD", "0"}, u"Setting", u"Show_OSD", u"0"},
         {{"set", "1", "Profil_Name", "Přesnost"}, u"Profile1Setting", u"Profil_Name", u"Přesnost"},
         {{"set", "1", "ExePath[3]", "/opt/game"}, u"Profile1Setting", u"ExePath3", u"/opt/game"},
-        {{"set", "3", "Profil_Name", std::string(60, 'q')}, u"Profile3Setting", u"Profil_Name",
+        {{"set", "3", "Profil_Name", std::string(49, 'q')}, u"Profile3Setting", u"Profil_Name",
          std::u16string(49, u'q')},
     };
     for (const Case& c : cases) {
@@ -86,6 +86,7 @@ TEST(CtlSet, RefusesBadInputAndWritesNothing) {
     CtlRunner ctl;
     ASSERT_EQ(ctl.Run({"load"}).code, 0);
     ASSERT_EQ(ctl.Run({"set", "-", "Current", "4"}).code, 0);
+    ASSERT_EQ(ctl.Run({"set", "0", "Profil_Name", "Aim"}).code, 0);
     const std::string before = CtlRunner::Read(ctl.SettingsFile());
     struct Case {
         std::vector<std::string> args;
@@ -105,6 +106,11 @@ TEST(CtlSet, RefusesBadInputAndWritesNothing) {
         {{"set", "0", "ButtonAssigned[0]", "01A05D" + std::string(754, '0')}, 1, "step count 93 is above 92"},
         {{"set", "-", "Totle", "3"}, 3, "outside the profiles in use"},
         {{"set", "-", "ProfileSection[2]", "0"}, 3, "already used by slot 0"},
+        // Profile names follow the main window's name field: the app's warning
+        // for a twin, and no silent cut of a long name.
+        {{"set", "1", "Profil_Name", "Aim"}, 3, "Another profile already has this name"},
+        {{"set", "1", "Profil_Name", std::string(50, 'q')}, 3, "at most 49 characters"},
+        {{"set", "1", "Profil_Name", std::string(80, 'q')}, 3, "this one has 80"},
         {{"set", "0", "DPI_Cur"}, 1, "usage"},
         {{"frobnicate"}, 1, "unknown command"},
     };

@@ -70,9 +70,24 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
         display.WaitForWindowOfSize(app.Pid(), test::WindowBackgroundSize(u"Main5"), test::kStepTimeoutMs);
     ASSERT_NE(selection, 0UL);
     const QRect list = test::SkinRect(kSelectPos, u"6");
-    ASSERT_TRUE(display.Click(selection, QPoint(list.left() + list.width() / 3,
-                                                list.top() + kPresetCount * SkinListBox::kRowHeight +
-                                                    SkinListBox::kRowHeight / 2)));
+    const auto rowMiddle = [&](int row) {
+        return list.top() + row * SkinListBox::kRowHeight + SkinListBox::kRowHeight / 2;
+    };
+    ASSERT_TRUE(display.Click(selection, QPoint(list.left() + list.width() / 3, rowMiddle(kPresetCount))));
+    // The window takes the row once it has handled the press; a busy app can
+    // still be holding it when the OK click arrives, and would confirm the row
+    // selected before. So OK waits until the new row is drawn selected: the
+    // selection outline crosses the row's left edge, where an unselected row
+    // (the second preset's, never selected here) shows only the background.
+    const auto leftEdge = [&](int row) { return display.PixelAt(selection, QPoint(list.left() + 1, rowMiddle(row))); };
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            const auto chosen = leftEdge(kPresetCount);
+            const auto unselected = leftEdge(1);
+            return chosen && unselected && *chosen != *unselected;
+        },
+        test::kStepTimeoutMs))
+        << "the new sequence's row was never drawn selected";
     ASSERT_TRUE(display.Click(selection, test::SkinCentre(kSelectPos, u"2")));
     ASSERT_TRUE(display.WaitForGone(selection, test::kStepTimeoutMs));
 
