@@ -22,8 +22,10 @@ std::string Narrow(std::u16string_view text) {
 }  // namespace
 
 MouseSettings DefaultMouseSettings() {
+    // Exactly what the app makes of a missing file.
     MouseSettings settings{};
     ResetSettings(settings);
+    LoadSettings(settings, IniDocument{});
     ValidateSettings(settings);
     return settings;
 }

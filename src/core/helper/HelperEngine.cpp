@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/helper/AppliedSettings.h"
+
 namespace zv::helper {
 
 namespace {
@@ -34,10 +36,7 @@ HelperEngine::HelperEngine(EngineOptions options, EngineOutput& output)
     if (options_.referenceDpi <= 0) {
         options_.referenceDpi = kDefaultReferenceDpi;
     }
-    MouseSettings defaults{};
-    ResetSettings(defaults);
-    ValidateSettings(defaults);
-    UseSettings(defaults);
+    UseSettings(DefaultMouseSettings());
 }
 
 void HelperEngine::UseSettings(const MouseSettings& settings) {
