@@ -1,20 +1,36 @@
-// hid: a stand-in for the device helper. It implements the helper's side of
-// the link without any device:
-//   hid [--log FILE] [--reload-on-apply]
+// hid: the device helper. It drives any mouse in software (evdev in, uinput
+// out, the applied profile played by the helper engine) and implements the
+// helper's side of the link:
+//   hid [--log FILE] [--reload-on-apply] [--no-bus] [--simulate]
+//       [--device NODE] [--buttons LIST] [--reference-dpi N]
 //                        owns the helper's name and logs one line per message
 //                        (stdout, and FILE when given); for an apply it checks
-//                        the settings file the app has just written. With
-//                        --reload-on-apply it then tells the main window to
-//                        reload before answering, as a helper that changed the
-//                        device's settings would: the app must not deadlock.
+//                        the settings file the app has just written and takes
+//                        the applied profile into use. With --reload-on-apply
+//                        it then tells the main window to reload before
+//                        answering, as a helper that changed the device's
+//                        settings would: the app must not deadlock.
+//                        Without /dev/uinput, or with --simulate, it drives no
+//                        mouse and says why once; the rest works as before.
+//                        --no-bus drives the mouse without the bus (no
+//                        messages either way); --device drives one node only;
+//                        --buttons names the physical buttons of slots 1..7;
+//                        --reference-dpi is the resolution at which motion
+//                        passes unscaled (default 1600).
 //   hid send WHAT        sends one of the helper's messages to the main window
 //                        and prints its result.
 // Exit codes: 0 done, 1 bad usage, 2 no main window or the send failed,
 // 3 the helper's name is taken or no session bus.
 
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +41,7 @@
 #include "SettingsFileCheck.h"
 #include "core/settings/DataPaths.h"
 #include "platform/BusWindow.h"
+#include "platform/DeviceHelper.h"
 #include "platform/WindowDirectory.h"
 
 namespace {
@@ -38,7 +55,9 @@ constexpr int kNoName = 3;
 
 const char* kUsage =
     "usage:\n"
-    "  hid [--log FILE] [--reload-on-apply]\n"
+    "  hid [--log FILE] [--reload-on-apply] [--no-bus] [--simulate]\n"
+    "      [--device NODE] [--buttons LIST] [--reference-dpi N]\n"
+    "      LIST: seven of left,right,middle,side,extra,forward,back,task or codes\n"
     "  hid send reload|reload2|quit|arrive|remove\n"
     "  hid send level SLOT LEVEL\n"
     "  hid send osd 0|1\n";
@@ -124,7 +143,15 @@ class HelperLog {
     std::ofstream file_;
 };
 
-int64_t HandleMessage(HelperLog& log, bool reloadOnApply, const Message& m) {
+struct HelperOptions {
+    std::string logFile;
+    bool reloadOnApply = false;
+    bool noBus = false;
+    bool simulate = false;
+    zv::DeviceHelper::Options device;
+};
+
+int64_t HandleMessage(HelperLog& log, bool reloadOnApply, zv::DeviceHelper* device, const Message& m) {
     std::string line = "message " + std::to_string(m.id) + " wParam " + std::to_string(m.wParam) +
                        " lParam " + std::to_string(m.lParam);
     int64_t result = 0;
@@ -139,9 +166,15 @@ int64_t HandleMessage(HelperLog& log, bool reloadOnApply, const Message& m) {
                 zv::WindowDirectory::Send(zv::kMainWindowTitle, {zv::kWmSettingsReload, 0, 0});
             line += told.status == zv::SendStatus::Delivered ? "; reload sent" : "; reload not delivered";
         }
+        if (device) {
+            line += device->Reload() ? "; profile taken into use" : "; profile in use kept";
+        }
     } else if (m.id == zv::kWmHidReset) {
         line += ": reset";
         result = 1;
+        if (device) {
+            line += device->Reload() ? "; profile taken into use" : "; profile in use kept";
+        }
     } else {
         line += ": ignored";
     }
@@ -149,28 +182,95 @@ int64_t HandleMessage(HelperLog& log, bool reloadOnApply, const Message& m) {
     return result;
 }
 
-int RunHelper(const std::string& logFile, bool reloadOnApply) {
-    HelperLog log(logFile);
+// SIGTERM and SIGINT end the event loop through this pipe, so the grab is
+// released and the output device removed before the process ends.
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(gSignalPipe[1], &byte, 1);
+}
+
+bool CatchTermination() {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) {
+        return false;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+int RunHelper(HelperOptions options) {
+    HelperLog log(options.logFile);
     if (!log.Ok()) {
-        std::fprintf(stderr, "hid: cannot open log file %s\n", logFile.c_str());
+        std::fprintf(stderr, "hid: cannot open log file %s\n", options.logFile.c_str());
         return kBadUsage;
     }
-    zv::BusWindow window(zv::kHelperWindowTitle,
-                         [&](const Message& m) { return HandleMessage(log, reloadOnApply, m); });
-    if (!window.IsPublished()) {
-        std::fprintf(stderr, "hid: %s\n", window.Error().toStdString().c_str());
-        return kNoName;
+    std::unique_ptr<zv::DeviceHelper> device;
+    std::unique_ptr<zv::BusWindow> window;
+    if (!options.noBus) {
+        window = std::make_unique<zv::BusWindow>(zv::kHelperWindowTitle, [&](const Message& m) {
+            return HandleMessage(log, options.reloadOnApply, device.get(), m);
+        });
+        if (!window->IsPublished()) {
+            std::fprintf(stderr, "hid: %s\n", window->Error().toStdString().c_str());
+            return kNoName;
+        }
+        log.Line(std::string("hid: serving ") + zv::kHelperBusName);
     }
-    log.Line(std::string("hid: serving ") + zv::kHelperBusName);
+    if (options.simulate) {
+        log.Line("hid: not driving a mouse: --simulate");
+    } else {
+        const bool bus = !options.noBus;
+        auto notify = [&log, bus](const Message& m) {
+            const std::string what = "message " + std::to_string(m.id) + " wParam " + std::to_string(m.wParam) +
+                                     " lParam " + std::to_string(m.lParam);
+            if (!bus) {
+                log.Line("hid: not told (no bus): " + what);
+                return;
+            }
+            const zv::SendStatus s = zv::WindowDirectory::Post(zv::kMainWindowTitle, m);
+            log.Line("hid: " + what + (s == zv::SendStatus::Delivered ? " posted to the main window"
+                                                                      : " not delivered: no main window"));
+        };
+        options.device.settingsFile = zv::DefaultSettingsPaths().mouse;
+        std::string why;
+        device = zv::DeviceHelper::Start(options.device, [&log](const std::string& l) { log.Line(l); }, notify, why);
+        if (!device) {
+            log.Line("hid: not driving a mouse: " + why);
+        }
+    }
+    if (!device && options.noBus) {
+        std::fputs("hid: with --no-bus there is nothing to do without a mouse to drive\n", stderr);
+        return kBadUsage;
+    }
+    std::unique_ptr<QSocketNotifier> termination;
+    if (device) {
+        if (!CatchTermination()) {
+            std::fputs("hid: cannot catch SIGTERM\n", stderr);
+            return kBadUsage;
+        }
+        termination = std::make_unique<QSocketNotifier>(gSignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(termination.get(), &QSocketNotifier::activated, [&] {
+            device->Shutdown();
+            QCoreApplication::exit(0);
+        });
+    }
     // A helper whose bus is gone can never be reached again.
     QTimer busWatch;
-    QObject::connect(&busWatch, &QTimer::timeout, [] {
-        if (!zv::WindowDirectory::Exists(zv::kHelperWindowTitle)) {
-            QCoreApplication::exit(0);
-        }
-    });
-    busWatch.start(1000);
-    return QCoreApplication::exec();
+    if (window) {
+        QObject::connect(&busWatch, &QTimer::timeout, [] {
+            if (!zv::WindowDirectory::Exists(zv::kHelperWindowTitle)) {
+                QCoreApplication::exit(0);
+            }
+        });
+        busWatch.start(1000);
+    }
+    const int code = QCoreApplication::exec();
+    device.reset();
+    return code;
 }
 
 }  // namespace
@@ -185,17 +285,39 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "send") {
         return RunSend(std::vector<std::string>(args.begin() + 1, args.end()));
     }
-    std::string logFile;
-    bool reloadOnApply = false;
+    HelperOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--log" && i + 1 < args.size()) {
-            logFile = args[++i];
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--log" && hasValue) {
+            options.logFile = args[++i];
         } else if (args[i] == "--reload-on-apply") {
-            reloadOnApply = true;
+            options.reloadOnApply = true;
+        } else if (args[i] == "--no-bus") {
+            options.noBus = true;
+        } else if (args[i] == "--simulate") {
+            options.simulate = true;
+        } else if (args[i] == "--device" && hasValue) {
+            options.device.device = args[++i];
+        } else if (args[i] == "--buttons" && hasValue) {
+            const auto map = zv::helper::ParseButtonMap(args[++i]);
+            if (!map) {
+                std::fputs(kUsage, stderr);
+                return kBadUsage;
+            }
+            options.device.engine.buttons = *map;
+        } else if (args[i] == "--reference-dpi" && hasValue) {
+            const std::string& text = args[++i];
+            int dpi = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), dpi);
+            if (ec != std::errc() || end != text.data() + text.size() || dpi < 100 || dpi > 100000) {
+                std::fputs(kUsage, stderr);
+                return kBadUsage;
+            }
+            options.device.engine.referenceDpi = dpi;
         } else {
             std::fputs(kUsage, stderr);
             return kBadUsage;
         }
     }
-    return RunHelper(logFile, reloadOnApply);
+    return RunHelper(std::move(options));
 }
