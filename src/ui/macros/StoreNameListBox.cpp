@@ -153,6 +153,7 @@ void StoreNameListBox::OnRowButton(int row) {
     }
     const QPoint corner = button->mapTo(owner, QPoint(button->width(), button->height()));
     PopupMenu* menu = CreateRowActionMenu(owner, QPoint(corner.x() - kMenuLeftOfButtonRight, corner.y()));
+    menu->SetAboveBottom(corner.y() - button->height());
     menuRow_ = row;
     menu_ = menu;
     connect(menu, &PopupMenu::choiceMade, this, [this](quint32, quint32 lParam) {
