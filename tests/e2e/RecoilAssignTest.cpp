@@ -71,8 +71,8 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     ASSERT_NE(selection, 0UL);
     const QRect list = test::SkinRect(kSelectPos, u"6");
     ASSERT_TRUE(display.Click(selection, QPoint(list.left() + list.width() / 3,
-                                                list.top() + kPresetCount * SkinListBox::kRowHeight +
-                                                    SkinListBox::kRowHeight / 2)));
+                                                list.top() + kPresetCount * SkinListBox::kTallRowHeight +
+                                                    SkinListBox::kTallRowHeight / 2)));
     ASSERT_TRUE(display.Click(selection, test::SkinCentre(kSelectPos, u"2")));
     ASSERT_TRUE(display.WaitForGone(selection, test::kStepTimeoutMs));
 

@@ -77,6 +77,9 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     countField_->setGeometry(ToQRect(ReadSkinRect(kPos, u"5").rect));
 
     list_ = new SkinListBox(this);
+    // Rows as tall as the macro selection's, so a name keeps clear of the
+    // lines and of the outline of the chosen row.
+    list_->SetTallItems();
     list_->SetWhiteText();
     list_->SetDarkStyle();
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
