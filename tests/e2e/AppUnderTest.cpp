@@ -127,14 +127,19 @@ QPoint FunctionButton(int row) {
     return FunctionButtonRect(row).center();
 }
 
-QPoint FunctionMenuItem(int row, int code) {
-    // The menu's top-left corner is the button's top-right one; its items
-    // are the codes from 160 on, one row each.
+QPoint FunctionMenuItem(int row, int code, bool gamingMode) {
+    // The menu asks for the button's top-right corner and opens where the
+    // placement rule puts all of it inside the main window; its items are the
+    // codes from 160 on, one row each.
     constexpr int kFirstCode = 160;
     constexpr int kIntoRow = 40;
     const QRect button = FunctionButtonRect(row);
-    return QPoint(button.right() + 1 + kIntoRow,
-                  button.top() + (code - kFirstCode) * kFunctionMenuRowHeight + kFunctionMenuRowHeight / 2);
+    const QSize picture = SkinPictureSize("skins/Menu/function_drop down menu_normal.jpg");
+    const QSize window = WindowBackgroundSize(u"Main");
+    const MenuPlacement place = PlaceMenu({button.right() + 1, button.top()}, std::nullopt, picture.width(),
+                                          {kFunctionMenuRowHeight, 0, picture.height()}, gamingMode ? 19 : 12,
+                                          {window.width(), window.height()});
+    return QPoint(place.x + kIntoRow, place.y + (code - kFirstCode) * kFunctionMenuRowHeight + kFunctionMenuRowHeight / 2);
 }
 
 bool LogHasLine(const fs::path& log, std::initializer_list<std::string_view> texts) {

@@ -82,7 +82,7 @@ QSize WindowBackgroundSize(std::u16string_view mainscreenKey);
 // The main window's function button of button row `row` (0..6), and the item
 // of `code` in the function menu that button opens beside itself.
 QPoint FunctionButton(int row);
-QPoint FunctionMenuItem(int row, int code);
+QPoint FunctionMenuItem(int row, int code, bool gamingMode = false);
 
 // Whether a line of the helper's log holds every one of the texts.
 bool LogHasLine(const std::filesystem::path& log, std::initializer_list<std::string_view> texts);

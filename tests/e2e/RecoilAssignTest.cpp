@@ -71,7 +71,7 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     ASSERT_NE(selection, 0UL);
     const QRect list = test::SkinRect(kSelectPos, u"6");
     const auto rowMiddle = [&](int row) {
-        return list.top() + row * SkinListBox::kRowHeight + SkinListBox::kRowHeight / 2;
+        return list.top() + row * SkinListBox::kTallRowHeight + SkinListBox::kTallRowHeight / 2;
     };
     ASSERT_TRUE(display.Click(selection, QPoint(list.left() + list.width() / 3, rowMiddle(kPresetCount))));
     // The window takes the row once it has handled the press; a busy app can

@@ -204,36 +204,66 @@ unsigned long XvfbDisplay::FocusedWindow() const {
     return focus ? focus->focus : 0;
 }
 
-std::optional<QRgb> XvfbDisplay::PixelAt(unsigned long window, QPoint at) const {
+std::optional<QPoint> XvfbDisplay::ScreenPosition(unsigned long window) const {
     xcb_connection_t* c = Connection();
     if (!c) {
         return std::nullopt;
     }
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     Reply<xcb_translate_coordinates_reply_t> onRoot(
-        xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, xcb_window_t(window), screen->root, int16_t(at.x()), int16_t(at.y())),
-            nullptr),
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, xcb_window_t(window), screen->root, 0, 0),
+                                        nullptr),
         &std::free);
     if (!onRoot) {
         return std::nullopt;
     }
-    // One pixel of the screen as shown (the root with everything mapped on it).
+    return QPoint(onRoot->dst_x, onRoot->dst_y);
+}
+
+std::optional<QImage> XvfbDisplay::Grab(unsigned long window, QRect area) const {
+    xcb_connection_t* c = Connection();
+    const std::optional<QPoint> origin = ScreenPosition(window);
+    if (!c || !origin || area.isEmpty()) {
+        return std::nullopt;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    // The screen as shown (the root with everything mapped on it).
+    const QPoint at = *origin + area.topLeft();
     Reply<xcb_get_image_reply_t> image(
         xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, onRoot->dst_x, onRoot->dst_y,
-                                          1, 1, ~0u),
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(at.x()),
+                                          int16_t(at.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
                             nullptr),
         &std::free);
-    if (!image || image->depth != 24 || xcb_get_image_data_length(image.get()) < 4) {
+    const size_t bytes = size_t(area.width()) * size_t(area.height()) * 4;
+    if (!image || image->depth != 24 || size_t(xcb_get_image_data_length(image.get())) < bytes) {
         return std::nullopt;
     }
     const uint8_t* b = xcb_get_image_data(image.get());
-    const uint32_t value = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST
-                               ? uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16
-                               : uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16;
-    return qRgb(int(value >> 16 & 0xFF), int(value >> 8 & 0xFF), int(value & 0xFF));
+    const bool lsb = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    QImage out(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const uint8_t* p = b + (size_t(y) * size_t(area.width()) + size_t(x)) * 4;
+            const uint32_t value = lsb ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
+                                       : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16;
+            out.setPixel(x, y, 0xFF000000u | value);
+        }
+    }
+    return out;
+}
+
+std::optional<QRgb> XvfbDisplay::PixelAt(unsigned long window, QPoint at) const {
+    const std::optional<QImage> pixel = Grab(window, QRect(at, QSize(1, 1)));
+    if (!pixel) {
+        return std::nullopt;
+    }
+    return pixel->pixel(0, 0);
+}
+
+bool XvfbDisplay::MovePointer(QPoint onScreen) const {
+    return Xdotool({QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())});
 }
 
 }  // namespace zv::test

@@ -6,6 +6,7 @@
 // geometry and screen pixels (what a person would look at to know the app is
 // ready for the next step).
 
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -65,6 +66,14 @@ class XvfbDisplay {
 
     // The colour on screen at `at` in the window's coordinates.
     std::optional<QRgb> PixelAt(unsigned long window, QPoint at) const;
+    // What the screen shows of `area` (window coordinates), as drawn with
+    // everything mapped over it.
+    std::optional<QImage> Grab(unsigned long window, QRect area) const;
+    // The window's top-left corner on the screen.
+    std::optional<QPoint> ScreenPosition(unsigned long window) const;
+    // Moves the pointer to a screen position (outside the windows, so that no
+    // control shows its hover look).
+    bool MovePointer(QPoint onScreen) const;
 
   private:
     xcb_connection_t* Connection() const;

@@ -319,6 +319,15 @@ raw(W, "18", ("A button uses this entry. Give that button another function first
               "Tuto položku používá tlačítko. Nejprve mu přiřaďte jinou funkci."))
 raw(W, "19", ("Reset this profile to its default settings? This cannot be undone.",
               "Obnovit výchozí nastavení tohoto profilu? Změnu nelze vrátit."))
+# Failures the user can act on; shown in the same window, without a number.
+raw(W, "ImportFailed", ("The file could not be read. Check that it still exists and that you may read it, then import it again.",
+                        "Soubor nelze přečíst. Ověřte, že stále existuje a že ho smíte číst, a importujte ho znovu."))
+raw(W, "ExportFailed", ("The file could not be written. Choose a folder where you may save files, then export again.",
+                        "Soubor nelze zapsat. Zvolte složku, do které smíte ukládat, a exportujte znovu."))
+raw(W, "ListNotSaved", ("The list could not be saved. Check the free disk space and your settings folder, then try again.",
+                        "Seznam nelze uložit. Zkontrolujte volné místo na disku a složku s nastavením a zkuste to znovu."))
+raw(W, "ApplyFailed", ("The settings could not be saved. Check the free disk space and your settings folder, then press Apply again.",
+                       "Nastavení nelze uložit. Zkontrolujte volné místo na disku a složku s nastavením a stiskněte Použít znovu."))
 
 # ---------------------------------------------------------------- function names (key = code in hex)
 FUNC = {

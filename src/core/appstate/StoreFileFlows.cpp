@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "core/macros/NameListRules.h"
+
 namespace zv {
 
 namespace {
@@ -74,7 +76,7 @@ FlowOutcome ImportInto(const StoreSide<Store>& side, FileDialogs& dialogs) {
     Outcome<StoreImportResult> imported = ImportEntry(side.store, *file, side.file);
     switch (imported.kind) {
         case StoreImportResult::Imported:
-            return {FlowResult::Done, {}};
+            return {FlowResult::Done, std::move(imported.reason)};  // a note, if any
         case StoreImportResult::StoreFull:
             return {FlowResult::ListFull, std::move(imported.reason)};
         default:
@@ -90,7 +92,7 @@ FlowOutcome DeleteFrom(AppState& state, const StoreSide<Store>& side, int positi
     if (position < Store::kFixedEntries) {
         return {FlowResult::NotAllowed, FixedEntriesReason(Store::kFixedEntries)};
     }
-    if (ButtonUsingSource(state.CurrentProfile(), side.functionType, side.store.EntryNumber(position)) != 0) {
+    if (AnyProfileUsesSource(state.Working(), side.functionType, side.store.EntryNumber(position))) {
         return {FlowResult::InUse, {}};
     }
     if (side.unreadable) {

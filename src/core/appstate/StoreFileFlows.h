@@ -18,7 +18,7 @@ enum class FlowResult {
     Cancelled,
     Done,
     ListFull,    // the store already holds 100 entries
-    InUse,       // the entry is used by a button of the current profile
+    InUse,       // the entry is used by a button of some profile
     NotAllowed,  // a preset, or no such position
     FileError,   // a file could not be read or written, or the store was unreadable at load
 };
@@ -30,10 +30,11 @@ Warning WarningFor(FlowResult result);
 enum class StoreName { Macros, Recoil };
 
 FlowOutcome ExportWithDialog(const AppState& state, StoreName store, int position, FileDialogs& dialogs);
-// The 100-entry limit is checked once a file is chosen, before it is read.
+// The 100-entry limit is checked once a file is chosen, before it is read. A
+// file without an entry imports as an empty one: Done, with a note as reason.
 FlowOutcome ImportWithDialog(AppState& state, StoreName store, FileDialogs& dialogs);
-// Refused for the recoil presets and for an entry a button of the current
-// profile uses.
+// Refused for the recoil presets and for an entry a button of any profile
+// uses.
 FlowOutcome DeleteEntryAt(AppState& state, StoreName store, int position);
 int EntryCount(const AppState& state, StoreName store);
 

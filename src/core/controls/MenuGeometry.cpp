@@ -48,12 +48,50 @@ int32_t MenuTopAfterScroll(int32_t request, int32_t top, int32_t itemCount, int3
 }
 
 MenuPoint SubMenuOrigin(MenuPoint anchor, int32_t backgroundWidth, int32_t marginY, int32_t rowHeight,
-                        int32_t row, int32_t subMenuHeight, int32_t ownerHeight) {
+                        int32_t row, int32_t subMenuHeight, int32_t ownerHeight, int32_t subMenuWidth,
+                        int32_t ownerWidth) {
     MenuPoint p{anchor.x + backgroundWidth, anchor.y + marginY + rowHeight * row};
     if (ownerHeight > 0 && p.y + subMenuHeight > ownerHeight) {
         p.y = std::max(0, ownerHeight - subMenuHeight);
     }
+    if (ownerWidth > 0 && p.x + subMenuWidth > ownerWidth) {
+        p.x = std::max(0, std::min(anchor.x - subMenuWidth, ownerWidth - subMenuWidth));
+    }
     return p;
+}
+
+int32_t MenuHeightForRows(const MenuRowsLook& look, int32_t rows) {
+    const int32_t h = 2 * look.marginY + rows * look.rowHeight;
+    return look.frameHeight > 0 ? std::min(look.frameHeight, h) : h;
+}
+
+MenuPlacement PlaceMenu(MenuPoint anchor, std::optional<int32_t> aboveBottom, int32_t width, const MenuRowsLook& look,
+                        int32_t rowsWanted, MenuSize host) {
+    int32_t rows = std::max(1, rowsWanted);
+    // Rows that the frame picture cuts off could never be reached; they
+    // scroll instead.
+    if (look.frameHeight > 0 && look.rowHeight > 0) {
+        rows = std::min(rows, std::max(1, (look.frameHeight - 2 * look.marginY) / look.rowHeight));
+    }
+    while (rows > 1 && host.height > 0 && MenuHeightForRows(look, rows) > host.height) {
+        --rows;
+    }
+    const int32_t h = MenuHeightForRows(look, rows);
+    int32_t y = anchor.y;
+    if (host.height > 0 && y + h > host.height) {
+        if (aboveBottom && *aboveBottom - h >= 0 && *aboveBottom <= host.height) {
+            y = *aboveBottom - h;
+        } else {
+            y = std::max(0, host.height - h);
+        }
+    }
+    y = std::max(0, y);
+    int32_t x = anchor.x;
+    if (host.width > 0 && x + width > host.width) {
+        x = host.width - width;
+    }
+    x = std::max(0, x);
+    return {x, y, width, h, rows};
 }
 
 MenuMessage MenuChoiceMessage(int32_t itemIndex, uint16_t menuId, int32_t code) {

@@ -3,6 +3,7 @@
 // the words of the choice message (1281).
 
 #include <cstdint>
+#include <optional>
 
 namespace zv {
 
@@ -26,9 +27,45 @@ struct MenuPoint {
 
 // Top-left of a sub-menu opened from visible row `row`, in the owner's
 // coordinates: right of the parent menu, level with the row, moved up as far as
-// needed for its height to fit within the owner's height (not above 0).
+// needed for its height to fit within the owner's height (not above 0). When
+// the owner is too narrow for it on the right (ownerWidth > 0), it opens on
+// the parent's left instead.
 MenuPoint SubMenuOrigin(MenuPoint anchor, int32_t backgroundWidth, int32_t marginY, int32_t rowHeight,
-                        int32_t row, int32_t subMenuHeight, int32_t ownerHeight);
+                        int32_t row, int32_t subMenuHeight, int32_t ownerHeight, int32_t subMenuWidth = 0,
+                        int32_t ownerWidth = 0);
+
+struct MenuSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// How a menu's height follows from its rows: the rows and the margin above
+// and below them, never taller than the frame picture (0: no picture).
+struct MenuRowsLook {
+    int32_t rowHeight = 0;
+    int32_t marginY = 0;
+    int32_t frameHeight = 0;
+};
+int32_t MenuHeightForRows(const MenuRowsLook& look, int32_t rows);
+
+struct MenuPlacement {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t visibleRows = 0;
+    bool operator==(const MenuPlacement&) const = default;
+};
+
+// Where a menu opens inside its host window so that all of it can be seen.
+// `anchor` is the top-left it asks for; when the menu does not fit below that,
+// it opens above, its bottom at `aboveBottom` (the top of the drop-down button
+// it hangs from); when that does not fit either, or no such edge is given (a
+// menu beside its button), it is shifted up until its bottom meets the host's. Sideways it is shifted left
+// as far as needed. When even the whole host height cannot hold the rows asked
+// for, fewer rows are shown (at least one) and the menu scrolls.
+MenuPlacement PlaceMenu(MenuPoint anchor, std::optional<int32_t> aboveBottom, int32_t width, const MenuRowsLook& look,
+                        int32_t rowsWanted, MenuSize host);
 
 struct MenuMessage {
     uint32_t wParam = 0;

@@ -53,7 +53,7 @@ enum class Warning : int {
     EventLimit = 14,        // recording stopped: a macro holds at most 92 events
     NameTaken = 16,         // another profile has that name
     TooManySequences = 17,  // a fifth button would run a macro or recoil sequence
-    EntryInUse = 18,        // a button of the current profile uses the entry
+    EntryInUse = 18,        // a button of some profile uses the entry
     ResetQuestion = 19,     // "reset this profile?", the only one with Cancel
 };
 

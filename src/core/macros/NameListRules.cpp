@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/buttons/ButtonFunctions.h"
+#include "core/settings/StoreIndex.h"
 
 namespace zv {
 
@@ -26,6 +27,26 @@ std::vector<int> RowMarks(const ProfileSettings& profile, int functionType, std:
         marks[row] = ButtonUsingSource(profile, functionType, sources[row]);
     }
     return marks;
+}
+
+bool AnyProfileUsesSource(const MouseSettings& settings, int functionType, int32_t source) {
+    for (const ProfileSettings& profile : settings.Profiles) {
+        if (ButtonUsingSource(profile, functionType, source) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::u16string> ListedNames(std::span<const std::u16string> names, std::span<const int32_t> numbers,
+                                        std::u16string_view prefix) {
+    std::vector<std::u16string> listed(names.begin(), names.end());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        if (listed[i].empty() && i < numbers.size()) {
+            listed[i] = UnnamedEntryName(prefix, numbers[i]);
+        }
+    }
+    return listed;
 }
 
 int MarkedButtonNumber(int mark) {

@@ -6,6 +6,7 @@
 
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
+#include "core/settings/FirstStartLanguage.h"
 #include "core/settings/Log.h"
 #include "core/settings/SettingsFields.h"
 #include "core/settings/StoreIndex.h"
@@ -221,6 +222,9 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
     WriteLog("GetAllSetting_2");
     ValidateSettings(copies.working);
     if (loaded.status == IniReadStatus::Missing && !path.empty()) {
+        if (const std::optional<int32_t> language = FirstStartLanguage()) {
+            copies.working.lan_id = *language;
+        }
         const WriteResult written = SaveSettings(copies.working, path);
         report.wroteDefaults = written.Ok();
         report.writeFailed = !written;

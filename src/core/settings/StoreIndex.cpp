@@ -163,15 +163,15 @@ EntryFileRead ReadEntryFile(const std::filesystem::path& file, const StoreKind& 
     if (loaded.status == IniReadStatus::Unreadable) {
         return {{StoreImportResult::FileUnreadable, "cannot read " + loaded.error}, {}};
     }
-    // Importing anything else as an empty nameless entry would only clutter
-    // the store with an entry the user never made.
+    // A file without the section still imports, as an entry without a name
+    // and without events, as files from other installations are taken; the
+    // note lets the command line say so.
+    std::string note;
     if (!loaded.document.HasSection(kind.sectionPrefix)) {
-        return {{StoreImportResult::WrongKindOfFile, file.string() + " is not " + kind.fileNoun +
-                                                         " (it has no [" + Utf16ToUtf8(kind.sectionPrefix) +
-                                                         "] section)"},
-                {}};
+        note = file.string() + " held no " + kind.entryNoun + " (no [" + Utf16ToUtf8(kind.sectionPrefix) +
+               "] section): imported as an empty " + kind.entryNoun;
     }
-    return {{StoreImportResult::Imported, {}}, std::move(loaded.document)};
+    return {{StoreImportResult::Imported, std::move(note)}, std::move(loaded.document)};
 }
 
 Outcome<StoreImportResult> ImportWritten(const WriteResult& written, const StoreKind& kind) {
@@ -227,9 +227,13 @@ std::u16string StoredEntryName(const std::filesystem::path& storeFile, const Sto
     }
     std::u16string name = IniFile(storeFile).GetString(StoreSectionName(kind, number), u"Name", u"");
     if (name.empty()) {
-        name = std::u16string(prefix) + u" " + Number(number + 1);
+        name = UnnamedEntryName(prefix, number);
     }
     return name;
+}
+
+std::u16string UnnamedEntryName(std::u16string_view prefix, int32_t number) {
+    return std::u16string(prefix) + u" " + Number(number + 1);
 }
 
 std::u16string FirstFreeName(const std::vector<std::u16string>& names, std::u16string_view prefix,

@@ -128,6 +128,8 @@ WriteResult WriteStoreEntry(
 
 // An export file read for import: its document when it holds the kind's
 // section; else the refusal (missing, unreadable, another kind of file).
+// A readable file without the kind's section reads as Imported with a note
+// in the reason: its entry is empty (no name, no events).
 struct EntryFileRead {
     Outcome<StoreImportResult> outcome;
     IniDocument document;
@@ -150,6 +152,8 @@ int32_t StoreIndexAt(const std::filesystem::path& storeFile, int position);
 // when it is empty; prefix alone for -1 (a button that carries no entry).
 std::u16string StoredEntryName(const std::filesystem::path& storeFile, const StoreKind& kind, int32_t number,
                                std::u16string_view prefix);
+// What an entry without a name is called: "prefix k" with k = number + 1.
+std::u16string UnnamedEntryName(std::u16string_view prefix, int32_t number);
 // The store section of entry number: the kind's prefix and the number.
 std::u16string StoreSectionName(const StoreKind& kind, int32_t number);
 

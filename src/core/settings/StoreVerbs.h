@@ -125,8 +125,8 @@ Outcome<StoreRemoveResult> RemoveEntry(Store& store, int position, const std::fi
 
 // Adds the entry of an export file at the end of the store under a free number
 // and its stored name, even an empty one ("-1" appended for each earlier entry
-// of that name), and rewrites the store. A file of another kind is refused and
-// the store left as it was.
+// of that name), and rewrites the store. A file without the kind's section
+// adds an empty entry; the reason of the Imported outcome then says so.
 template <EntryStore Store>
 Outcome<StoreImportResult> ImportEntry(Store& store, const std::filesystem::path& file,
                                        const std::filesystem::path& storeFile) {
@@ -140,7 +140,11 @@ Outcome<StoreImportResult> ImportEntry(Store& store, const std::filesystem::path
     const int32_t number = store.FreeNumber();
     std::u16string name = store.ReadEntry(read.document, Store::kKind.sectionPrefix, store.Count());
     store.ListEntry(ImportedEntryName(std::move(name), store.names), number);
-    return ImportWritten(SaveStore(store, storeFile), Store::kKind);
+    Outcome<StoreImportResult> result = ImportWritten(SaveStore(store, storeFile), Store::kKind);
+    if (result.kind == StoreImportResult::Imported) {
+        result.reason = std::move(read.outcome.reason);
+    }
+    return result;
 }
 
 // Writes the entry at position into file under the kind's section, keeping

@@ -117,8 +117,28 @@ SkinIniFile& SkinIni() {
     return file;
 }
 
+namespace {
+std::function<void()>& SkinFileObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+}  // namespace
+
 void SetSkinFile(std::filesystem::path path) {
     SkinIni().SetPath(std::move(path));
+    if (SkinFileObserver()) {
+        SkinFileObserver()();
+    }
+}
+
+void SetSkinFileObserver(std::function<void()> observer) {
+    SkinFileObserver() = std::move(observer);
+}
+
+bool SkinFileIsCzech() {
+    const std::string_view czech = SkinFileNameForLanguage(0);
+    const std::string_view name = czech.substr(czech.rfind('\\') + 1);
+    return FoldedCopy(SkinIni().Path().filename().u16string()) == FoldedCopy(AsciiToUtf16(name));
 }
 
 std::string_view SkinFileNameForLanguage(int32_t lanId) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ class SkinIniFile {
 // The process-wide reader on the current language file.
 SkinIniFile& SkinIni();
 void SetSkinFile(std::filesystem::path path);
+// Called after every SetSkinFile, so that what follows the interface language
+// outside the skin (the toolkit's own dialogs) switches with it.
+void SetSkinFileObserver(std::function<void()> observer);
+// Whether the current language file is the Czech one (by its file name).
+bool SkinFileIsCzech();
 
 // Language 1 selects English, every other value Czech.
 std::string_view SkinFileNameForLanguage(int32_t lanId);  // "Lan\\skin_En.ini" or "Lan\\skin_Cs.ini"

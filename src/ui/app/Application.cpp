@@ -6,10 +6,12 @@
 #include <QUrl>
 
 #include "core/settings/DataPaths.h"
+#include "core/settings/FirstStartLanguage.h"
 #include "platform/WidgetWindows.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StoreListPanel.h"
 #include "ui/skin/StartupPictureCache.h"
+#include "ui/skin/ToolkitLanguage.h"
 
 namespace zv {
 
@@ -33,6 +35,9 @@ bool Application::InitInstance() {
     StartupPictureCache::Shared().Open(StartupPictureCache::DefaultFile(), StartupPictureCache::ProgramStamp());
     SetProgramFolder(ExecutableFolder());
     EnsureDataFolder();
+    // A first start writes the settings file in the language of the locale.
+    SetFirstStartLanguage(LanguageFromEnvironment());
+    FollowSkinLanguageInToolkitDialogs();
 
     MainWindow window;
     if (window.Create() && window.InitDialog()) {

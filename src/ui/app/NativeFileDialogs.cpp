@@ -1,16 +1,28 @@
 #include "ui/app/NativeFileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace zv {
 
+QString DialogStartFolder(DialogFolder folder) {
+    const QStandardPaths::StandardLocation where =
+        folder == DialogFolder::Pictures ? QStandardPaths::PicturesLocation : QStandardPaths::DesktopLocation;
+    // The user's folder of that kind (XDG user directories) when it exists;
+    // else the home folder. A folder that does not exist would leave the
+    // dialog in the working folder, which is the program's.
+    const QString wanted = QStandardPaths::writableLocation(where);
+    if (!wanted.isEmpty() && QFileInfo(wanted).isDir()) {
+        return wanted;
+    }
+    return QDir::homePath();
+}
+
 std::optional<std::filesystem::path> NativeFileDialogs::Ask(const FileDialogSpec& dialog) {
-    const QStandardPaths::StandardLocation where = dialog.folder == DialogFolder::Pictures
-                                                       ? QStandardPaths::PicturesLocation
-                                                       : QStandardPaths::DesktopLocation;
     QFileDialog box(owner_);
-    box.setDirectory(QStandardPaths::writableLocation(where));
+    box.setDirectory(DialogStartFolder(dialog.folder));
     box.setNameFilter(QString::fromUtf8(dialog.filterName));
     box.setDefaultSuffix(QString::fromUtf8(dialog.defaultExtension).mid(1));
     box.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -3,9 +3,15 @@
 
 #include "core/appstate/FileDialogs.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace zv {
+
+// Where a dialog of that folder kind opens: the XDG desktop (or pictures)
+// folder when it exists, else the home folder.
+QString DialogStartFolder(DialogFolder folder);
 
 class NativeFileDialogs final : public FileDialogs {
   public:

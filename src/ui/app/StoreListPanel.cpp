@@ -10,11 +10,13 @@
 #include "core/macros/NameListRules.h"
 #include "core/mainwindow/MainWindowRules.h"
 #include "core/settings/DataPaths.h"
+#include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/NativeFileDialogs.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/controls/PopupMenu.h"
+#include "ui/controls/WarningWindow.h"
 #include "ui/macros/MacroEditorWindow.h"
 #include "ui/macros/StoreNameListBox.h"
 #include "ui/recoil/RecoilEditorWindow.h"
@@ -125,10 +127,12 @@ void StoreListPanel::Refill() {
     const ProfileSettings& profile = state.CurrentProfile();
     if (view_ == View::Macros) {
         const auto sections = std::span(state.macros.sectionNumbers).first(size_t(state.macros.Count()));
-        list_->SetRows(state.macros.names, RowMarks(profile, kFuncMacro, sections));
+        list_->SetRows(ListedNames(state.macros.names, sections, GetFuncString(kMacroDefaultNameCode)),
+                       RowMarks(profile, kFuncMacro, sections));
     } else {
         const auto ids = std::span(state.recoil.ids).first(size_t(state.recoil.Count()));
-        list_->SetRows(state.recoil.names, RowMarks(profile, kFuncRecoil, ids));
+        list_->SetRows(ListedNames(state.recoil.names, ids, GetFuncString(kRecoilDefaultNameCode)),
+                       RowMarks(profile, kFuncRecoil, ids));
     }
 }
 
@@ -204,13 +208,14 @@ void StoreListPanel::DeleteEntry(int position) {
     AppState& state = window_.State();
     const FlowResult result = DeleteEntryAt(state, StoreOf(view_), position).kind;
     if (result == FlowResult::FileError) {
-        window_.Dialogs().failure(&window_, tr("The list could not be written."));
+        window_.Dialogs().failure(&window_, FailureMessage(FailureText::ListNotSaved));
     }
     Warn(WarningCode(WarningFor(result)));
     if (result == FlowResult::Done) {
+        // Nothing stays selected: a second click on delete must not take the
+        // entry that moved up into the deleted one's place.
         list_->setCurrentRow(-1);
         Refill();
-        list_->SelectItem(std::min(position, list_->count() - 1));
     }
 }
 
@@ -218,7 +223,7 @@ void StoreListPanel::ImportEntry() {
     AppState& state = window_.State();
     const FlowResult result = ImportWithDialog(state, StoreOf(view_), *fileDialogs_).kind;
     if (result == FlowResult::FileError) {
-        window_.Dialogs().failure(&window_, tr("The file could not be imported."));
+        window_.Dialogs().failure(&window_, FailureMessage(FailureText::ImportFailed));
     }
     Warn(WarningCode(WarningFor(result)));
     if (result == FlowResult::Done) {
@@ -234,7 +239,7 @@ void StoreListPanel::ExportEntry(int position) {
     const AppState& state = window_.State();
     const FlowResult result = ExportWithDialog(state, StoreOf(view_), position, *fileDialogs_).kind;
     if (result == FlowResult::FileError) {
-        window_.Dialogs().failure(&window_, tr("The file could not be written."));
+        window_.Dialogs().failure(&window_, FailureMessage(FailureText::ExportFailed));
     }
     Warn(WarningCode(WarningFor(result)));
 }

@@ -15,12 +15,34 @@ ColorEdit::ColorEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void ColorEdit::SetColours(QRgb text, QRgb background) {
+    text_ = text;
+    background_ = background;
+    ShowEnabledLook();
+}
+
+void ColorEdit::ShowEnabledLook() {
     QPalette pal = palette();
-    pal.setColor(QPalette::Text, QColor::fromRgb(text));
-    pal.setColor(QPalette::Base, QColor::fromRgb(background));
-    pal.setColor(QPalette::Window, QColor::fromRgb(background));
+    if (isEnabled()) {
+        pal.setColor(QPalette::Text, QColor::fromRgb(text_));
+        pal.setColor(QPalette::Base, QColor::fromRgb(background_));
+        pal.setColor(QPalette::Window, QColor::fromRgb(background_));
+    } else {
+        const QColor dimmed = QColor::fromRgb(text_).darker(140);
+        for (const QPalette::ColorGroup group : {QPalette::Disabled, QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::Text, dimmed);
+            pal.setColor(group, QPalette::Base, Qt::transparent);
+            pal.setColor(group, QPalette::Window, Qt::transparent);
+        }
+    }
     setPalette(pal);
-    setAutoFillBackground(true);
+    setAutoFillBackground(isEnabled());
+}
+
+void ColorEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        ShowEnabledLook();
+    }
 }
 
 void ColorEdit::SetFont(const QString& face, int pixelHeight) {

@@ -1,6 +1,8 @@
 #pragma once
 // ColorEdit: a single-line edit in chosen text and background colours, its
-// line centred vertically, optionally taking signed digits only.
+// line centred vertically, optionally taking signed digits only. A disabled
+// field shows its text straight on the window, dimmed and without its box,
+// so that it does not look as if it could be typed into.
 
 #include <QLineEdit>
 
@@ -19,9 +21,14 @@ class ColorEdit : public QLineEdit {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void ShowEnabledLook();
+
     bool signedDigitsOnly_ = false;
+    QRgb text_ = 0xFFFFFFFF;
+    QRgb background_ = 0xFF000000;
 };
 
 }  // namespace zv

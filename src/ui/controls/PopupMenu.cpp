@@ -1,6 +1,8 @@
 #include "ui/controls/PopupMenu.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 #include "core/skin/SkinFile.h"
@@ -69,6 +71,9 @@ void PopupMenu::SetImages(const MenuImages& images) {
 }
 void PopupMenu::SetPosition(int x, int y) {
     anchor_ = QPoint(x, y);
+}
+void PopupMenu::SetAboveBottom(int y) {
+    aboveBottom_ = y;
 }
 void PopupMenu::SetLayout(int subTextLeft, int rowValue) {
     subTextLeft_ = subTextLeft;
@@ -186,7 +191,8 @@ PopupMenu* CreateNamedMenu(QWidget* owner, QPoint anchor, std::string_view name,
 }
 
 int PopupMenu::VisibleRows() const {
-    return MenuVisibleRows(visibleRowsSet_, int(items_.size()));
+    const int wanted = MenuVisibleRows(visibleRowsSet_, int(items_.size()));
+    return placedRows_ > 0 ? std::min(placedRows_, wanted) : wanted;
 }
 
 int PopupMenu::RowWidth() const {
@@ -201,23 +207,56 @@ void PopupMenu::Show() {
     if (rowHeight_ <= 0) {
         rowHeight_ = images_.normal.height();
     }
-    const int rows = VisibleRows();
-    // The window takes the background's width; its height is the background's,
-    // cut to the rows when they need less (short menus and sub-menus).
-    const int rowsHeight = 2 * marginY_ + rows * rowHeight_;
-    const int h = images_.frame.isNull() ? rowsHeight : std::min(images_.frame.height(), rowsHeight);
-    setGeometry(anchor_.x(), anchor_.y(), images_.frame.width(), h);
+    // The menu is a child of its host window and would be cut at its edges:
+    // it opens where all of it can be seen, with fewer rows that scroll when
+    // even the whole host cannot hold them.
+    placedRows_ = 0;
+    const QWidget* host = parentWidget();
+    const MenuRowsLook look{rowHeight_, marginY_, images_.frame.isNull() ? 0 : images_.frame.height()};
+    const MenuPlacement place =
+        PlaceMenu({anchor_.x(), anchor_.y()}, aboveBottom_, images_.frame.width(), look,
+                  MenuVisibleRows(visibleRowsSet_, int(items_.size())),
+                  host ? MenuSize{host->width(), host->height()} : MenuSize{});
+    placedRows_ = place.visibleRows;
+    setGeometry(place.x, place.y, place.width, place.height);
     if (!images_.mask.isNull()) {
         if (const std::optional<QRegion> region = RegionFromMask(images_.mask);
             region && !region->isEmpty()) {
             setMask(*region);
         }
     }
-    topIndex_ = ClampMenuTop(topIndex_, int(items_.size()), rows);
+    topIndex_ = ClampMenuTop(topIndex_, int(items_.size()), VisibleRows());
     BuildRows();
     shown_ = true;
     show();
     raise();
+    // Arrow keys scroll the menu: it takes the keyboard while open.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::PopupFocusReason);
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent* event) {
+    const struct {
+        int key;
+        int request;
+    } keys[] = {{Qt::Key_Up, 0},     {Qt::Key_Down, 1}, {Qt::Key_PageUp, 2},
+                {Qt::Key_PageDown, 3}, {Qt::Key_Home, 6}, {Qt::Key_End, 7}};
+    for (const auto& k : keys) {
+        if (event->key() == k.key) {
+            ScrollBy(k.request);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PopupMenu::wheelEvent(QWheelEvent* event) {
+    const int dy = event->angleDelta().y();
+    if (dy != 0) {
+        ScrollBy(dy > 0 ? 0 : 1);
+    }
+    event->accept();
 }
 
 void PopupMenu::BuildRows() {
@@ -341,8 +380,10 @@ void PopupMenu::HoverRow(int row) {
     }
     const int subRows = MenuVisibleRows(visibleRowsSet_, int(item.subItems.size()));
     const int ownerHeight = parentWidget() ? parentWidget()->height() : 0;
-    const MenuPoint at = SubMenuOrigin({anchor_.x(), anchor_.y()}, images_.frame.width(), marginY_,
-                                       rowHeight_, row, 2 * marginY_ + subRows * rowHeight_, ownerHeight);
+    const int ownerWidth = parentWidget() ? parentWidget()->width() : 0;
+    const MenuPoint at = SubMenuOrigin({x(), y()}, images_.frame.width(), marginY_, rowHeight_, row,
+                                       2 * marginY_ + subRows * rowHeight_, ownerHeight,
+                                       images_.frame.width(), ownerWidth);
     sub->SetPosition(at.x, at.y);
     connect(sub, &PopupMenu::choiceMade, this, &PopupMenu::OnSubMenuChoice);
     subMenu_ = sub;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,10 @@ class PopupMenu : public QWidget {
 
     void SetImages(const MenuImages& images);
     void SetPosition(int x, int y);
+    // A drop-down hanging from a button gives the button's top: when there is
+    // no room below, the menu opens above it. Without one a menu that does not
+    // fit below is shifted up.
+    void SetAboveBottom(int y);
     void SetLayout(int subTextLeft, int rowValue);
     void SetMargins(int marginY, int marginX);
     void SetRowHeight(int height);
@@ -83,6 +88,8 @@ class PopupMenu : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -96,6 +103,8 @@ class PopupMenu : public QWidget {
     QPointer<QWidget> owner_;
     MenuImages images_;
     QPoint anchor_;
+    std::optional<int> aboveBottom_;
+    int placedRows_ = 0;  // rows that fit in the host, once shown
     int visibleRowsSet_ = 0;
     int topIndex_ = 0;
     int rowHeight_ = 0;

@@ -69,7 +69,10 @@ void SkinListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option, cons
              : selected ? selectedText
                         : textColour);
     p.setFont(SkinFont(19, 400));
-    DrawTextFlags(p, r.adjusted(25, 0, 0, 0), index.data().toString(), 0x8824);
+    // Clear of the outline on both sides; a long name ends in an ellipsis
+    // before the row's right edge.
+    DrawTextFlags(p, r.adjusted(25, 0, -12, 0), index.data().toString(),
+                  kDtSingleLine | kDtVCenter | kDtNoPrefix | kDtEndEllipsis);
 }
 
 void SkinListBox::AddItem(const QString& text) {
@@ -78,6 +81,7 @@ void SkinListBox::AddItem(const QString& text) {
 
 void SkinListBox::SetItemHeight(int height) {
     itemHeight_ = height;
+    KeepToWholeRows();
     doItemsLayout();
     viewport()->update();
 }
@@ -203,6 +207,20 @@ void SkinListBox::wheelEvent(QWheelEvent* event) {
         SetHoverRow(RowAt(event->position().toPoint()));  // viewport coordinates
         viewport()->update();
     }
+}
+
+void SkinListBox::KeepToWholeRows() {
+    const QMargins margins = viewportMargins();
+    const int height = this->height() - 2 * frameWidth() - margins.top();
+    const int rest = itemHeight_ > 0 && height > itemHeight_ ? height % itemHeight_ : 0;
+    if (margins.bottom() != rest) {
+        setViewportMargins(margins.left(), margins.top(), margins.right(), rest);
+    }
+}
+
+void SkinListBox::resizeEvent(QResizeEvent* event) {
+    KeepToWholeRows();
+    QListWidget::resizeEvent(event);
 }
 
 void SkinListBox::changeEvent(QEvent* event) {

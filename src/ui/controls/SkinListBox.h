@@ -59,10 +59,14 @@ class SkinListBox : public QListWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     friend class SkinListDelegate;
     void SetHoverRow(int row);
+    // Only whole rows show: the height left below the last whole row is
+    // kept out of the viewport, so no sliver of a further row peeks in.
+    void KeepToWholeRows();
 
     int itemHeight_ = kRowHeight;
     bool tracksHover_ = false;

@@ -12,6 +12,11 @@
 
 namespace zv {
 
+WarningWindow::WarningWindow(QWidget* owner, const QString& text)
+    : WarningWindow(owner, WarningCode(Warning::None)) {
+    text_ = text;
+}
+
 WarningWindow::WarningWindow(QWidget* owner, int code)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), code_(code) {
     setWindowTitle(QString::fromLatin1(kWarningWindowTitle));
@@ -49,7 +54,9 @@ QImage WarningWindow::RenderImage() const {
     DrawSkinImage(p, u"WARN_PIC", u"1", "skins\\DefaultPic\\");
     p.setFont(SkinFont(19, 400));
     p.setPen(Qt::white);
-    const std::u16string text = SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(code_)));
+    const std::u16string text = !text_.isEmpty()
+                                    ? text_.toStdU16String()
+                                    : SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(code_)));
     DrawSkinText(p, u"WARN_POS", u"12", kDtCenter | kDtWordBreak, text);
     return image;
 }
@@ -65,6 +72,17 @@ void WarningWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);  // Escape rejects
+}
+
+QString FailureMessage(FailureText which) {
+    static constexpr const char16_t* kKeys[] = {u"ImportFailed", u"ExportFailed", u"ListNotSaved",
+                                                u"ApplyFailed"};
+    return ToQString(SkinIni().GetString(u"WARN_TEXT", kKeys[static_cast<int>(which)]));
+}
+
+void ShowFailureMessage(QWidget* owner, const QString& text) {
+    WarningWindow window(owner, text);
+    window.exec();
 }
 
 int ShowWarning(QWidget* owner, int code) {

@@ -2,7 +2,9 @@
 // WarningWindow: the application's message window. Shows the language file's
 // text for a message code with a close and an OK button, and for the reset
 // question (Warning::ResetQuestion) also a Cancel button. Built afresh from the
-// skin each time.
+// skin each time. Failures (a file that could not be read or written) use the
+// same window with a text of their own, so every message the user reads looks
+// like the application and speaks its language.
 
 #include <QDialog>
 #include <QImage>
@@ -20,6 +22,8 @@ class WarningWindow : public QDialog {
     Q_OBJECT
   public:
     WarningWindow(QWidget* owner, int code);
+    // A window with the given text and only the OK and close buttons.
+    WarningWindow(QWidget* owner, const QString& text);
 
     int MessageCode() const { return code_; }
     SkinButton* CloseButton() const { return close_; }
@@ -36,6 +40,7 @@ class WarningWindow : public QDialog {
 
   private:
     int code_;
+    QString text_;  // shown instead of the code's text when not empty
     QImage background_;
     SkinButton* close_ = nullptr;
     SkinButton* ok_ = nullptr;
@@ -45,5 +50,12 @@ class WarningWindow : public QDialog {
 // Runs the warning modally over owner and returns 1 (OK) or 2 (Cancel).
 int ShowWarning(QWidget* owner, int code);
 inline int ShowWarning(QWidget* owner, Warning warning) { return ShowWarning(owner, WarningCode(warning)); }
+
+// The failure messages of the language file (section "WARN_TEXT"), in the
+// current language: what went wrong and what the user can do about it.
+enum class FailureText { ImportFailed, ExportFailed, ListNotSaved, ApplyFailed };
+QString FailureMessage(FailureText which);
+// Runs the message window with `text` modally over owner.
+void ShowFailureMessage(QWidget* owner, const QString& text);
 
 }  // namespace zv

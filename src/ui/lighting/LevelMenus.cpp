@@ -33,6 +33,9 @@ PopupMenu* OpenLevelMenu(QWidget* owner, QWidget* anchorButton, const LevelMenuL
                              ? owner->mapFromGlobal(anchorButton->mapToGlobal(QPoint(0, anchorButton->height())))
                              : QPoint();
     PopupMenu* menu = CreateNamedMenu(owner, under, look.pictures, look.rowHeight);
+    if (anchorButton) {
+        menu->SetAboveBottom(under.y() - anchorButton->height());
+    }
     menu->SetTextHeight(look.textHeight);
     for (const LevelMenuEntry& entry : entries) {
         menu->AddItem(ToQString(entry.text), entry.code);

@@ -155,6 +155,11 @@ MacroEditorWindow::MacroEditorWindow(const MacroStore& store, const std::filesys
 
     blinkTimer_.setInterval(int(kBlinkMs));
     connect(&blinkTimer_, &QTimer::timeout, this, &MacroEditorWindow::OnBlinkTick);
+    // Exactly over the main window, so none of its controls show around the
+    // editor (a dialog would otherwise be centred on it).
+    if (parent) {
+        move(parent->mapToGlobal(QPoint(0, 0)));
+    }
 }
 
 MacroEditorWindow::~MacroEditorWindow() {

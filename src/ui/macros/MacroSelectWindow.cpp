@@ -3,10 +3,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
+#include <span>
 
 #include "core/appstate/AppState.h"
 #include "core/controls/MenuGeometry.h"
+#include "core/buttons/FuncStrings.h"
 #include "core/macros/FieldText.h"
+#include "core/macros/NameListRules.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
 #include "ui/controls/ColorEdit.h"
@@ -70,7 +73,8 @@ MacroSelectWindow::MacroSelectWindow(const MacroStore& store, const SelectionPre
     list_->SetTallItems();
     list_->SetWhiteText();
     list_->SetDarkStyle();
-    for (const std::u16string& name : store.names) {
+    const auto sections = std::span(store.sectionNumbers).first(size_t(store.Count()));
+    for (const std::u16string& name : ListedNames(store.names, sections, GetFuncString(kMacroDefaultNameCode))) {
         list_->AddItem(ToQString(name));
     }
     if (choice_.position >= 0 && choice_.position < list_->count()) {
@@ -102,6 +106,7 @@ void MacroSelectWindow::OpenRepeatMenu() {
     }
     const QRect r = repeatMode_->geometry();
     menu_ = CreateRepeatModeMenu(this, QPoint(r.left(), r.bottom() + 1));
+    menu_->SetAboveBottom(r.top());
     connect(menu_, &PopupMenu::choiceMade, this, &MacroSelectWindow::OnMenuChoice);
     SetOpenPopupMenu(menu_);
     menu_->Show();

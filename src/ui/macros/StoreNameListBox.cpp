@@ -153,6 +153,7 @@ void StoreNameListBox::OnRowButton(int row) {
     }
     const QPoint corner = button->mapTo(owner, QPoint(button->width(), button->height()));
     PopupMenu* menu = CreateRowActionMenu(owner, QPoint(corner.x() - kMenuLeftOfButtonRight, corner.y()));
+    menu->SetAboveBottom(corner.y() - button->height());
     menuRow_ = row;
     menu_ = menu;
     connect(menu, &PopupMenu::choiceMade, this, [this](quint32, quint32 lParam) {
@@ -180,10 +181,13 @@ void StoreNameListBox::OnRowButton(int row) {
 void StoreNameListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect r = option.rect;
     const int row = index.row();
-    const bool framed =
-        (option.state & QStyle::State_Selected) || (HoverRow() != -1 && row == HoverRow()) || row == MenuRow();
-    if (framed) {
-        p.setPen(QPen(QColor::fromRgb(kFrame), 2));
+    // The chosen row (and the row whose menu is open) is framed in the
+    // accent colour; the row under the pointer only in a faint one, so that
+    // hovering never looks like a second selection.
+    const bool chosen = (option.state & QStyle::State_Selected) || row == MenuRow();
+    const bool hovered = HoverRow() != -1 && row == HoverRow();
+    if (chosen || hovered) {
+        p.setPen(chosen ? QPen(QColor::fromRgb(kFrame), 2) : QPen(QColor::fromRgb(kHoverFrame), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(r).adjusted(2, 2, -2, -2));
     }

@@ -34,6 +34,7 @@ class StoreNameListBox : public SkinListBox {
     // Row colours (0xAARRGGBB).
     static constexpr QRgb kFrame = 0xFFFF6761;
     static constexpr QRgb kLine = 0xFF1A1A1A;
+    static constexpr QRgb kHoverFrame = 0xFF6A6C70;
     static constexpr QRgb kMarkText = 0xFF878787;
     // Action codes of the row menu.
     static constexpr int kActionEdit = 112;

@@ -5,10 +5,13 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <span>
 
 #include "core/appstate/AppState.h"
 #include "core/common/Text.h"
+#include "core/buttons/FuncStrings.h"
 #include "core/controls/MenuGeometry.h"
+#include "core/macros/NameListRules.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
 #include "ui/controls/BitmapButton.h"
@@ -74,6 +77,9 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     countField_->setGeometry(ToQRect(ReadSkinRect(kPos, u"5").rect));
 
     list_ = new SkinListBox(this);
+    // Rows as tall as the macro selection's, so a name keeps clear of the
+    // lines and of the outline of the chosen row.
+    list_->SetTallItems();
     list_->SetWhiteText();
     list_->SetDarkStyle();
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -83,7 +89,8 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     list_->setGeometry(listRect.adjusted(0, 0, -listBar_->Cell(), 0));
     listBar_->setGeometry(listRect.right() + 1 - listBar_->Cell(), listRect.top(), listBar_->Cell(),
                           listRect.height());
-    for (const std::u16string& name : state_.recoil.names) {
+    const auto ids = std::span(state_.recoil.ids).first(size_t(state_.recoil.Count()));
+    for (const std::u16string& name : ListedNames(state_.recoil.names, ids, GetFuncString(kRecoilDefaultNameCode))) {
         list_->AddItem(ToQString(name));
     }
     connect(list_, &SkinListBox::rowPressed, this, [this](int row) {
@@ -187,6 +194,7 @@ void RecoilSelectWindow::ChooseShotCount(int index) {
 void RecoilSelectWindow::OpenLoopModeMenu() {
     const QRect button = loopButton_->geometry();
     PopupMenu* menu = CreateRepeatModeMenu(this, button.bottomLeft() + QPoint(0, 1));
+    menu->SetAboveBottom(button.top());
     connect(menu, &PopupMenu::choiceMade, this,
             [this](quint32, quint32 lParam) { ChooseLoopMode(static_cast<int>(lParam >> 16)); });
     SetOpenPopupMenu(menu);

@@ -151,6 +151,7 @@ void ShotColumnGrid::Step(int column, int index) {
 void OpenShotCountMenu(QWidget* owner, const QWidget* button, std::function<void(int)> onChoice) {
     PopupMenu* menu = CreateNamedMenu(owner, button->geometry().bottomLeft() + QPoint(0, 1), "PressureGun",
                                       kLevelMenuRowHeight);
+    menu->SetAboveBottom(button->geometry().top());
     for (int i = 0; i < kMaxShots; ++i) {
         menu->AddItem(QStringLiteral(" %1").arg(i + 1), i);
     }

@@ -39,6 +39,23 @@ TEST_F(StoreFileFlowsTest, DialogsAndRulesDecideWhatChanges) {
     EXPECT_TRUE(CanAddRecoil(state));
 }
 
+TEST_F(StoreFileFlowsTest, AnEntryAnotherProfilesButtonPlaysIsKept) {
+    AppState& state = FreshState();
+    GetAllSetting(state);
+    state.macros.names = {u"a", u"b"};
+    state.macros.sectionNumbers[0] = 0;
+    state.macros.sectionNumbers[1] = 1;
+    ASSERT_TRUE(SaveStore(state.macros, paths.macro));
+    const int other = (state.Working().Current + 1) % kProfileCount;
+    state.Working().Profiles[other].ButtonAssigned[6] = {7, kFuncMacro, 0, 0, {}, 0, 0, {}, 1};
+
+    EXPECT_EQ(DeleteEntryAt(state, StoreName::Macros, 1), FlowResult::InUse);
+    EXPECT_EQ(state.macros.Count(), 2);
+    EXPECT_EQ(DeleteEntryAt(state, StoreName::Macros, 0), FlowResult::Done);
+    // The kept entry's number is not handed out again.
+    EXPECT_NE(FreeSectionNumber(state.macros), 1);
+}
+
 TEST_F(StoreFileFlowsTest, StoresUnreadableAtLoadAreNeverRewritten) {
     AppState& state = FreshState();
     GetAllSetting(state);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/controls/ButtonLook.h"
 #include "core/controls/ClickDebounce.h"
 #include "core/controls/EditRules.h"
@@ -167,6 +169,48 @@ TEST(MenuGeometry, RowsScrollingAndSubMenus) {
     EXPECT_EQ(SubMenuOrigin({100, 50}, 160, 5, 24, 2, 100, 600), (MenuPoint{260, 103}));
     EXPECT_EQ(SubMenuOrigin({100, 500}, 160, 0, 24, 3, 200, 600), (MenuPoint{260, 400}));
     EXPECT_EQ(SubMenuOrigin({0, 10}, 160, 0, 24, 0, 900, 600), (MenuPoint{160, 0}));
+}
+
+TEST(MenuGeometry, SubMenuOpensOnTheLeftWhenTheRightIsTooNarrow) {
+    EXPECT_EQ(SubMenuOrigin({700, 50}, 160, 0, 24, 0, 100, 600, 160, 900), (MenuPoint{540, 50}));
+    EXPECT_EQ(SubMenuOrigin({500, 50}, 160, 0, 24, 0, 100, 600, 160, 900), (MenuPoint{660, 50}));
+    EXPECT_EQ(SubMenuOrigin({100, 50}, 160, 0, 24, 0, 100, 600, 160, 300), (MenuPoint{0, 50}));
+}
+
+TEST(MenuGeometry, MenusOpenWhereAllOfThemLieInsideTheHost) {
+    const MenuRowsLook function{24, 0, 0};
+    const MenuRowsLook framed{24, 5, 130};  // the picture holds five rows
+    const MenuSize host{1000, 600};
+    struct Case {
+        const char* what;
+        MenuPoint anchor;
+        std::optional<int32_t> aboveBottom;
+        MenuRowsLook look;
+        int32_t rows;
+        MenuSize host;
+        MenuPlacement expected;
+    } cases[] = {
+        {"fits below", {100, 50}, 40, function, 4, host, {100, 50, 160, 96, 4}},
+        {"exactly reaches the bottom", {100, 504}, 480, function, 4, host, {100, 504, 160, 96, 4}},
+        {"opens above its button", {100, 520}, 490, function, 4, host, {100, 394, 160, 96, 4}},
+        {"beside its button: shifted up", {100, 520}, std::nullopt, function, 4, host, {100, 504, 160, 96, 4}},
+        {"above does not fit either: shifted", {100, 300}, 60, function, 19, host, {100, 144, 160, 456, 19}},
+        {"taller than the host: scrolls", {100, 300}, 290, function, 19, {1000, 200}, {100, 8, 160, 192, 8}},
+        {"right edge: shifted left", {900, 10}, 0, function, 2, host, {840, 10, 160, 48, 2}},
+        {"wider than the host", {50, 10}, 0, function, 2, {100, 600}, {0, 10, 160, 48, 2}},
+        {"rows past the picture scroll", {0, 0}, std::nullopt, framed, 9, host, {0, 0, 160, 130, 5}},
+        {"a single row never vanishes", {0, 0}, std::nullopt, function, 3, {1000, 10}, {0, 0, 160, 24, 1}},
+        {"no host size: as asked", {30, 700}, 20, function, 2, {0, 0}, {30, 700, 160, 48, 2}},
+    };
+    for (const Case& c : cases) {
+        const MenuPlacement p = PlaceMenu(c.anchor, c.aboveBottom, 160, c.look, c.rows, c.host);
+        EXPECT_EQ(p, c.expected) << c.what << ": got " << p.x << "," << p.y << " " << p.width << "x" << p.height
+                                 << " rows " << p.visibleRows;
+        if (c.host.height > 0) {
+            EXPECT_GE(p.y, 0) << c.what;
+            EXPECT_LE(p.y + p.height, std::max(c.host.height, p.height)) << c.what;
+        }
+    }
 }
 
 TEST(MenuGeometry, SubMenuChoiceReachesTheOwnerAsCodePair) {

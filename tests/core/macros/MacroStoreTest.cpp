@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "../TempSettingsDir.h"
 #include "core/macros/MacroStore.h"
 
@@ -164,13 +166,19 @@ TEST_F(MacroStoreTest, ImportRefusesAFullStoreAndReadsAnEmptyFileAsAnEmptyMacro)
     EXPECT_EQ(ImportEntry(store, dir / "none.mac", paths.macro), StoreImportResult::StoreFull);
     store.Clear();
     EXPECT_EQ(ImportEntry(store, dir / "none.mac", paths.macro), StoreImportResult::FileMissing);
-    // A file of another kind (a recoil export here) adds nothing and leaves the store's bytes alone.
-    ASSERT_TRUE(SaveStore(store, paths.macro));
-    const std::string before = ReadBytes(paths.macro);
+    // A file without a macro section (a recoil export here) is not refused: it
+    // adds a macro without name and events, and says so in a note.
     WriteBytes(dir / "foreign.mac", Crlf({"[BulletProfile]", "Name=Spray", "BulletNum=-1"}));
-    EXPECT_EQ(ImportEntry(store, dir / "foreign.mac", paths.macro), StoreImportResult::WrongKindOfFile);
-    EXPECT_EQ(store.Count(), 0);
-    EXPECT_EQ(ReadBytes(paths.macro), before);
+    const auto imported = ImportEntry(store, dir / "foreign.mac", paths.macro);
+    EXPECT_EQ(imported, StoreImportResult::Imported);
+    EXPECT_NE(imported.reason.find("MacroProfile"), std::string::npos) << imported.reason;
+    ASSERT_EQ(store.Count(), 1);
+    EXPECT_EQ(store.names[0], u"");
+    const EventBlock none{};
+    EXPECT_EQ(std::memcmp(&store.events[0], &none, sizeof none), 0);
+    MacroStore reread;
+    LoadStore(reread, paths.macro);
+    EXPECT_EQ(reread.names, store.names);
 }
 
 TEST_F(MacroStoreTest, EditorSaveRegistersANewMacroOnce) {

@@ -53,5 +53,12 @@ TEST(NameListRules, MarksNameTheFirstButtonUsingTheEntryAndShowItsNumberOnTheMou
     EXPECT_EQ(MarkedButtonNumber(-1), 0);
 }
 
+TEST(NameListRules, UnnamedEntriesAreListedAsTheButtonsLabelThem) {
+    const std::vector<std::u16string> names = {u"Reload", u"", u"  ", u""};
+    const int32_t numbers[] = {0, 4, 9, 11};
+    EXPECT_EQ(ListedNames(names, numbers, u"Macro"),
+              (std::vector<std::u16string>{u"Reload", u"Macro 5", u"  ", u"Macro 12"}));
+}
+
 }  // namespace
 }  // namespace zv

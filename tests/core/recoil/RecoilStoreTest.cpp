@@ -137,12 +137,17 @@ TEST_F(RecoilStoreTest, ExportAndImportRoundTripWithASuffixedName) {
     EXPECT_EQ(reread.names, table.names);
     EXPECT_EQ(std::memcmp(&reread.steps[12], &table.steps[10], sizeof(RecoilSteps)), 0);
 
-    // A file of another kind adds nothing and leaves the store's bytes alone.
-    const std::string before = ReadBytes(paths.bullet);
+    // A file without a recoil section is not refused: it adds a sequence
+    // without name and shots, which the lists and buttons show by its default
+    // name; the note says so.
     WriteBytes(dir / "foreign.mmac", "[MacroProfile]\r\nName=Combo\r\n");
-    EXPECT_EQ(ImportEntry(table, dir / "foreign.mmac", paths.bullet), StoreImportResult::WrongKindOfFile);
-    EXPECT_EQ(table.Count(), 13);
-    EXPECT_EQ(ReadBytes(paths.bullet), before);
+    const auto imported = ImportEntry(table, dir / "foreign.mmac", paths.bullet);
+    EXPECT_EQ(imported, StoreImportResult::Imported);
+    EXPECT_FALSE(imported.reason.empty());
+    ASSERT_EQ(table.Count(), 14);
+    EXPECT_EQ(table.names[13], u"");
+    const RecoilSteps none{};
+    EXPECT_EQ(std::memcmp(&table.steps[13], &none, sizeof(RecoilSteps)), 0);
     EXPECT_EQ(ImportEntry(table, dir / "missing.mmac", paths.bullet), StoreImportResult::FileMissing);
 }
 

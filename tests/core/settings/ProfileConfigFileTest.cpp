@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/settings/FirstStartLanguage.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "core/settings/SettingsCheck.h"
 #include "support/TempDir.h"
@@ -61,6 +62,41 @@ TEST_F(ProfileConfigFileTest, FirstStartWritesTheCompleteDefaultFile) {
     ::stat(path_.c_str(), &after);
     EXPECT_FALSE(again.wroteDefaults);
     EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST(FirstStartLanguage, TheLocaleOfMessagesChoosesTheLanguage) {
+    const struct {
+        std::string_view lcAll, lcMessages, lang;
+        std::optional<int32_t> language;
+    } cases[] = {
+        {"", "", "", std::nullopt},
+        {"", "", "C", std::nullopt},
+        {"", "", "C.UTF-8", std::nullopt},
+        {"POSIX", "", "cs_CZ.UTF-8", std::nullopt},  // LC_ALL decides
+        {"", "", "cs_CZ.UTF-8", kLanguageCzech},
+        {"", "", "cs", kLanguageCzech},
+        {"", "", "de_DE@euro", kLanguageEnglish},
+        {"", "cs_CZ.UTF-8", "en_GB.UTF-8", kLanguageCzech},
+        {"en_US.UTF-8", "cs_CZ.UTF-8", "cs_CZ.UTF-8", kLanguageEnglish},
+        {"", "", "csb_PL", kLanguageEnglish},  // Kashubian, not Czech
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LanguageFromLocale(c.lcAll, c.lcMessages, c.lang), c.language)
+            << c.lcAll << "|" << c.lcMessages << "|" << c.lang;
+    }
+}
+
+TEST_F(ProfileConfigFileTest, AFirstStartTakesTheLanguageOfTheLocaleOnlyWhenTheFileIsWritten) {
+    SetFirstStartLanguage(kLanguageEnglish);
+    SettingsCopies copies;
+    GetAllSetting(copies, path_);
+    EXPECT_EQ(copies.working.lan_id, kLanguageEnglish);
+    EXPECT_EQ(IniDocument::Parse(ReadFileBytes(path_)).GetInt(u"Setting", u"lan_id", -1), kLanguageEnglish);
+    // A file that is there keeps its own language.
+    SetFirstStartLanguage(kLanguageCzech);
+    GetAllSetting(copies, path_);
+    EXPECT_EQ(copies.working.lan_id, kLanguageEnglish);
+    SetFirstStartLanguage(std::nullopt);
 }
 
 TEST_F(ProfileConfigFileTest, EveryFieldRoundTrips) {

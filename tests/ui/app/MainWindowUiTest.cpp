@@ -812,6 +812,7 @@ TEST_F(StoreListPanelTest, ExportImportAndDeleteGoThroughTheFileDialogsAndRefuse
     Click(panel->ListButton(35));
     EXPECT_EQ(state.recoil.Count(), presets);
     EXPECT_EQ(Rows(), Names(state.recoil.names));
+    EXPECT_EQ(panel->SelectedRow(), -1) << "a second click on delete must not take the next entry";
 
     // A file that is gone by the time it is read: the macro list stays as it was and the user is told.
     Click(panel->ViewButton(StoreListPanel::View::Macros));
@@ -912,6 +913,7 @@ TEST_F(StoreListMarksTest, RowMenusRunTheListCommandsOnTheirRow) {
     EXPECT_EQ(state.macros.Count(), 2);
     RowMenu(0, 2);
     EXPECT_EQ(Rows(), std::vector<QString>{QStringLiteral("Jump")});
+    EXPECT_EQ(panel->SelectedRow(), -1);
     EXPECT_EQ(Marks(), std::vector<int>{3});
 }
 

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +108,61 @@ TEST_F(MenuTest, ScrollingStaysWithinBoundsAndSubMenusFitTheOwner) {
     ASSERT_NE(menu->SubMenu(), nullptr);
     const int subHeight = 8 * 24;
     EXPECT_EQ(menu->SubMenu()->Anchor().y(), 300 - subHeight);
+}
+
+// Every menu lies inside the window that hosts it, wherever it was asked to
+// open; one the window cannot hold scrolls, by wheel and by arrow keys.
+TEST_F(MenuTest, MenusOpenInsideTheirHostAndScrollWhenItCannotHoldThem) {
+    const QRect host = host_->rect();
+    const struct {
+        const char* what;
+        QPoint anchor;
+        std::optional<int> aboveBottom;
+        bool gaming;
+        int visibleRows;  // expected
+    } cases[] = {
+        {"beside a low button", QPoint(100, 600), std::nullopt, true, 19},
+        {"hanging from a low button", QPoint(100, 560), 530, false, 12},
+        {"at the right edge", QPoint(880, 10), std::nullopt, false, 12},
+    };
+    for (const auto& c : cases) {
+        PopupMenu* menu = CreateFunctionMenu(host_.get(), c.anchor, c.gaming);
+        if (c.aboveBottom) {
+            menu->SetAboveBottom(*c.aboveBottom);
+        }
+        SetOpenPopupMenu(menu);
+        menu->Show();
+        EXPECT_TRUE(host.contains(menu->geometry())) << c.what;
+        EXPECT_EQ(menu->VisibleRows(), c.visibleRows) << c.what;
+        if (c.aboveBottom) {
+            EXPECT_EQ(menu->geometry().bottom() + 1, *c.aboveBottom) << c.what << ": opens above its button";
+        }
+        CloseOpenPopupMenu();
+    }
+
+    host_->resize(900, 200);
+    host_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host_.get()));
+    PopupMenu* menu = CreateFunctionMenu(host_.get(), QPoint(100, 150), true);
+    SetOpenPopupMenu(menu);
+    menu->Show();
+    EXPECT_TRUE(host_->rect().contains(menu->geometry()));
+    ASSERT_EQ(menu->VisibleRows(), 200 / 24);
+    ASSERT_NE(menu->ScrollBar(), nullptr);
+    EXPECT_TRUE(menu->hasFocus());
+    QTest::keyClick(menu, Qt::Key_Down);
+    EXPECT_EQ(menu->TopIndex(), 1);
+    QTest::keyClick(menu, Qt::Key_End);
+    EXPECT_EQ(menu->TopIndex(), 19 - 8);
+    EXPECT_EQ(menu->Row(7)->GetText(), ToQString(GetFuncString(178)));
+    QTest::keyClick(menu, Qt::Key_Up);
+    EXPECT_EQ(menu->TopIndex(), 10);
+    QTest::keyClick(menu, Qt::Key_Home);
+    EXPECT_EQ(menu->TopIndex(), 0);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(menu, &wheel);
+    EXPECT_EQ(menu->TopIndex(), 1);
 }
 
 TEST_F(MenuTest, PresetsOfTheRowActionAndRepeatMenus) {

@@ -311,10 +311,12 @@ TEST_P(SkinFileTest, DrawnTextsFitTheirRectangles) {
     }
     const auto box = Entry("WARN_POS", "12");
     ASSERT_TRUE(box.has_value());
-    for (int code : {11, 13, 14, 16, 17, 18, 19}) {
-        const QString text = lan_.Value("WARN_TEXT", QString::number(code)).value_or("");
+    for (const char* key : {"11", "13", "14", "16", "17", "18", "19", "ImportFailed", "ExportFailed",
+                            "ListNotSaved", "ApplyFailed"}) {
+        const QString text = lan_.Value("WARN_TEXT", key).value_or("");
+        EXPECT_FALSE(text.isEmpty()) << lan_.name.toStdString() << " message " << key;
         EXPECT_LE(WrappedHeight(text, box->rect.width(), 19), box->rect.height())
-            << lan_.name.toStdString() << " warning " << code;
+            << lan_.name.toStdString() << " message " << key;
     }
 }
 
