@@ -2,11 +2,84 @@
 
 #include <memory>
 
-#include "core/appstate/SettingsMerge.h"
+#include "core/appstate/FileChangeRules.h"
+#include "core/mainwindow/MainWindowRules.h"
 #include "core/settings/Log.h"
 #include "core/settings/WriteLock.h"
 
 namespace zv {
+
+namespace {
+
+// A store that read whole, undamaged and with its index: only then does an
+// entry missing from it mean the entry is gone rather than lost with the store.
+bool StoreFoundDamaged(const StoreLoadResult& load, const std::vector<std::string>& damage,
+                       const std::filesystem::path& file) {
+    if (load.status == IniReadStatus::Unreadable || !damage.empty()) {
+        return true;
+    }
+    return !LoadIniDocument(file).document.Find(kStoreIndexSection, u"Total").has_value();
+}
+
+void FillDefaultNames(const AppState& state, MouseSettings& settings) {
+    if (!state.defaultNameWord.empty()) {
+        FillEmptyProfileNames(settings, state.defaultNameWord);
+    }
+}
+
+// Fills the current profile's steps from the stores as they are now. An entry
+// of a store found damaged at load that the store cannot give keeps the steps
+// it held: they may be the only copy left of the sequence.
+std::vector<std::string> FillCurrentProfileSteps(const AppState& state, MouseSettings& s) {
+    std::vector<std::string> kept;
+    if (s.Current < 0 || s.Current >= kProfileCount) {
+        return kept;
+    }
+    ProfileSettings& profile = s.Profiles[s.Current];
+    const auto before = std::make_unique<ProfileSettings>(profile);
+    const IniDocument macroStore = LoadIniDocument(state.paths.macro).document;
+    const IniDocument recoilStore = LoadIniDocument(state.paths.bullet).document;
+    FillAssignmentSteps(profile, state.gameKeys, macroStore, recoilStore);
+    for (int k = 0; k < kButtonCount; ++k) {
+        ButtonAssignment& entry = profile.ButtonAssigned[k];
+        const bool macro = entry.functionType == kFuncMacro;
+        const bool recoil = entry.functionType == kFuncRecoil;
+        if (entry.sourceIndex == -1 || !((macro && state.macroStoreDamaged) || (recoil && state.recoilStoreDamaged))) {
+            continue;
+        }
+        const std::u16string section = macro ? MacroSectionName(entry.sourceIndex) : RecoilSectionName(entry.sourceIndex);
+        uint8_t found[sizeof entry.steps];
+        if ((macro ? macroStore : recoilStore).GetStruct(section, u"Macro", found, sizeof found)) {
+            continue;
+        }
+        const ButtonAssignment& held = before->ButtonAssigned[k];
+        std::copy(std::begin(held.steps), std::end(held.steps), std::begin(entry.steps));
+        entry.stepCount = held.stepCount;
+        if (held.stepCount > 0) {
+            kept.push_back("button " + std::to_string(k + 1) + ": " + (macro ? "macro" : "recoil sequence") + " " +
+                           Utf16ToUtf8(section) + " is not in the " + (macro ? "macro" : "recoil") +
+                           " store, which was damaged; its " + std::to_string(held.stepCount) +
+                           " stored steps are kept");
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+void ShowDefaultProfileNames(AppState& state, std::u16string_view word) {
+    state.defaultNameWord = word;
+    FillDefaultNames(state, state.copies.working);
+    FillDefaultNames(state, state.copies.applied);
+}
+
+std::vector<MergeClash> MergeFileIntoCopy(const AppState& state, const MouseSettings& disk, MouseSettings& ours) {
+    const auto base = std::make_unique<MouseSettings>(state.onDisk);
+    const auto theirs = std::make_unique<MouseSettings>(disk);
+    FillDefaultNames(state, *base);
+    FillDefaultNames(state, *theirs);
+    return MergeSettings(*base, *theirs, ours);
+}
 
 AppLoadReport GetAllSetting(AppState& state) {
     const SettingsPaths& paths = state.paths;
@@ -30,11 +103,13 @@ AppLoadReport GetAllSetting(AppState& state) {
     report.macroStatus = macros.status;
     report.macroError = macros.error;
     state.macroStoreUnreadable = report.macroStatus == IniReadStatus::Unreadable;
+    state.macroStoreDamaged = StoreFoundDamaged(macros, state.macros.damage, paths.macro);
     WriteLog("GetAllSetting_6");
     const StoreLoadResult recoil = LoadStore(state.recoil, paths.bullet);
     report.recoilStatus = recoil.status;
     report.recoilError = recoil.error;
     state.recoilStoreUnreadable = report.recoilStatus == IniReadStatus::Unreadable;
+    state.recoilStoreDamaged = StoreFoundDamaged(recoil, state.recoil.damage, paths.bullet);
     for (const std::string& line : report.settings.damage) {
         report.damage.push_back("settings file " + paths.mouse.string() + ": " + line);
     }
@@ -51,8 +126,10 @@ AppLoadReport GetAllSetting(AppState& state) {
 ApplyReport Apply(AppState& state) {
     ApplyReport report;
     // Both files are one sequence: no other writer between the store and the
-    // settings that point into it.
-    const WriteSequenceLock lock = WriteSequenceLock::ForSettings();
+    // settings that point into it, nor between reading the file for the merge
+    // and replacing it.
+    const WriteSequenceLock lock =
+        WriteSequenceLock::ForFilesFolders({state.paths.mouse, state.paths.macro, state.paths.bullet});
     if (!lock.Ok()) {
         report.error = lock.Reason();
         return report;
@@ -60,6 +137,11 @@ ApplyReport Apply(AppState& state) {
     if (state.macroStoreUnreadable) {
         report.error = "macro store: unreadable at load, left as it is";
     } else {
+        // The command line may have changed the list since this window last
+        // read it; rewriting the old list would drop that change.
+        if (std::unique_ptr<MacroStore> disk = ReadMacroStoreOnDisk(state.paths.macro)) {
+            state.macros = std::move(*disk);
+        }
         const WriteResult written = SaveStore(state.macros, state.paths.macro);
         report.macroStoreWritten = written.Ok();
         if (!written) {
@@ -69,16 +151,18 @@ ApplyReport Apply(AppState& state) {
     MouseSettings& s = state.copies.working;
     // Another writer may have changed the file since it was loaded or applied:
     // write back only what the user changed here, so theirs survives, and show
-    // theirs in the fields the user left alone.
+    // theirs in the fields the user left alone. A default name the window
+    // shows for an empty one is no change of the user's.
     const std::filesystem::path& settingsFile = state.paths.mouse;
     if (FileExists(settingsFile)) {
         const auto disk = std::make_unique<SettingsCopies>();
         if (LoadWorkingSettings(*disk, settingsFile).status == IniReadStatus::Ok) {
-            MergeSettings(state.onDisk, disk->working, s);
+            report.clashes = MergeFileIntoCopy(state, disk->working, s);
+            FillDefaultNames(state, s);  // a name still empty in the file is written as shown
         }
     }
     s.Active = s.Current;
-    FillAssignmentSteps(s, state.gameKeys, state.paths);
+    report.keptSteps = FillCurrentProfileSteps(state, s);
     const WriteResult written = SaveSettings(s, settingsFile);
     report.settingsWritten = written.Ok();
     if (!written && report.error.empty()) {

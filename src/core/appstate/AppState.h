@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/appstate/SettingsMerge.h"
 #include "core/buttons/ButtonFunctions.h"
 #include "core/macros/MacroStore.h"
 #include "core/recoil/RecoilStore.h"
@@ -33,6 +34,16 @@ struct AppState {
     // rewritten from the (then empty) list, which would lose every entry.
     bool macroStoreUnreadable = false;
     bool recoilStoreUnreadable = false;
+    // A store found damaged, unreadable or without its index (emptied, gone)
+    // at the last full load: the button entries of a profile may then hold the
+    // last copy of a sequence the store lost, so Apply keeps the steps of an
+    // entry it cannot find there instead of zeroing them.
+    bool macroStoreDamaged = false;
+    bool recoilStoreDamaged = false;
+    // The language's word the window shows an empty profile name as
+    // ("<word> <slot + 1>", see ShowDefaultProfileNames); empty when nothing
+    // is shown (the command line).
+    std::u16string defaultNameWord;
 
     MouseSettings& Working() { return copies.working; }
     ProfileSettings& CurrentProfile() { return copies.working.Profiles[copies.working.Current]; }
@@ -58,19 +69,40 @@ struct AppLoadReport {
 // recoil table, each from its file in state.paths.
 AppLoadReport GetAllSetting(AppState& state);
 
+// The window shows every empty profile name as "<word> <slot + 1>" in both
+// copies. Such a name is a display matter, not an edit: Apply and the file
+// watcher treat it as equal to the empty name in the file, so a name another
+// writer set meanwhile is taken rather than overwritten.
+void ShowDefaultProfileNames(AppState& state, std::u16string_view word);
+
+// Apply's merge of the settings file's content (disk) into one of the
+// state's copies: onDisk is the base, and a default name shown for an empty
+// one counts as empty on every side.
+std::vector<MergeClash> MergeFileIntoCopy(const AppState& state, const MouseSettings& disk, MouseSettings& ours);
+
 struct ApplyReport {
     bool macroStoreWritten = false;
     bool settingsWritten = false;
     std::string error;  // the first failure, if any
+    // Entries the user changed here that another writer changed too, to
+    // something else, since the last load or Apply: the window's value was
+    // written over theirs.
+    std::vector<MergeClash> clashes;
+    // Button entries of a store found damaged at load that Apply could not
+    // find there: their stored steps were kept, one line each.
+    std::vector<std::string> keptSteps;
     bool Ok() const { return macroStoreWritten && settingsWritten; }
 };
 
-// Apply without the helper notification, as one write sequence: rewrite the
-// macro store from the list, merge the settings file's current content into
-// the working copy (MergeSettings, onDisk as base), Active = Current,
+// Apply without the helper notification, as one write sequence under the
+// write lock of the state's folders, held from the first read to the last
+// rename: rewrite the macro store from the list (a whole store another writer
+// saved meanwhile is taken into the list first, as the list holds no edits of
+// its own), merge the settings file's current content into the working copy
+// (MergeSettings, onDisk as base, default names as empty), Active = Current,
 // fill the current profile's entries, save the settings file, copy working
-// over applied. The caller notifies the helper afterwards, so the
-// file is complete before the helper reads it.
+// over applied. The caller notifies the helper afterwards, so the file is
+// complete before the helper reads it.
 ApplyReport Apply(AppState& state);
 
 }  // namespace zv

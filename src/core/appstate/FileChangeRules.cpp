@@ -42,6 +42,9 @@ std::unique_ptr<MouseSettings> ReadSettingsOnDisk(const std::filesystem::path& p
     auto settings = std::make_unique<MouseSettings>();
     ResetSettings(*settings);
     LoadSettings(*settings, loaded.document);
+    if (!UndecodableButtonEntries(*settings, loaded.document).empty()) {
+        return nullptr;  // as a file without "Totle": the full load keeps the copy and says so
+    }
     ValidateSettings(*settings);
     return settings;
 }
@@ -65,9 +68,10 @@ void TakeSettingsChange(AppState& state, const MouseSettings& disk, FileChangeAc
         case FileChangeAction::KeepEdits:
             // The applied copy is merged too rather than replaced: what it holds
             // apart from the file (the display switch, filled-in default names)
-            // must not start counting as an unapplied edit.
-            MergeSettings(state.onDisk, disk, state.copies.working);
-            MergeSettings(state.onDisk, disk, state.copies.applied);
+            // must not start counting as an unapplied edit. A default name
+            // shown for an empty one is no edit: it takes a name set meanwhile.
+            MergeFileIntoCopy(state, disk, state.copies.working);
+            MergeFileIntoCopy(state, disk, state.copies.applied);
             state.onDisk = disk;
             break;
         case FileChangeAction::Ignore:
@@ -83,6 +87,10 @@ std::unique_ptr<Store> ReadStoreOnDisk(const std::filesystem::path& path,
                                        void (*load)(Store&, const IniDocument&)) {
     const IniLoadResult loaded = LoadIniDocument(path);
     if (loaded.status != IniReadStatus::Ok) {
+        return nullptr;
+    }
+    // An emptied store has no index: the full load judges that, not a watcher.
+    if (!loaded.document.Find(kStoreIndexSection, u"Total")) {
         return nullptr;
     }
     auto store = std::make_unique<Store>();

@@ -38,7 +38,8 @@ FileChangeAction DecideFileChange(const FileChangeFacts& facts);
 // The settings file as it is now, read without writing anything (no defaults
 // written out, no damaged copy kept: those are the full load's business) and
 // validated as the full load validates it. Null when the file is missing,
-// unreadable, or has no "Totle" in 1..6.
+// unreadable, has no "Totle" in 1..6 or holds a button entry that does not
+// decode.
 std::unique_ptr<MouseSettings> ReadSettingsOnDisk(const std::filesystem::path& path);
 
 // The facts for a settings file read by ReadSettingsOnDisk (null: not whole).
@@ -52,8 +53,9 @@ FileChangeFacts SettingsChangeFacts(const AppState& state, const MouseSettings* 
 void TakeSettingsChange(AppState& state, const MouseSettings& disk, FileChangeAction action);
 
 // The stores as they are now, read without writing anything; null when the
-// store is missing, unreadable or damaged (the full load reports damage and
-// keeps the copies; a watcher must not do that on every write it sees).
+// store is missing, unreadable, damaged or without its index (the full load
+// reports damage and keeps the copies; a watcher must not do that on every
+// write it sees).
 std::unique_ptr<MacroStore> ReadMacroStoreOnDisk(const std::filesystem::path& path);
 std::unique_ptr<RecoilTable> ReadRecoilStoreOnDisk(const std::filesystem::path& path);
 

@@ -3,13 +3,29 @@
 // settings were last loaded or applied, so changes another writer (the command
 // line, a second tool) made to the file meanwhile survive.
 
+#include <string>
+#include <vector>
+
 #include "core/settings/MouseSettings.h"
 
 namespace zv {
 
+// One entry both sides changed to different values: the user's value stayed.
+struct MergeClash {
+    int profile = -1;  // profile slot, -1 for a header field
+    std::u16string key;  // the entry's key in the file ("DPI_Value3", "Profil_Name")
+    bool operator==(const MergeClash&) const = default;
+};
+
 // Merges in place, field by field (each entry of an array, each button entry,
 // each header field on its own): an entry of ours that still equals base takes
-// theirs; one the user changed stays. Bytes no field covers stay ours.
-void MergeSettings(const MouseSettings& base, const MouseSettings& theirs, MouseSettings& ours);
+// theirs; one the user changed stays. Bytes no field covers stay ours. Returns
+// the entries the other writer changed as well, to something else: there the
+// user's value won over theirs, which the user should hear of.
+std::vector<MergeClash> MergeSettings(const MouseSettings& base, const MouseSettings& theirs, MouseSettings& ours);
+
+// The clashes as one line each: "<profileWord> <slot + 1>: <key>", or the key
+// alone for a header field.
+std::u16string DescribeClashes(const std::vector<MergeClash>& clashes, std::u16string_view profileWord);
 
 }  // namespace zv

@@ -46,6 +46,11 @@ struct SettingsCopies {
     MouseSettings applied{};
 };
 
+// One line for each button entry of the profiles read from doc that is
+// stored but does not decode (a changed digit breaks its checksum): loading
+// gives that button its default function, so the user must hear which.
+std::vector<std::string> UndecodableButtonEntries(const MouseSettings& settings, const IniDocument& doc);
+
 struct FullLoadReport {
     IniReadStatus status = IniReadStatus::Missing;  // how the settings file read
     std::string readError;
@@ -53,7 +58,8 @@ struct FullLoadReport {
     bool writeFailed = false;
     std::string writeError;
     // What could not be understood in the file (no "Totle", or one outside
-    // 1..6) and where a copy of its bytes was kept; empty for a sound file.
+    // 1..6, button entries that do not decode) and where a copy of its bytes
+    // was kept; empty for a sound file.
     std::vector<std::string> damage;
 };
 

@@ -30,12 +30,16 @@ enum class FieldKind : uint8_t {
 struct FieldDefault {
     int32_t value = 0;                  // the default; with `counting`, the default of entry 0
     bool counting = false;              // entry i takes value + i
-    const int32_t* perEntry = nullptr;  // one default per entry
+    // One default per entry. Told apart by the flag, not by testing the
+    // pointer: GCC's null-pointer sanitizer makes that test non-constant, and
+    // the tables' checks run at compile time.
+    bool hasPerEntry = false;
+    const int32_t* perEntry = nullptr;
 
     constexpr FieldDefault() = default;
     constexpr FieldDefault(int32_t v) : value(v) {}  // NOLINT: a plain number is the common default
     constexpr int32_t At(int index) const {
-        return perEntry ? perEntry[index] : counting ? value + index : value;
+        return hasPerEntry ? perEntry[index] : counting ? value + index : value;
     }
 };
 
@@ -47,6 +51,7 @@ constexpr FieldDefault CountingFrom(int32_t first) {
 
 constexpr FieldDefault PerEntry(const int32_t* values) {
     FieldDefault d;
+    d.hasPerEntry = true;
     d.perEntry = values;
     return d;
 }

@@ -48,17 +48,21 @@ std::string FolderKey(const std::filesystem::path& folder) {
     return (ec ? folder.lexically_normal() : key).string();
 }
 
-std::vector<std::string> SettingsFolderKeys() {
+std::vector<std::string> FolderKeysOf(const std::vector<std::filesystem::path>& files) {
     std::vector<std::string> keys;
-    for (const std::filesystem::path* file : {&MouseSettingsPath(), &MacroSettingsPath(), &BulletSettingsPath()}) {
-        if (!file->empty()) {
-            keys.push_back(FolderKey(file->has_parent_path() ? file->parent_path() : std::filesystem::path(".")));
+    for (const std::filesystem::path& file : files) {
+        if (!file.empty()) {
+            keys.push_back(FolderKey(file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")));
         }
     }
     // One order for every writer, so two folders never deadlock.
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
+}
+
+std::vector<std::string> SettingsFolderKeys() {
+    return FolderKeysOf({MouseSettingsPath(), MacroSettingsPath(), BulletSettingsPath()});
 }
 
 // Takes the flock on the folder's lock file by the deadline. Returns the fd,
@@ -147,9 +151,17 @@ std::chrono::milliseconds WriteLockWait() { return std::chrono::milliseconds(gWa
 void SetWriteLockWait(std::chrono::milliseconds wait) { gWaitMs.store(wait.count()); }
 
 WriteSequenceLock WriteSequenceLock::ForSettings() {
+    return ForFolderKeys(SettingsFolderKeys());
+}
+
+WriteSequenceLock WriteSequenceLock::ForFilesFolders(const std::vector<std::filesystem::path>& files) {
+    return ForFolderKeys(FolderKeysOf(files));
+}
+
+WriteSequenceLock WriteSequenceLock::ForFolderKeys(const std::vector<std::string>& sortedKeys) {
     WriteSequenceLock lock;
     const auto deadline = std::chrono::steady_clock::now() + WriteLockWait();
-    for (const std::string& key : SettingsFolderKeys()) {
+    for (const std::string& key : sortedKeys) {
         if (!IsFolder(key)) {
             continue;  // nothing can be written there; the write itself reports it
         }

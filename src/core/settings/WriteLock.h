@@ -24,6 +24,10 @@ class [[nodiscard]] WriteSequenceLock {
   public:
     // Locks every settings folder (the folders of the three settings paths).
     static WriteSequenceLock ForSettings();
+    // Locks the folders holding the given files, each once, in the one order
+    // every writer takes them in: a sequence over files it was handed (which
+    // need not be the process-wide paths) still excludes their other writers.
+    static WriteSequenceLock ForFilesFolders(const std::vector<std::filesystem::path>& files);
     // Locks the settings folder holding file; holds nothing when file lies
     // outside the settings folders (an export chosen by the user).
     static WriteSequenceLock ForFile(const std::filesystem::path& file);
@@ -42,6 +46,7 @@ class [[nodiscard]] WriteSequenceLock {
 
   private:
     WriteSequenceLock() = default;
+    static WriteSequenceLock ForFolderKeys(const std::vector<std::string>& sortedKeys);
     void Release();
     std::vector<std::string> held_;  // folder keys, in taking order
     std::string reason_;

@@ -76,6 +76,60 @@ TEST_F(AppStateTest, ApplyLeavesAMacroStoreAloneThatCouldNotBeRead) {
     EXPECT_TRUE(std::filesystem::is_directory(paths.macro));
 }
 
+// A button entry may hold the last copy of a sequence its store lost: Apply
+// keeps its steps when the store was found damaged, emptied or gone at load,
+// and says so; from an intact store an absent entry is simply gone.
+TEST_F(AppStateTest, ApplyKeepsTheStepsOfEntriesADamagedStoreLost) {
+    const struct {
+        const char* name;
+        int function;
+        void (*store)(const SettingsPaths&);
+        bool kept;
+    } cases[] = {
+        {"recoil store emptied", kFuncRecoil, [](const SettingsPaths& p) { test::WriteFileBytes(p.bullet, ""); }, true},
+        {"recoil store with a damaged index", kFuncRecoil,
+         [](const SettingsPaths& p) { test::WriteFileBytes(p.bullet, "[Setting]\r\nTotal=500\r\n"); }, true},
+        {"recoil store intact, entry absent", kFuncRecoil, [](const SettingsPaths&) {}, false},
+        {"macro store gone", kFuncMacro, [](const SettingsPaths& p) { std::filesystem::remove(p.macro); }, true},
+        {"macro store intact, entry absent", kFuncMacro,
+         [](const SettingsPaths& p) { test::WriteFileBytes(p.macro, "[Setting]\r\nTotal=0\r\n"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            std::filesystem::remove(entry.path());
+        }
+        AppState& first = FreshState();
+        GetAllSetting(first);
+        ButtonAssignment& b = first.copies.working.Profiles[0].ButtonAssigned[4];
+        b = {5, static_cast<uint8_t>(c.function), 10, 0, {}, 0, 0, {}, 40};
+        for (int i = 0; i < 40; ++i) {
+            b.steps[i] = static_cast<uint8_t>(i + 1);
+        }
+        const ButtonAssignment stored = b;
+        ASSERT_TRUE(SaveSettings(first.copies.working, paths.mouse));
+        c.store(paths);
+
+        AppState& state = FreshState();
+        GetAllSetting(state);
+        const ApplyReport report = Apply(state);
+        EXPECT_TRUE(report.settingsWritten) << report.error;
+        AppState& reread = FreshState();
+        GetAllSetting(reread);
+        const ButtonAssignment& after = reread.copies.working.Profiles[0].ButtonAssigned[4];
+        ASSERT_EQ(after.functionType, c.function);
+        if (c.kept) {
+            EXPECT_EQ(after.stepCount, 10);
+            EXPECT_EQ(std::memcmp(after.steps, stored.steps, sizeof stored.steps), 0);
+            ASSERT_EQ(report.keptSteps.size(), 1u);
+            EXPECT_NE(report.keptSteps[0].find("button 5"), std::string::npos) << report.keptSteps[0];
+        } else {
+            EXPECT_EQ(after.stepCount, 0);
+            EXPECT_TRUE(report.keptSteps.empty());
+        }
+    }
+}
+
 TEST_F(AppStateTest, SelectionWindowsArePresetWithTheListPositionOfTheSection) {
     MacroStore macros;
     macros.names = {u"a", u"b", u"c"};

@@ -97,6 +97,36 @@ TEST_F(SettingsChangeTest, UnappliedEditsStayAndBothWritersChangesReachTheFileAt
     EXPECT_EQ(after->working.Profiles[3].lift_height, 1);
 }
 
+// The window shows an empty name as "Profil N" in both copies. That is no
+// edit of the user's: a name the command line sets meanwhile must reach the
+// file at the next Apply, whether or not the window took the change first.
+TEST_F(SettingsChangeTest, ADefaultNameShownYieldsToANameSetMeanwhile) {
+    for (const bool tookChangeFirst : {false, true}) {
+        SCOPED_TRACE(tookChangeFirst ? "after the window took the change" : "Apply at once");
+        AppState& state = FreshState();
+        std::filesystem::remove(MouseSettingsPath());
+        GetAllSetting(state);
+        ShowDefaultProfileNames(state, u"Profil");
+        ASSERT_EQ(FieldText(state.copies.working.Profiles[3].Profil_Name), u"Profil 4");
+        state.copies.working.Profiles[0].GamingMode = 1;  // an unapplied edit
+        OtherWriter([](MouseSettings& s) { SetFieldText(s.Profiles[3].Profil_Name, u"Foo"); });
+        if (tookChangeFirst) {
+            EXPECT_EQ(Take(state), FileChangeAction::KeepEdits);
+            EXPECT_EQ(FieldText(state.copies.working.Profiles[3].Profil_Name), u"Foo");
+        }
+
+        const ApplyReport report = Apply(state);
+        ASSERT_TRUE(report.Ok()) << report.error;
+        EXPECT_TRUE(report.clashes.empty());
+        const auto after = std::make_unique<SettingsCopies>();
+        ASSERT_EQ(LoadWorkingSettings(*after, MouseSettingsPath()).status, IniReadStatus::Ok);
+        EXPECT_EQ(FieldText(after->working.Profiles[3].Profil_Name), u"Foo");
+        EXPECT_EQ(FieldText(after->working.Profiles[2].Profil_Name), u"Profil 3") << "the rest as shown";
+        EXPECT_EQ(after->working.Profiles[0].GamingMode, 1);
+        EXPECT_EQ(FieldText(state.copies.working.Profiles[3].Profil_Name), u"Foo");
+    }
+}
+
 TEST_F(SettingsChangeTest, FilesThatAreNotWholeAreNotTaken) {
     AppState& state = FreshState();
     GetAllSetting(state);
@@ -110,6 +140,12 @@ TEST_F(SettingsChangeTest, FilesThatAreNotWholeAreNotTaken) {
         {"no Totle", Crlf({"[Setting]", "Current=0"})},
         {"Totle 0", Crlf({"[Setting]", "Totle=0"})},
         {"cut before its Setting section ends", sound.substr(0, sound.find("Totle"))},
+        {"a button entry that does not decode", [&] {
+             std::string bytes = sound;
+             const size_t at = bytes.find("ButtonAssigned2=") + 20;
+             bytes[at] = bytes[at] == '7' ? '8' : '7';
+             return bytes;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

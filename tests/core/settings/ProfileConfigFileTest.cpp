@@ -249,18 +249,28 @@ TEST_F(ProfileConfigFileTest, BadFilesLoadAsDefaults) {
 }
 
 // A "Totle" that validation corrects must not turn the stored first profile
-// into defaults at the next save; a file that says no "Totle" at all is kept
-// beside itself before anything is written over it.
+// into defaults at the next save; a file that says no "Totle" at all, or a
+// button entry whose checksum fails (the button then takes its default
+// function), is kept beside itself before anything is written over it, and
+// the report says what was reset.
 TEST_F(ProfileConfigFileTest, DamagedTotleKeepsTheStoredProfileAndACopy) {
     struct Case {
         const char* name;
         std::function<void(IniDocument&)> edit;
-        int totle;  // as validation keeps it
+        int totle;         // as validation keeps it
+        const char* says;  // in the report's first line
     };
     const Case cases[] = {
-        {"Totle 0", [](IniDocument& d) { d.WriteInt(u"Setting", u"Totle", 0); }, 1},
-        {"Totle negative", [](IniDocument& d) { d.WriteInt(u"Setting", u"Totle", -4); }, 1},
-        {"no Totle", [](IniDocument& d) { d.DeleteKey(u"Setting", u"Totle"); }, 6},
+        {"Totle 0", [](IniDocument& d) { d.WriteInt(u"Setting", u"Totle", 0); }, 1, "Totle"},
+        {"Totle negative", [](IniDocument& d) { d.WriteInt(u"Setting", u"Totle", -4); }, 1, "Totle"},
+        {"no Totle", [](IniDocument& d) { d.DeleteKey(u"Setting", u"Totle"); }, 6, "Totle"},
+        {"a button entry one digit off",
+         [](IniDocument& d) {
+             std::u16string entry = d.GetString(u"Profile1Setting", u"ButtonAssigned2", u"");
+             entry[4] = entry[4] == u'7' ? u'8' : u'7';
+             d.WriteString(u"Profile1Setting", u"ButtonAssigned2", entry);
+         },
+         6, "profile 2, button 3: \"ButtonAssigned2\""},
     };
     const fs::path copy = path_.string() + ".damaged";
     for (const Case& c : cases) {
@@ -275,6 +285,7 @@ TEST_F(ProfileConfigFileTest, DamagedTotleKeepsTheStoredProfileAndACopy) {
         auto copies = std::make_unique<SettingsCopies>();
         const FullLoadReport report = GetAllSetting(*copies, path_);
         ASSERT_FALSE(report.damage.empty()) << c.name;
+        EXPECT_NE(report.damage.front().find(c.says), std::string::npos) << c.name << ": " << report.damage.front();
         EXPECT_NE(report.damage.back().find(copy.string()), std::string::npos) << c.name;
         EXPECT_EQ(ReadFileBytes(copy), before) << c.name;
         EXPECT_EQ(copies->working.Totle, c.totle) << c.name;
