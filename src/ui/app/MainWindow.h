@@ -7,10 +7,13 @@
 // InitDialog); the window is then run modally and its end ends the app.
 //
 // Everything on it comes from the language file: a frameless window cut to the
-// skin's outline, three pages of skinned controls, and the drawing of the page
-// texts, level and lighting cells over a composed background from which every
-// control cuts its own background piece. The rules behind the controls live in
-// core/mainwindow; this class turns input into those calls and draws.
+// skin's outline over a composed background from which every control cuts its
+// own background piece. Its rooms — the profile column and the three pages
+// (ProfileColumn, ButtonsPage, SensitivityPage, LightingPage) — own their
+// controls and turn them into calls of the rules in core/mainwindow; this
+// class keeps what belongs to the whole window: start-up, the frame and its
+// drawing order, page switching, Apply/OK/Cancel, the helper's messages, the
+// file watcher, and routing between the rooms.
 
 #include <QDialog>
 #include <QImage>
@@ -27,11 +30,17 @@
 #include "core/appstate/AppState.h"
 #include "core/appstate/FileDialogs.h"
 #include "core/mainwindow/MainWindowRules.h"
+#include "ui/app/MainWindowBackgrounds.h"
+#include "ui/app/MainWindowRoom.h"
 #include "platform/WindowDirectory.h"
 
 namespace zv {
 
 class BusWindow;
+class ButtonsPage;
+class LightingPage;
+class ProfileColumn;
+class SensitivityPage;
 class ColorEdit;
 class ColorSwatchButton;
 class PopupMenu;
@@ -62,7 +71,7 @@ struct MainWindowDialogs {
         preferences;
 };
 
-class MainWindow : public QDialog, public MessageTarget {
+class MainWindow : public QDialog, public MessageTarget, public RoomHost {
     Q_OBJECT
   public:
     // Page values.
@@ -104,17 +113,18 @@ class MainWindow : public QDialog, public MessageTarget {
 
     const SettingsCopies& Copies() const { return state_->copies; }
     SettingsCopies& Copies() { return state_->copies; }
-    AppState& State() { return *state_; }
+    AppState& State() override { return *state_; }
     int Page() const { return pages_.page; }
     int SelectedDpiLevel() const { return pages_.selectedDpiLevel; }
     const PageState& Pages() const { return pages_; }
+    PageState& Pages() override { return pages_; }
     bool PublishedOnBus() const;
-    bool RenameActive() const { return renameActive_; }
+    bool RenameActive() const;
 
     void SetFileDialogs(FileDialogs* dialogs);
     void SetSelectionWindows(SelectionWindows* windows);
     void SetDialogs(MainWindowDialogs dialogs);
-    MainWindowDialogs& Dialogs() { return dialogs_; }
+    MainWindowDialogs& Dialogs() override { return dialogs_; }
     // What the last full load found damaged in the settings file and the
     // stores (and where their bytes were kept); empty when all were sound.
     const std::vector<std::string>& LoadDamage() const { return loadDamage_; }
@@ -131,37 +141,39 @@ class MainWindow : public QDialog, public MessageTarget {
     // Controller entry points; the controls' signals arrive here.
     void ShowPage(int page);
     void OnSliderValue(int value, int id);
+    // A menu's choice, routed by its code: 0..7 a resolution, 64..79 a
+    // lighting effect, any other a button function.
     void OnMenuChoice(quint32 wParam, quint32 lParam);
     // Timer 40001's expiry, read on the controls' clock: applies the colour
     // edits once a second has passed since the last key release.
     void OnColourEditTimer();
     // Timer 4: the hover highlight of the button rows.
     void OnRowHoverTimer();
-    bool RowHoverTimerRunning() const { return rowHoverTimer_.isActive(); }
-    bool ColourEditTimerRunning() const { return colourEdit_.Running(); }
+    bool RowHoverTimerRunning() const;
+    bool ColourEditTimerRunning() const;
     void CommitRename();
     void CancelRename();
 
     // The controls, for tests and the list views that sit on this window.
     SkinButton* MainButton(int key) const;
-    SkinButton* ProfilePicture(int slot) const { return profilePictures_[slot]; }
-    SkinButton* ProfileName(int slot) const { return profileNames_[slot]; }
-    SkinButton* GamingButton(bool on) const { return on ? gamingOn_ : gamingOff_; }
-    SkinButton* FunctionButton(int row) const { return rowFunction_[row]; }
-    SkinButton* RowSecond(int row) const { return rowSecond_[row]; }
-    SkinButton* RowThird(int row) const { return rowThird_[row]; }
+    SkinButton* ProfilePicture(int slot) const;
+    SkinButton* ProfileName(int slot) const;
+    SkinButton* GamingButton(bool on) const;
+    SkinButton* FunctionButton(int row) const;
+    SkinButton* RowSecond(int row) const;
+    SkinButton* RowThird(int row) const;
     SkinSlider* Slider(int id) const;
-    SkinButton* AccelerationButton(bool on) const { return on ? accelOn_ : accelOff_; }
-    SkinButton* PageScrollButton(bool on) const { return on ? scrollOn_ : scrollOff_; }
-    SkinButton* LevelButton(int level) const { return levelButtons_[level]; }
-    SkinButton* EffectButton() const { return effectButton_; }
-    SkinButton* CycleButton(bool on) const { return on ? cycleOn_ : cycleOff_; }
-    SkinButton* ResetButton() const { return resetButton_; }
-    SkinButton* BackgroundButton() const { return backgroundButton_; }
-    ColorSwatchButton* Swatch(int index) const { return swatches_[index]; }
-    ColorEdit* ColourEditField(int part) const { return colourEdits_[part]; }
-    ColorEdit* NameEditor() const { return nameEditor_; }
-    int SelectedSwatch() const { return selectedSwatch_; }
+    SkinButton* AccelerationButton(bool on) const;
+    SkinButton* PageScrollButton(bool on) const;
+    SkinButton* LevelButton(int level) const;
+    SkinButton* EffectButton() const;
+    SkinButton* CycleButton(bool on) const;
+    SkinButton* ResetButton() const;
+    SkinButton* BackgroundButton() const;
+    ColorSwatchButton* Swatch(int index) const;
+    ColorEdit* ColourEditField(int part) const;
+    ColorEdit* NameEditor() const;
+    int SelectedSwatch() const;
 
     // The place of the macro and recoil name lists ("MAIN"/"24"): the list
     // views are children of this window placed there; RefreshAll calls the
@@ -177,8 +189,8 @@ class MainWindow : public QDialog, public MessageTarget {
     void SetReskinObserver(std::function<void()> observer) { reskinObserver_ = std::move(observer); }
 
     // The composed backgrounds the controls cut their pieces from.
-    const QImage& PageBackground() const { return pageBackground_; }
-    const QImage& MouseBackground() const { return mouseBackground_; }
+    const QImage& PageBackground() const override { return backgrounds_.Page(); }
+    const QImage& MouseBackground() const override { return backgrounds_.Mouse(); }
     // The window as ComposeBackBuffer last drew it (without the child controls).
     const QImage& BackBuffer() const { return backBuffer_; }
     // Draws the window into BackBuffer() as a paint draws it on screen: what
@@ -191,7 +203,7 @@ class MainWindow : public QDialog, public MessageTarget {
     bool StartupFinished() const;
     // Times a press in the top band asked the window system to move the window.
     int DragRequests() const { return dragRequests_; }
-    bool PickerCursorShown() const { return pickerHover_; }
+    bool PickerCursorShown() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -203,6 +215,21 @@ class MainWindow : public QDialog, public MessageTarget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // RoomHost: what the rooms ask of the window.
+    QWidget& Surface() override { return *this; }
+    FileDialogs& Files() override { return *fileDialogs_; }
+    SelectionWindows& Selection() override { return *selectionWindows_; }
+    void BeginCommand(const QObject* source) override;
+    void Changed(RoomChange change) override;
+    void ShowBackgroundPicture(const std::filesystem::path& path) override { SetBackgroundPicture(path); }
+    void Redraw(const QRect& area) override { update(area); }
+    std::optional<QRgb> DrawnColourAt(const QPoint& at) override;
+
+    // The rooms in their building order; the pages by page value.
+    std::array<MainWindowRoom*, 4> Rooms() const;
+    MainWindowPage* PageRoom(int page) const;
+    MainWindowPage* ShownPage() const { return PageRoom(pages_.page); }
+
     void FullLoad();
     int64_t OnSettingsReload();
     // The settings file or a store changed on disk (SettingsFileWatcher).
@@ -213,95 +240,34 @@ class MainWindow : public QDialog, public MessageTarget {
     int64_t OnOsdSwitch(int64_t wParam, int64_t lParam);
     int64_t OnMouseDevice(int64_t event);
 
-    // Commands. Every one begins by closing an open menu and committing a
-    // pending rename (unless the command is the editor's own).
-    void BeginCommand(const QObject* source);
-    void Connect(SkinButton* button, void (MainWindow::*handler)());
+    // The window's own commands ("MAIN" 1..6).
     void OnPreferences();
     void OnOk();
     void OnApply();
     void OnCancel();
     void OnMinimise();
-    void OnReset();
-    void OnBackground();
-    void OnImportProfile();
-    void OnExportProfile();
-    void OnGamingMode(bool on);
-    void OnAcceleration(bool on);
-    void OnPageScroll(bool on);
-    void OnColourCycle(bool on);
-    void OnEffectButton();
-    void OnSwatch(int index);
-    void OnProfileClicked(int slot);
-    void OnProfilePictureDoubleClicked(int slot);
-    void OnProfileNameDoubleClicked(int slot);
-    void OnFunctionButton(int row);
-    void OnLevelButton(int level);
-    void OnButtonFunctionChoice(int code, int subCode);
-    void OpenRename();
-    void OnLevelCellClicked(int level);
-    void PickColourAt(const QPoint& at);
 
-    // The window picture in the form the page background is composed on (a
-    // black one in place of a missing picture); sizes the window at its build.
-    QImage WindowPicture(QImage picture);
-    // Starts working out the window's outline and decoding the two
-    // window-sized pictures of the page background on other threads, beside
-    // the building of the controls; BuildControls and RecomposeBackgrounds
-    // take the results.
+    // Starts working out the window's outline and the backgrounds on other
+    // threads, beside the building of the controls; BuildControls and
+    // RecomposeBackgrounds take the results.
     void StartBackgroundWork();
-    // The swatches' pictures (cut from a window-sized template) are made when
-    // the lighting page is first shown, or once the window has painted.
-    void CutSwatchPictures();
     // Once the first view is on the screen: the swatches' pictures, and the
     // start-up pictures kept for the next start.
     void FinishStartup();
-    void LoadUserPicture(const std::filesystem::path& path);
-    // The picture is decoded only when the backgrounds are composed, not when
-    // an earlier start kept them.
-    void SetUserPicturePath(const std::filesystem::path& path);
-    // The user's picture when the file exists, else the built-in one.
-    std::filesystem::path UserPictureFile() const;
-    // A picture of the default picture folder named by a skin entry.
-    static std::filesystem::path SkinPicturePath(std::u16string_view section, std::u16string_view key);
-    // Names the files the two backgrounds are made of, by their identity;
-    // empty while one of them was written too recently to be told apart.
-    std::string BackgroundsKey() const;
-    // Takes both backgrounds kept under key (BackgroundsKey) by an earlier
-    // start; false when they are not there.
-    bool TakeKeptBackgrounds(const std::string& key);
+    // Sizes the window to its picture at its first build.
+    void SizeToBackground();
     void RecomposeBackgrounds();
     void ReskinControls();
     void ApplyPageVisibility();
-    void RefreshProfileButtons();
-    void RefreshSliders();
-    void RefreshButtonCaptions();
-    void RefreshLightingControls();
-    void RefreshLevelLabels();
-    void RefreshColourEdits();
-    void TintSwatches();
     void DrawPage(QPainter& painter) const;
     void DrawPageExtras(QPainter& painter) const;
-    void ReadRectangles();
-    void WarnIfAny(int code);
-
-    ProfileSettings& Current();
-    const ProfileSettings& Current() const;
 
     std::unique_ptr<AppState> state_;  // large: kept off the stack
     std::unique_ptr<BusWindow> busWindow_;
     SettingsFileWatcher* fileWatcher_ = nullptr;  // a child; made by InitDialog
     PageState pages_;
-    int selectedButton_ = -1;
-    int menuLevel_ = -1;  // the level whose resolution menu is open
-    bool renameActive_ = false;
-    int renameSlot_ = -1;
     bool built_ = false;
     std::vector<std::string> loadDamage_;
-    bool refreshing_ = false;
-    bool pickerHover_ = false;
-    bool colourEditsDirty_ = false;
-    int selectedSwatch_ = -1;
     int dragRequests_ = 0;
 
     FileDialogs* fileDialogs_ = nullptr;
@@ -315,58 +281,20 @@ class MainWindow : public QDialog, public MessageTarget {
 
     // Pictures.
     std::future<std::optional<QRegion>> outline_;
-    std::future<std::pair<QImage, QImage>> windowAndFrame_;
-    bool swatchPicturesCut_ = false;
     bool startupFinishQueued_ = false;
     std::future<bool> startupPicturesSaved_;  // waited for when the window goes
-    std::filesystem::path userPicturePath_;
-    bool userPictureLoaded_ = false;
-    QImage userPicture_;  // decoded once per change, scaled to the picture area
-    QImage pageBackground_;
-    QImage mouseBackground_;
+    MainWindowBackgrounds backgrounds_;
     QImage backBuffer_;
 
-    // Controls ("MAIN" keys 1..9, 41, 42).
-    std::array<SkinButton*, 43> mainButtons_{};
-    std::array<SkinButton*, kProfileCount> profilePictures_{};
-    std::array<SkinButton*, kProfileCount> profileNames_{};
-    SkinButton* gamingOn_ = nullptr;
-    SkinButton* gamingOff_ = nullptr;
-    std::array<SkinButton*, kButtonRows> rowFunction_{};
-    std::array<SkinButton*, kButtonRows> rowSecond_{};
-    std::array<SkinButton*, kButtonRows> rowThird_{};
-    std::array<SkinSlider*, 8> sliders_{};  // by id - 10000
-    SkinButton* accelOn_ = nullptr;
-    SkinButton* accelOff_ = nullptr;
-    SkinButton* scrollOn_ = nullptr;
-    SkinButton* scrollOff_ = nullptr;
-    std::array<SkinButton*, kLevelCount> levelButtons_{};
-    SkinButton* effectButton_ = nullptr;
-    SkinButton* cycleOn_ = nullptr;
-    SkinButton* cycleOff_ = nullptr;
-    SkinButton* resetButton_ = nullptr;
-    SkinButton* backgroundButton_ = nullptr;
-    std::array<ColorSwatchButton*, kSwatchCount> swatches_{};
-    std::array<ColorEdit*, 3> colourEdits_{};
-    ColorEdit* nameEditor_ = nullptr;
-
-    // Rectangles read from the skin.
-    std::array<IntRect, kLevelCount> dpiCellRects_{};
-    std::array<IntRect, kLevelCount> dpiValueRects_{};
-    std::array<IntRect, kLevelCount> dpiLabelRects_{};
-    std::array<IntRect, 4> pollRateRects_{};
-    std::array<IntRect, 4> liftRects_{};
-    std::array<IntRect, kLevelCount> lightCellRects_{};
-    IntRect lightPreviewRect_{};
-    IntRect colourPickerRect_{};
-    IntRect levelAreaRect_{};
-    IntRect rateAreaRect_{};
-    IntRect liftAreaRect_{};
+    // The frame's own buttons ("MAIN" keys 1..9) and the list place ("MAIN" 24).
+    std::array<SkinButton*, 10> frameButtons_{};
     IntRect listRect_{};
 
-    QTimer rowHoverTimer_;  // timer 4
-    QTimer colourTimer_;    // timer 40001, checked against the controls' clock
-    ColourEditTimer colourEdit_;
+    // The rooms; children of the window.
+    ProfileColumn* profiles_ = nullptr;
+    ButtonsPage* buttonsPage_ = nullptr;
+    SensitivityPage* sensitivityPage_ = nullptr;
+    LightingPage* lightingPage_ = nullptr;
 };
 
 }  // namespace zv

@@ -1,0 +1,219 @@
+#include "ui/app/ProfileColumn.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+#include <filesystem>
+#include <system_error>
+
+#include "core/appstate/FileDialogs.h"
+#include "core/common/Text.h"
+#include "core/profiles/ProfileTransfer.h"
+#include "core/settings/DataPaths.h"
+#include "core/settings/SettingsFields.h"
+#include "ui/app/MainWindow.h"
+#include "ui/controls/ColorEdit.h"
+#include "ui/controls/SkinButton.h"
+#include "ui/controls/WarningWindow.h"
+#include "ui/skin/SkinImage.h"
+#include "ui/skin/SkinText.h"
+
+namespace zv {
+
+using namespace room;
+
+namespace {
+
+constexpr QRgb kLightCaption = qRgb(208, 208, 208);
+
+}  // namespace
+
+ProfileColumn::ProfileColumn(RoomHost& host) : MainWindowRoom(host) {}
+
+void ProfileColumn::Build(bool first) {
+    QWidget* parent = &host_.Surface();
+    const QImage& page = host_.PageBackground();
+    for (SkinButton** transfer : {&importButton_, &exportButton_}) {
+        SkinButton* before = *transfer;
+        *transfer = LoadButton(before, parent, u"MAIN", transfer == &importButton_ ? u"41" : u"42", page, false);
+        if (!before && *transfer) {
+            (*transfer)->SetTextColours(kLightCaption, qRgb(255, 255, 255));
+            (*transfer)->SetTextOffset(28, 0);
+            (*transfer)->SetCaptionAlign(0);
+        }
+    }
+    for (int i = 0; i < kProfileCount; ++i) {
+        pictures_[size_t(i)] = LoadButton(pictures_[size_t(i)], parent, u"MAIN", Key(12 + i), page, false);
+        names_[size_t(i)] = LoadButton(names_[size_t(i)], parent, u"MAIN", Key(51 + i), page);
+    }
+    if (!nameEditor_) {
+        nameEditor_ = new ColorEdit(parent);
+        nameEditor_->setAlignment(Qt::AlignCenter);
+        nameEditor_->setFrame(true);
+        nameEditor_->setFocusPolicy(Qt::ClickFocus);
+        nameEditor_->SetColours(qRgb(255, 255, 255), qRgb(0, 0, 0));
+        nameEditor_->setMaxLength(kNameChars - 1);
+        nameEditor_->installEventFilter(parent);  // Enter and Escape reach the window first
+        nameEditor_->hide();
+    }
+    nameEditor_->SetFont(QString(), kLargeFont);
+    if (!first) {
+        return;
+    }
+    OnClick(importButton_, [this] { OnImport(); });
+    OnClick(exportButton_, [this] { OnExport(); });
+    for (int i = 0; i < kProfileCount; ++i) {
+        OnClick(pictures_[size_t(i)], [this, i] { OnProfileClicked(i); });
+        OnClick(names_[size_t(i)], [this, i] { OnProfileClicked(i); });
+        if (SkinButton* picture = pictures_[size_t(i)]) {
+            connect(picture, &BitmapButton::doubleClicked, this, [this, picture, i] {
+                host_.BeginCommand(picture);
+                OnPictureDoubleClicked(i);
+            });
+        }
+        if (SkinButton* name = names_[size_t(i)]) {
+            connect(name, &BitmapButton::doubleClicked, this, [this, name, i] {
+                host_.BeginCommand(name);
+                OnNameDoubleClicked(i);
+            });
+        }
+    }
+}
+
+void ProfileColumn::Recut() {
+    const QImage& page = host_.PageBackground();
+    room::Recut(importButton_, page);
+    room::Recut(exportButton_, page);
+    for (int i = 0; i < kProfileCount; ++i) {
+        room::Recut(pictures_[size_t(i)], page);
+        room::Recut(names_[size_t(i)], page);
+    }
+}
+
+void ProfileColumn::Refresh() {
+    const MouseSettings& s = host_.State().copies.working;
+    for (int i = 0; i < kProfileCount; ++i) {
+        const ProfileSettings& p = s.Profiles[i];
+        const bool inUse = i < s.Totle;
+        const bool current = i == s.Current;
+        if (SkinButton* name = names_[size_t(i)]) {
+            const QString text = ToQString(FieldText(p.Profil_Name));
+            name->SetText(text, 0, -1);
+            name->SetToolTip(text, true);
+            name->SetCheck(current);
+            name->setEnabled(inUse);
+        }
+        if (SkinButton* picture = pictures_[size_t(i)]) {
+            std::filesystem::path path(Utf16ToUtf8(FieldText(p.SYNCFilesPath)));
+            std::error_code ec;
+            if (path.empty() || !std::filesystem::is_regular_file(path, ec) || LoadAlphaImage(path).isNull()) {
+                path = SkinPath(std::string(kDefaultPictureFolder) + "Profile " + std::to_string(i + 1) + ".jpg");
+            }
+            picture->SetPicture(path, 1);
+            picture->SetCheck(current);
+            picture->setEnabled(inUse);
+        }
+    }
+}
+
+void ProfileColumn::OnProfileClicked(int slot) {
+    MouseSettings& s = host_.State().copies.working;
+    if (slot == s.Current || slot >= s.Totle) {
+        return;
+    }
+    s.Current = slot;
+    host_.Changed(RoomChange::Profile);
+}
+
+void ProfileColumn::OnPictureDoubleClicked(int slot) {
+    MouseSettings& s = host_.State().copies.working;
+    if (slot != s.Current) {
+        return;
+    }
+    const std::filesystem::path chosen = ChoosePicture(host_.Files());
+    if (chosen.empty()) {
+        return;
+    }
+    SetFieldText(s.Profiles[slot].SYNCFilesPath, Utf8ToUtf16(chosen.string()), kPathChars - 1);
+    Refresh();
+}
+
+void ProfileColumn::OnNameDoubleClicked(int slot) {
+    if (slot != host_.State().copies.working.Current || !names_[size_t(slot)]) {
+        return;
+    }
+    renameSlot_ = slot;
+    OpenRename();
+}
+
+void ProfileColumn::OpenRename() {
+    SkinButton* name = names_[size_t(renameSlot_)];
+    name->hide();
+    nameEditor_->setGeometry(name->geometry());
+    nameEditor_->setText(ToQString(FieldText(host_.State().copies.working.Profiles[renameSlot_].Profil_Name)));
+    nameEditor_->selectAll();
+    nameEditor_->show();
+    nameEditor_->raise();
+    nameEditor_->setFocus();
+    renameActive_ = true;
+}
+
+void ProfileColumn::CommitRename() {
+    if (!renameActive_) {
+        return;
+    }
+    renameActive_ = false;
+    const int slot = renameSlot_;
+    nameEditor_->hide();
+    if (names_[size_t(slot)]) {
+        names_[size_t(slot)]->show();
+    }
+    const std::u16string text = nameEditor_->text().toStdU16String();
+    if (CommitProfileRename(host_.State().copies.working, slot, text) == RenameResult::Duplicate) {
+        host_.Dialogs().warning(&host_.Surface(), WarningCode(Warning::NameTaken));
+        return;
+    }
+    Refresh();
+}
+
+void ProfileColumn::CancelRename() {
+    if (!renameActive_) {
+        return;
+    }
+    renameActive_ = false;
+    nameEditor_->hide();
+    if (names_[size_t(renameSlot_)]) {
+        names_[size_t(renameSlot_)]->show();
+    }
+}
+
+bool ProfileColumn::IsEditor(const QObject* object) const {
+    return object && object == nameEditor_;
+}
+
+bool ProfileColumn::EditorKey(const QObject* watched, const QEvent* event) {
+    if (!IsEditor(watched) || event->type() != QEvent::KeyPress || !renameActive_) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        CancelRename();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        CommitRename();
+        return true;
+    }
+    return false;
+}
+
+void ProfileColumn::OnImport() {
+    if (ImportProfileWithDialog(host_.State(), host_.Files())) {
+        host_.Changed(RoomChange::Settings);
+    }
+}
+
+void ProfileColumn::OnExport() {
+    ExportProfileWithDialog(host_.State().copies.working, host_.Files());
+}
+
+}  // namespace zv

@@ -1,0 +1,58 @@
+#pragma once
+// The profile column: the six profile pictures and names, the inline name
+// editor of the current profile, and the import and export buttons above
+// them. A click switches profile; a double click on the current profile's
+// picture chooses its picture, on its name opens the editor.
+
+#include <QObject>
+#include <array>
+
+#include "ui/app/MainWindowRoom.h"
+
+class QEvent;
+
+namespace zv {
+
+class ColorEdit;
+
+class ProfileColumn : public MainWindowRoom {
+    Q_OBJECT
+  public:
+    explicit ProfileColumn(RoomHost& host);
+
+    void Build(bool first) override;
+    void Recut() override;
+    void Refresh() override;
+
+    bool RenameActive() const { return renameActive_; }
+    // Enter commits and Escape cancels an open rename; true when the key was
+    // the editor's.
+    bool EditorKey(const QObject* watched, const QEvent* event);
+    bool IsEditor(const QObject* object) const;
+    void CommitRename();
+    void CancelRename();
+
+    SkinButton* Picture(int slot) const { return pictures_[size_t(slot)]; }
+    SkinButton* Name(int slot) const { return names_[size_t(slot)]; }
+    // "MAIN" 41 (import) and 42 (export).
+    SkinButton* TransferButton(bool import) const { return import ? importButton_ : exportButton_; }
+    ColorEdit* NameEditor() const { return nameEditor_; }
+
+  private:
+    void OnProfileClicked(int slot);
+    void OnPictureDoubleClicked(int slot);
+    void OnNameDoubleClicked(int slot);
+    void OpenRename();
+    void OnImport();
+    void OnExport();
+
+    bool renameActive_ = false;
+    int renameSlot_ = -1;
+    SkinButton* importButton_ = nullptr;
+    SkinButton* exportButton_ = nullptr;
+    std::array<SkinButton*, kProfileCount> pictures_{};
+    std::array<SkinButton*, kProfileCount> names_{};
+    ColorEdit* nameEditor_ = nullptr;
+};
+
+}  // namespace zv

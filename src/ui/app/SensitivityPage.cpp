@@ -1,0 +1,272 @@
+#include "ui/app/SensitivityPage.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "core/lighting/LevelChoices.h"
+#include "core/settings/SettingsFields.h"
+#include "core/skin/SkinFile.h"
+#include "ui/app/MainWindow.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/SkinButton.h"
+#include "ui/controls/SkinSlider.h"
+#include "ui/lighting/ColourPickerWindow.h"
+#include "ui/lighting/LevelMenus.h"
+#include "ui/skin/SkinImage.h"
+#include "ui/skin/SkinText.h"
+
+namespace zv {
+
+using namespace room;
+
+namespace {
+
+QString ResolutionLabel(int32_t code) {
+    return Q(ResolutionText(ProfileField("DPI_Value").Clamp(code)));
+}
+
+}  // namespace
+
+SensitivityPage::SensitivityPage(RoomHost& host) : MainWindowPage(host, kPageSensitivity) {}
+
+void SensitivityPage::ReadRectangles() {
+    for (int i = 0; i < kLevelCount; ++i) {
+        dpiLabelRects_[size_t(i)] = ReadRect(u"SENSITIVITY", Key(11 + i));
+        dpiCellRects_[size_t(i)] = ReadRect(u"SENSITIVITY", Key(21 + i));
+        dpiValueRects_[size_t(i)] = ReadRect(u"SENSITIVITY", Key(41 + i));
+    }
+    for (int i = 0; i < 4; ++i) {
+        pollRateRects_[size_t(i)] = ReadRect(u"SENSITIVITY", Key(50 + i));
+    }
+    levelAreaRect_ = ReadRect(u"SENSITIVITY", u"18");
+    rateAreaRect_ = ReadRect(u"SENSITIVITY", u"54");
+}
+
+void SensitivityPage::Build(bool first) {
+    ReadRectangles();
+    QWidget* parent = &host_.Surface();
+    const QImage& page = host_.PageBackground();
+    BuildSliders();
+    accelOn_ = LoadButton(accelOn_, parent, u"SENSITIVITY", u"61", page);
+    accelOff_ = LoadButton(accelOff_, parent, u"SENSITIVITY", u"62", page);
+    scrollOn_ = LoadButton(scrollOn_, parent, u"SENSITIVITY", u"63", page);
+    scrollOff_ = LoadButton(scrollOff_, parent, u"SENSITIVITY", u"64 ", page);
+    for (int i = 0; i < kLevelCount; ++i) {
+        SkinButton*& button = levelButtons_[size_t(i)];
+        const bool created = !button;
+        button = LoadButton(button, parent, u"SENSITIVITY", Key(11 + i), page);
+        if (created) {
+            OnClick(button, [this, i] { OnLevelButton(i); });
+        }
+    }
+    if (first) {
+        OnClick(accelOn_, [this] { OnAcceleration(true); });
+        OnClick(accelOff_, [this] { OnAcceleration(false); });
+        OnClick(scrollOn_, [this] { OnPageScroll(true); });
+        OnClick(scrollOff_, [this] { OnPageScroll(false); });
+    }
+}
+
+void SensitivityPage::Recut() {
+    const QImage& page = host_.PageBackground();
+    for (SkinButton* b : levelButtons_) {
+        room::Recut(b, page);
+    }
+    for (SkinButton* b : {accelOn_, accelOff_, scrollOn_, scrollOff_}) {
+        room::Recut(b, page);
+    }
+    RecutSliders();
+}
+
+void SensitivityPage::FollowProfile() {
+    const ProfileSettings& p = Current();
+    PageState& pages = host_.Pages();
+    pages.selectedDpiLevel = ProfileField("DPI_Cur").Clamp(p.DPI_Cur);
+    pages.shownPollRate = ProfileField("POLLRATE_VALUE").Clamp(p.POLLRATE_VALUE);
+}
+
+void SensitivityPage::Refresh() {
+    RefreshSliders();
+    FollowProfile();
+    if (SkinSlider* scroll = Slider(kSliderScrollSpeed)) {
+        scroll->setEnabled(Current().scroll_page == 0);
+    }
+    RefreshLevelLabels();
+}
+
+void SensitivityPage::RefreshLevelLabels() {
+    // The level buttons lie over their labels: they carry the label as their
+    // caption, white for the selected level and dark for the others.
+    const ProfileSettings& p = Current();
+    const int selected = host_.Pages().selectedDpiLevel;
+    for (int i = 0; i < kLevelCount; ++i) {
+        SkinButton* b = levelButtons_[size_t(i)];
+        if (!b) {
+            continue;
+        }
+        const QRgb colour = i == selected ? qRgb(255, 255, 255) : qRgb(54, 54, 54);
+        b->normalColour = colour;
+        b->hoverColour = colour;
+        b->pressedColour = colour;
+        b->secondColour = colour;
+        b->SetFontHeight(kSmallFont);
+        b->SetText(ResolutionLabel(p.DPI_Value[i]), 0, -1);
+        b->update();
+    }
+}
+
+void SensitivityPage::Show(bool shown) {
+    const ProfileSettings& p = Current();
+    ShowSliders(shown);
+    SetShown(accelOn_, shown && p.mouse_enhance != 0);
+    SetShown(accelOff_, shown && p.mouse_enhance == 0);
+    SetShown(scrollOn_, shown && p.scroll_page != 0);
+    SetShown(scrollOff_, shown && p.scroll_page == 0);
+    for (SkinButton* b : levelButtons_) {
+        SetShown(b, shown);
+    }
+}
+
+void SensitivityPage::SliderMoved(SliderEffect effect) {
+    if (effect == SliderEffect::Level) {
+        RefreshLevelLabels();
+        host_.Redraw(ToQRect(levelAreaRect_));
+    } else if (effect == SliderEffect::PollRate) {
+        host_.Redraw(ToQRect(rateAreaRect_));
+    }
+}
+
+void SensitivityPage::OnAcceleration(bool on) {
+    Current().mouse_enhance = on ? 1 : 0;
+    Show(true);
+}
+
+void SensitivityPage::OnPageScroll(bool on) {
+    Current().scroll_page = on ? 1 : 0;
+    if (SkinSlider* scroll = Slider(kSliderScrollSpeed)) {
+        scroll->setEnabled(!on);
+    }
+    Show(true);
+}
+
+void SensitivityPage::OnLevelButton(int level) {
+    if (!levelButtons_[size_t(level)]) {
+        return;
+    }
+    menuLevel_ = level;
+    if (PopupMenu* menu = OpenResolutionMenu(&host_.Surface(), levelButtons_[size_t(level)])) {
+        TakeChoices(menu);
+    }
+}
+
+bool SensitivityPage::MenuChoice(int code, int /*subCode*/) {
+    if (code < 0 || code > 7) {
+        return false;
+    }
+    // The level whose value button opened the menu takes the value.
+    PageState target = host_.Pages();
+    if (menuLevel_ >= 0) {
+        target.selectedDpiLevel = menuLevel_;
+    }
+    ApplyResolutionChoice(Current(), target, code);
+    menuLevel_ = -1;
+    RefreshLevelLabels();
+    host_.Redraw(ToQRect(levelAreaRect_));
+    return true;
+}
+
+void SensitivityPage::ShowDeviceLevel(int slot, int level) {
+    host_.State().copies.working.Profiles[slot].DPI_Cur = static_cast<int32_t>(level);
+    PageState& pages = host_.Pages();
+    pages.selectedDpiLevel = level;
+    if (SkinSlider* slider = Slider(kSliderDpiLevel)) {
+        slider->SetValue(pages.selectedDpiLevel);
+    }
+    RefreshLevelLabels();
+    if (pages.page == kPageSensitivity) {
+        host_.Redraw(ToQRect(levelAreaRect_));
+    }
+}
+
+bool SensitivityPage::PointerPressed(const QPoint& at) {
+    const int level = LevelCellAt(dpiCellRects_, Current(), at.x(), at.y());
+    if (level < 0) {
+        return false;
+    }
+    OnLevelCellClicked(level);
+    return true;
+}
+
+void SensitivityPage::OnLevelCellClicked(int level) {
+    ProfileSettings& p = Current();
+    const int resolution = kResolutionTable[ProfileField("DPI_Value").Clamp(p.DPI_Value[level])];
+    const std::optional<uint32_t> chosen =
+        host_.Dialogs().colour(&host_.Surface(), kPickerModeFree, ToQString(PickerCaption(resolution)),
+                               uint32_t(p.DPI_Color[level]));
+    if (chosen) {
+        Current().DPI_Color[level] = int32_t(*chosen & 0xFFFFFF);
+        host_.Redraw(ToQRect(Inflated(dpiCellRects_[size_t(level)], 1)));
+    }
+}
+
+void SensitivityPage::PointerMoved(const QPoint& at) {
+    PageState& pages = host_.Pages();
+    if (NearLevelCells(dpiCellRects_, at.x(), at.y())) {
+        if (pages.hoverDpiLevel == -1) {
+            pages.hoverDpiLevel = LevelCellAt(dpiCellRects_, Current(), at.x(), at.y());
+            if (pages.hoverDpiLevel != -1) {
+                host_.Redraw(ToQRect(Inflated(levelAreaRect_, 2)));
+            }
+        }
+    } else if (pages.hoverDpiLevel != -1) {
+        PointerLeft();
+    }
+}
+
+void SensitivityPage::PointerLeft() {
+    PageState& pages = host_.Pages();
+    if (pages.hoverDpiLevel != -1) {
+        pages.hoverDpiLevel = -1;
+        host_.Redraw(ToQRect(Inflated(levelAreaRect_, 2)));
+    }
+}
+
+void SensitivityPage::Hidden() {
+    host_.Pages().hoverDpiLevel = -1;
+}
+
+void SensitivityPage::Draw(QPainter& p) const {
+    const ProfileSettings& prof = Current();
+    const PageState& pages = host_.Pages();
+    p.fillRect(QRect(541, 253, 430, 3), QColor(77, 77, 77));
+    p.setFont(SkinFont(kSmallFont));
+    for (const char16_t* key : {u"1", u"2", u"3", u"5", u"7", u"8", u"4", u"6"}) {
+        DrawSkinText(p, u"SENSITIVITY_TEXT", key, kDtWordBreak);
+    }
+    for (int i = 0; i < kLevelCount; ++i) {
+        DrawTextFlags(p, ToQRect(dpiValueRects_[size_t(i)]), ResolutionLabel(prof.DPI_Value[i]),
+                      kDtCenter | kDtWordBreak);
+    }
+    for (int i = 0; i < kLevelCount; ++i) {
+        p.setPen(QColor(QRgb(0xFF000000 | LabelColour(i, pages.selectedDpiLevel))));
+        DrawTextFlags(p, ToQRect(dpiLabelRects_[size_t(i)]), ResolutionLabel(prof.DPI_Value[i]),
+                      kDtCenter | kDtWordBreak);
+    }
+    for (int i = 0; i < 4; ++i) {
+        p.setPen(QColor(QRgb(0xFF000000 | LabelColour(i, pages.shownPollRate))));
+        DrawTextFlags(p, ToQRect(pollRateRects_[size_t(i)]), Q(PollRateText(i)), kDtCenter | kDtWordBreak);
+    }
+}
+
+void SensitivityPage::DrawExtras(QPainter& p) const {
+    const ProfileSettings& prof = Current();
+    for (int i = 0; i < kLevelCount; ++i) {
+        p.fillRect(ToQRect(dpiCellRects_[size_t(i)]), FromColourRef(uint32_t(prof.DPI_Color[i])));
+    }
+    const int hover = host_.Pages().hoverDpiLevel;
+    if (hover >= 0 && hover < kLevelCount && prof.DPI_Value[hover] != 0) {
+        DrawCellFrame(p, dpiCellRects_[size_t(hover)]);
+    }
+}
+
+}  // namespace zv
