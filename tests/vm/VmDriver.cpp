@@ -289,22 +289,10 @@ bool LogHas(const std::string& log, const std::string& text) {
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vm-driver HELPER LOGFILE\n");
-        return 2;
-    }
-    const std::string helperPath = argv[1];
-    const std::string log = argv[2];
-    setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
-    WriteSettings("/tmp/config/Qarv/ZurideVizav/ZurideVizav");
-    Source source;
-    Ok("source mouse at " + source.Node());
-
-    const int64_t started = NowUs();
-    const pid_t helper = fork();
+// Starts the helper and waits until it has taken the source mouse over;
+// returns its output device's node.
+std::string StartHelper(const std::string& helperPath, const std::string& log, const Source& source, pid_t& helper) {
+    helper = fork();
     if (helper == 0) {
         const int out = open((log + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
@@ -330,6 +318,36 @@ int main(int argc, char** argv) {
     if (!grabbed || output.empty()) {
         Fail("the helper did not take the mouse over within 60 s", log);
     }
+    return output;
+}
+
+bool OutputGone() {
+    for (int i = 0; i < 500; ++i) {
+        if (NodeNamed(kHelperOutputDeviceName).empty()) {
+            return true;
+        }
+        SleepMs(20);
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vm-driver HELPER LOGFILE\n");
+        return 2;
+    }
+    const std::string helperPath = argv[1];
+    const std::string log = argv[2];
+    setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+    WriteSettings("/tmp/config/Qarv/ZurideVizav/ZurideVizav");
+    Source source;
+    Ok("source mouse at " + source.Node());
+
+    const int64_t started = NowUs();
+    pid_t helper = 0;
+    const std::string output = StartHelper(helperPath, log, source, helper);
     Ok("helper drives the mouse after " + std::to_string((NowUs() - started) / 1000) + " ms; output at " + output);
     Reader out(output);
 
@@ -422,12 +440,7 @@ int main(int argc, char** argv) {
     // SIGKILL: the kernel ends the grab and removes the output device.
     kill(helper, SIGKILL);
     waitpid(helper, nullptr, 0);
-    bool gone = false;
-    for (int i = 0; i < 500 && !gone; ++i) {
-        gone = NodeNamed(kHelperOutputDeviceName).empty();
-        SleepMs(20);
-    }
-    if (!gone) {
+    if (!OutputGone()) {
         Fail("the output device outlived the killed helper");
     }
     if (source.Grabbed()) {
@@ -437,6 +450,27 @@ int main(int argc, char** argv) {
     source.Frame(EV_REL, REL_X, 3);
     ExpectCodes("source after kill", free.Take(1), {{EV_REL, REL_X, 3}}, log);
     Ok("after SIGKILL the source mouse reaches a reader again");
+
+    // SIGTERM with the left button held through the helper: the button is
+    // released on the output, the grab ends, the device goes, exit status 0.
+    const std::string again = StartHelper(helperPath, log, source, helper);
+    {
+        Reader last(again);
+        source.Frame(EV_KEY, BTN_LEFT, 1);
+        ExpectCodes("left held", last.Take(1), {{EV_KEY, BTN_LEFT, 1}}, log);
+        kill(helper, SIGTERM);
+        ExpectCodes("release at SIGTERM", last.Take(1), {{EV_KEY, BTN_LEFT, 0}}, log);
+    }
+    int status = -1;
+    waitpid(helper, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Fail("the helper did not end cleanly at SIGTERM, status " + std::to_string(status), log);
+    }
+    if (!OutputGone() || source.Grabbed()) {
+        Fail("SIGTERM left the output device or the grab behind", log);
+    }
+    source.Frame(EV_KEY, BTN_LEFT, 0);
+    Ok("SIGTERM releases the held button, the grab and the output device");
     std::printf("VMTEST: PASS\n");
     std::fflush(stdout);
     return 0;

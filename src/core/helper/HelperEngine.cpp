@@ -314,7 +314,11 @@ void HelperEngine::Run(int b, int64_t nowMs) {
         }
         const Action& action = actions[player.next++];
         switch (action.kind) {
-        case Action::Kind::Wait: player.due += action.a; break;
+        case Action::Kind::Wait:
+            // Counted from when the step before went out: a late tick makes a
+            // macro late, never its next delay shorter.
+            player.due = std::max(player.due, nowMs) + action.a;
+            break;
         case Action::Kind::Press:
             if (player.heldCount < static_cast<int>(player.held.size())) {
                 player.held[static_cast<size_t>(player.heldCount++)] = action.code;
