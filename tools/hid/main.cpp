@@ -10,8 +10,10 @@
 //                        it then tells the main window to reload before
 //                        answering, as a helper that changed the device's
 //                        settings would: the app must not deadlock.
-//                        Without /dev/uinput, or with --simulate, it drives no
-//                        mouse and says why once; the rest works as before.
+//                        Without /dev/uinput, or with --simulate (or the
+//                        environment variable ZURIDEVIZAV_HID_SIMULATE set, for
+//                        helpers the app starts in tests), it drives no mouse
+//                        and says why once; the rest works as before.
 //                        --no-bus drives the mouse without the bus (no
 //                        messages either way); --device drives one node only;
 //                        --buttons names the physical buttons of slots 1..7;
@@ -220,8 +222,10 @@ int RunHelper(HelperOptions options) {
         }
         log.Line(std::string("hid: serving ") + zv::kHelperBusName);
     }
-    if (options.simulate) {
-        log.Line("hid: not driving a mouse: --simulate");
+    const char* simulateVar = std::getenv("ZURIDEVIZAV_HID_SIMULATE");
+    if (options.simulate || (simulateVar && *simulateVar && std::strcmp(simulateVar, "0") != 0)) {
+        log.Line(options.simulate ? "hid: not driving a mouse: --simulate"
+                                  : "hid: not driving a mouse: ZURIDEVIZAV_HID_SIMULATE is set");
     } else {
         const bool bus = !options.noBus;
         auto notify = [&log, bus](const Message& m) {
