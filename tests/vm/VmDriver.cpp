@@ -37,9 +37,11 @@ namespace {
 
 using namespace zv;
 
-// Delays are checked against a lower bound (the engine must never be early)
-// and a generous upper one: the VM emulates its CPU and shares a busy host.
-constexpr int64_t kEarlyMs = 5;
+// Delays are checked against a window around what is due. The VM emulates its
+// CPU on a busy host: when the host holds the helper up between deciding on an
+// event and writing it, that event is late and the gap to the next one short
+// by as much. A helper that drops or halves delays is still far outside.
+constexpr int64_t kEarlyMs = 25;
 constexpr int64_t kLateMs = 400;
 constexpr int kWaitEventMs = 8000;
 
@@ -101,7 +103,7 @@ std::string NodeNamed(const std::string& name) {
 // The source mouse the helper is to drive.
 class Source {
   public:
-    Source() {
+    explicit Source(const std::string& name) {
         fd_ = open("/dev/uinput", O_WRONLY | O_NONBLOCK);
         if (fd_ < 0) {
             Fail(std::string("cannot open /dev/uinput: ") + std::strerror(errno));
@@ -118,18 +120,24 @@ class Source {
         setup.id.bustype = BUS_USB;
         setup.id.vendor = 0x1234;
         setup.id.product = 0x5678;
-        std::strcpy(setup.name, "vm source mouse");
+        std::strncpy(setup.name, name.c_str(), UINPUT_MAX_NAME_SIZE - 1);
         if (ioctl(fd_, UI_DEV_SETUP, &setup) < 0 || ioctl(fd_, UI_DEV_CREATE) < 0) {
             Fail(std::string("cannot create the source mouse: ") + std::strerror(errno));
         }
         for (int i = 0; i < 250 && node_.empty(); ++i) {
             SleepMs(20);
-            node_ = NodeNamed("vm source mouse");
+            node_ = NodeNamed(name);
         }
         if (node_.empty()) {
-            Fail("the source mouse has no event node");
+            Fail(name + " has no event node");
         }
     }
+    ~Source() {
+        ioctl(fd_, UI_DEV_DESTROY);
+        close(fd_);
+    }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
     const std::string& Node() const { return node_; }
     void Send(uint16_t type, uint16_t code, int32_t value) {
         input_event e{};
@@ -342,7 +350,7 @@ int main(int argc, char** argv) {
     const std::string log = argv[2];
     setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
     WriteSettings("/tmp/config/Qarv/ZurideVizav/ZurideVizav");
-    Source source;
+    Source source("vm source mouse");
     Ok("source mouse at " + source.Node());
 
     const int64_t started = NowUs();
@@ -436,6 +444,26 @@ int main(int argc, char** argv) {
     source.Frame(EV_REL, REL_X, 8);
     ExpectCodes("motion at level 3", out.Take(1), {{EV_REL, REL_X, 15}}, log);
     Ok("DPI up: level 3 reported, motion scaled 1.875");
+
+    // Hot-plug: a mouse that comes later is driven too, and the app is told
+    // of its arrival and of its removal.
+    {
+        Source second("vm second mouse");
+        bool taken = false;
+        for (int i = 0; i < 1000 && !taken; ++i) {
+            taken = second.Grabbed();
+            SleepMs(20);
+        }
+        if (!taken || !LogHas(log, "message 2325 wParam 2326 lParam 0")) {
+            Fail("a mouse plugged in later was not taken over and announced", log);
+        }
+        second.Frame(EV_REL, REL_X, 8);
+        ExpectCodes("motion of the second mouse", out.Take(1), {{EV_REL, REL_X, 15}}, log);
+    }
+    if (!LogHas(log, "message 2325 wParam 2327 lParam 0")) {
+        Fail("the removal of the second mouse was not announced", log);
+    }
+    Ok("hot-plug: a later mouse is driven, its arrival and removal announced");
 
     // SIGKILL: the kernel ends the grab and removes the output device.
     kill(helper, SIGKILL);
