@@ -220,12 +220,15 @@ int RunHelper(HelperOptions options) {
             std::fprintf(stderr, "hid: %s\n", window->Error().toStdString().c_str());
             return kNoName;
         }
-        log.Line(std::string("hid: serving ") + zv::kHelperBusName);
     }
+    // Why no mouse is driven, said once: on the greeting line, so a helper
+    // without devices logs exactly the lines it always did.
+    std::string notDriving;
     const char* simulateVar = std::getenv("ZURIDEVIZAV_HID_SIMULATE");
-    if (options.simulate || (simulateVar && *simulateVar && std::strcmp(simulateVar, "0") != 0)) {
-        log.Line(options.simulate ? "hid: not driving a mouse: --simulate"
-                                  : "hid: not driving a mouse: ZURIDEVIZAV_HID_SIMULATE is set");
+    if (options.simulate) {
+        notDriving = "--simulate";
+    } else if (simulateVar && *simulateVar && std::strcmp(simulateVar, "0") != 0) {
+        notDriving = "ZURIDEVIZAV_HID_SIMULATE is set";
     } else {
         const bool bus = !options.noBus;
         auto notify = [&log, bus](const Message& m) {
@@ -240,11 +243,14 @@ int RunHelper(HelperOptions options) {
                                                                       : " not delivered: no main window"));
         };
         options.device.settingsFile = zv::DefaultSettingsPaths().mouse;
-        std::string why;
-        device = zv::DeviceHelper::Start(options.device, [&log](const std::string& l) { log.Line(l); }, notify, why);
-        if (!device) {
-            log.Line("hid: not driving a mouse: " + why);
-        }
+        device = zv::DeviceHelper::Start(options.device, [&log](const std::string& l) { log.Line(l); }, notify,
+                                         notDriving);
+    }
+    const std::string reason = device ? "" : "; not driving a mouse: " + notDriving;
+    if (window) {
+        log.Line(std::string("hid: serving ") + zv::kHelperBusName + reason);
+    } else if (!device) {
+        log.Line("hid" + reason);
     }
     if (!device && options.noBus) {
         std::fputs("hid: with --no-bus there is nothing to do without a mouse to drive\n", stderr);
