@@ -490,6 +490,16 @@ TEST_F(EngineTest, NextProfileTakesTheNextProfileInUseAndWrapsAround) {
     EXPECT_EQ(engine->ProfileSlot(), 0);
 }
 
+TEST_F(EngineTest, WhatOnlyFirmwareCanDoIsLoggedOnceARun) {
+    engine = std::make_unique<HelperEngine>(EngineOptions{}, out);
+    engine->UseSettings(settings);
+    engine->UseSettings(settings);
+    const auto firmwareLines = std::count_if(out.logs.begin(), out.logs.end(), [](const std::string& line) {
+        return line.find("report rate") != std::string::npos && line.find("not applied") != std::string::npos;
+    });
+    EXPECT_EQ(firmwareLines, 1);
+}
+
 TEST(OutputCodesTest, EveryRecordableKeyHasALinuxKeyTheOutputDeviceCanSend) {
     const auto enabled = OutputKeyCodes();
     for (const DeviceKey& key : DeviceKeyTable()) {
