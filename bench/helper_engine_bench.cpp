@@ -53,16 +53,18 @@ void BM_ButtonStartsMacro(benchmark::State& state) {
     HelperEngine engine({}, out);
     engine.UseSettings(settings);
     int64_t now = 0;
+    // The press is timed with what completes the macro (the release and the
+    // tick that plays the rest): pausing the timer around those would cost
+    // more than they do, so this is an upper bound of the start alone.
     for (auto _ : state) {
         engine.Input({EV_KEY, BTN_SIDE, 1}, now);
         engine.Input({EV_SYN, SYN_REPORT, 0}, now);
-        state.PauseTiming();
         engine.Input({EV_KEY, BTN_SIDE, 0}, now);
         now += 100;
         engine.Tick(now);
-        state.ResumeTiming();
     }
     benchmark::DoNotOptimize(out.sum);
+    state.SetLabel("press, release and the tick that ends the macro");
 }
 BENCHMARK(BM_ButtonStartsMacro);
 

@@ -135,10 +135,9 @@ void DeviceHelper::ReadFrom(const std::string& path) {
     if (found == sources_.end()) {
         return;
     }
-    const int64_t now = NowMs();
-    engine_.Tick(now);
+    engine_.Tick(NowMs());
     const bool alive = found->second.mouse->Read([&](const input_event& e) {
-        engine_.Input({e.type, e.code, e.value}, now);
+        engine_.Input({e.type, e.code, e.value}, NowMs());
     });
     Reschedule();
     if (!alive) {

@@ -1,6 +1,8 @@
 #include "platform/DeviceWatch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -48,8 +50,10 @@ struct DeviceWatch::Udev {};
 
 DeviceWatch::DeviceWatch(Changed changed) : changed_(std::move(changed)) {
 #ifdef ZV_HAVE_LIBUDEV
+    // Without a running udev daemon (a bare system, the test VM) its monitor
+    // would never report anything: rescan instead.
     auto u = std::make_unique<Udev>();
-    u->context = udev_new();
+    u->context = access("/run/udev/control", F_OK) == 0 ? udev_new() : nullptr;
     if (u->context) {
         // Events from udev, not the kernel: by then the node has its
         // permissions (the uaccess tag), so opening it can work.
@@ -58,7 +62,9 @@ DeviceWatch::DeviceWatch(Changed changed) : changed_(std::move(changed)) {
     if (u->monitor && udev_monitor_filter_add_match_subsystem_devtype(u->monitor, "input", nullptr) >= 0 &&
         udev_monitor_enable_receiving(u->monitor) >= 0) {
         udev_ = std::move(u);
-        notifier_ = std::make_unique<QSocketNotifier>(udev_monitor_get_fd(udev_->monitor), QSocketNotifier::Read);
+        const int fd = udev_monitor_get_fd(udev_->monitor);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);  // the loop below drains it
+        notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
             while (udev_device* device = udev_monitor_receive_device(udev_->monitor)) {
                 const char* node = udev_device_get_devnode(device);

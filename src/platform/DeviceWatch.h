@@ -1,7 +1,7 @@
 #pragma once
 // Hot-plug of input devices: calls back with each evdev node that appears or
-// goes. Uses libudev's monitor when the build has it; without it, the nodes
-// under /dev/input are compared every two seconds.
+// goes. Uses libudev's monitor when the build has it and udev runs; else the
+// nodes under /dev/input are compared every two seconds.
 
 #include <QObject>
 #include <functional>

@@ -10,8 +10,10 @@
 //                        it then tells the main window to reload before
 //                        answering, as a helper that changed the device's
 //                        settings would: the app must not deadlock.
-//                        Without /dev/uinput, or with --simulate, it drives no
-//                        mouse and says why once; the rest works as before.
+//                        Without /dev/uinput, or with --simulate (or the
+//                        environment variable ZURIDEVIZAV_HID_SIMULATE set, for
+//                        helpers the app starts in tests), it drives no mouse
+//                        and says why once; the rest works as before.
 //                        --no-bus drives the mouse without the bus (no
 //                        messages either way); --device drives one node only;
 //                        --buttons names the physical buttons of slots 1..7;
@@ -218,10 +220,15 @@ int RunHelper(HelperOptions options) {
             std::fprintf(stderr, "hid: %s\n", window->Error().toStdString().c_str());
             return kNoName;
         }
-        log.Line(std::string("hid: serving ") + zv::kHelperBusName);
     }
+    // Why no mouse is driven, said once: on the greeting line, so a helper
+    // without devices logs exactly the lines it always did.
+    std::string notDriving;
+    const char* simulateVar = std::getenv("ZURIDEVIZAV_HID_SIMULATE");
     if (options.simulate) {
-        log.Line("hid: not driving a mouse: --simulate");
+        notDriving = "--simulate";
+    } else if (simulateVar && *simulateVar && std::strcmp(simulateVar, "0") != 0) {
+        notDriving = "ZURIDEVIZAV_HID_SIMULATE is set";
     } else {
         const bool bus = !options.noBus;
         auto notify = [&log, bus](const Message& m) {
@@ -236,11 +243,14 @@ int RunHelper(HelperOptions options) {
                                                                       : " not delivered: no main window"));
         };
         options.device.settingsFile = zv::DefaultSettingsPaths().mouse;
-        std::string why;
-        device = zv::DeviceHelper::Start(options.device, [&log](const std::string& l) { log.Line(l); }, notify, why);
-        if (!device) {
-            log.Line("hid: not driving a mouse: " + why);
-        }
+        device = zv::DeviceHelper::Start(options.device, [&log](const std::string& l) { log.Line(l); }, notify,
+                                         notDriving);
+    }
+    const std::string reason = device ? "" : "; not driving a mouse: " + notDriving;
+    if (window) {
+        log.Line(std::string("hid: serving ") + zv::kHelperBusName + reason);
+    } else if (!device) {
+        log.Line("hid" + reason);
     }
     if (!device && options.noBus) {
         std::fputs("hid: with --no-bus there is nothing to do without a mouse to drive\n", stderr);

@@ -1,23 +1,13 @@
 #include "core/helper/AppliedSettings.h"
 
+#include "core/common/Text.h"
 #include "core/settings/ProfileConfigFile.h"
 
 namespace zv::helper {
 
 namespace {
 
-std::u16string Key(const char* prefix, int n) {
-    const std::string text = prefix + std::to_string(n);
-    return std::u16string(text.begin(), text.end());
-}
-
-std::string Narrow(std::u16string_view text) {
-    std::string narrow;
-    for (char16_t c : text) {
-        narrow += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return narrow;
-}
+std::u16string Key(const char* prefix, int n) { return AsciiToUtf16(prefix + std::to_string(n)); }
 
 }  // namespace
 
@@ -59,14 +49,14 @@ AppliedSettings ReadAppliedSettings(const std::filesystem::path& path) {
     const int active = settings.Active;
     const std::u16string section = ProfileSectionName(settings.ProfileSection[active], false);
     if (!doc.HasSection(section)) {
-        result.problem = "the applied profile's section \"" + Narrow(section) + "\" is missing";
+        result.problem = "the applied profile's section \"" + Utf16ToUtf8(section) + "\" is missing";
         return result;
     }
     for (int b = 0; b < kButtonCount; ++b) {
         const std::u16string key = Key("ButtonAssigned", b);
         ButtonAssignment entry{};
         if (doc.Find(section, key) && !doc.GetStruct(section, key, &entry, sizeof entry)) {
-            result.problem = "\"" + Narrow(section) + "\" " + Narrow(key) + " is damaged";
+            result.problem = "\"" + Utf16ToUtf8(section) + "\" " + Utf16ToUtf8(key) + " is damaged";
             return result;
         }
     }

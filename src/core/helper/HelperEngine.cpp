@@ -36,7 +36,9 @@ HelperEngine::HelperEngine(EngineOptions options, EngineOutput& output)
     if (options_.referenceDpi <= 0) {
         options_.referenceDpi = kDefaultReferenceDpi;
     }
-    UseSettings(DefaultMouseSettings());
+    // Quietly: the caller's own settings normally follow at once.
+    settings_ = DefaultMouseSettings();
+    UseProfile(0, false);
 }
 
 void HelperEngine::UseSettings(const MouseSettings& settings) {
@@ -50,7 +52,7 @@ void HelperEngine::UseSettings(const MouseSettings& settings) {
     }
 }
 
-void HelperEngine::UseProfile(int slot) {
+void HelperEngine::UseProfile(int slot, bool log) {
     ReleaseAll();
     slot_ = slot;
     const ProfileSettings& profile = settings_.Profiles[slot_];
@@ -71,6 +73,9 @@ void HelperEngine::UseProfile(int slot) {
     sniper_ = false;
     UpdateGains();
     restX_ = restY_ = restWheel_ = restHWheel_ = restWheelHiRes_ = restHWheelHiRes_ = 0;
+    if (!log) {
+        return;
+    }
     char gain[32];
     std::snprintf(gain, sizeof gain, "%.3f", pointerGain_);
     out_.Log(summary + "; level " + std::to_string(level_) + ", pointer gain " + gain);
@@ -314,7 +319,11 @@ void HelperEngine::Run(int b, int64_t nowMs) {
         }
         const Action& action = actions[player.next++];
         switch (action.kind) {
-        case Action::Kind::Wait: player.due += action.a; break;
+        case Action::Kind::Wait:
+            // Counted from when the step before went out: a late tick makes a
+            // macro late, never its next delay shorter.
+            player.due = std::max(player.due, nowMs) + action.a;
+            break;
         case Action::Kind::Press:
             if (player.heldCount < static_cast<int>(player.held.size())) {
                 player.held[static_cast<size_t>(player.heldCount++)] = action.code;

@@ -83,7 +83,7 @@ class HelperEngine {
         int heldCount = 0;
     };
 
-    void UseProfile(int slot);
+    void UseProfile(int slot, bool log = true);
     void ButtonEvent(int button, bool pressed, int64_t nowMs);
     void Motion(uint16_t code, int32_t value);
     void Wheel(uint16_t code, int32_t value);

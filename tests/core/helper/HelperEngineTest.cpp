@@ -207,6 +207,24 @@ TEST_F(EngineTest, MacroEventsBecomeKeysAndPointerButtonsEachInItsOwnFrame) {
                                               {0, EV_KEY, KEY_LEFTSHIFT, 0}, {0, EV_SYN, SYN_REPORT, 0}}));
 }
 
+TEST_F(EngineTest, ALateTickDelaysTheMacroButNeverShortensItsNextDelay) {
+    Profile().ButtonAssigned[3] = Entry(kFuncMacro, kTapA);
+    Start();
+    Button(3, true);
+    out.now = 80;  // the timer fired 30 ms late
+    engine->Tick(80);
+    RunUntil(1000);
+    EXPECT_EQ(out.Keys(), (std::vector<Timed>{{0, EV_KEY, kA, 1}, {80, EV_KEY, kA, 0}}));
+    EXPECT_FALSE(engine->NextDue());
+    Profile().ButtonAssigned[3] = Entry(kFuncMacro, {{20, 0, 1}, {255, 0, 50}, {20, 0, 0}, {255, 0, 50}, {47, 0, 1}});
+    Start();
+    Button(3, true);
+    out.now = 70;
+    engine->Tick(70);
+    RunUntil(1000);
+    EXPECT_EQ(out.Keys().at(2), (Timed{120, EV_KEY, KEY_B, 1})) << "50 ms after the late release";
+}
+
 TEST_F(EngineTest, AMacroThatEndsWithKeysDownReleasesThem) {
     Profile().ButtonAssigned[3] = Entry(kFuncMacro, {{20, 0, 1}, {255, 0, 40}}, 2);
     Start();
@@ -470,6 +488,16 @@ TEST_F(EngineTest, NextProfileTakesTheNextProfileInUseAndWrapsAround) {
     Button(5, false);
     Button(4, true);
     EXPECT_EQ(engine->ProfileSlot(), 0);
+}
+
+TEST_F(EngineTest, WhatOnlyFirmwareCanDoIsLoggedOnceARun) {
+    engine = std::make_unique<HelperEngine>(EngineOptions{}, out);
+    engine->UseSettings(settings);
+    engine->UseSettings(settings);
+    const auto firmwareLines = std::count_if(out.logs.begin(), out.logs.end(), [](const std::string& line) {
+        return line.find("report rate") != std::string::npos && line.find("not applied") != std::string::npos;
+    });
+    EXPECT_EQ(firmwareLines, 1);
 }
 
 TEST(OutputCodesTest, EveryRecordableKeyHasALinuxKeyTheOutputDeviceCanSend) {
