@@ -34,16 +34,20 @@ set(ZV_QT_PRECOMPILED_HEADERS
   <QApplication> <QImage> <QKeyEvent> <QMouseEvent> <QPainter> <QPixmap> <QString> <QTimer> <QWidget>
   <filesystem> <functional> <memory> <optional> <string> <string_view> <vector>)
 
-# zv_precompile_qt_headers(TARGET... [WITH_TESTS]): WITH_TESTS adds the test
-# frameworks' headers (test programs).
+# zv_precompile_qt_headers(TARGET... [WITH_TESTS] [WITH_QTEST]): WITH_TESTS
+# adds GoogleTest's header (test programs), WITH_QTEST also QtTest's (for the
+# programs that link Qt6::Test).
 function(zv_precompile_qt_headers)
-  cmake_parse_arguments(arg "WITH_TESTS" "" "" ${ARGN})
+  cmake_parse_arguments(arg "WITH_TESTS;WITH_QTEST" "" "" ${ARGN})
   if(NOT ZV_PRECOMPILE_HEADERS)
     return()
   endif()
   set(headers ${ZV_QT_PRECOMPILED_HEADERS})
-  if(arg_WITH_TESTS)
-    list(APPEND headers <gtest/gtest.h> <QTest>)
+  if(arg_WITH_TESTS OR arg_WITH_QTEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  if(arg_WITH_QTEST)
+    list(APPEND headers <QTest>)
   endif()
   foreach(target ${arg_UNPARSED_ARGUMENTS})
     if(TARGET ${target})
