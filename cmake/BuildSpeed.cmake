@@ -9,9 +9,18 @@ option(ZV_USE_CCACHE "Compile through ccache when it is installed" ON)
 if(ZV_USE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
   find_program(ZV_CCACHE ccache)
   if(ZV_CCACHE)
-    set(CMAKE_CXX_COMPILER_LAUNCHER
-        ${ZV_CCACHE} sloppiness=pch_defines,time_macros,include_file_mtime,include_file_ctime)
-    set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+    # A launcher script, as this ccache takes its settings only from the
+    # environment or its configuration file.
+    set(launcher ${CMAKE_BINARY_DIR}/ccache-launcher)
+    file(WRITE ${launcher}
+      "#!/bin/sh\n"
+      "CCACHE_SLOPPINESS=\"\${CCACHE_SLOPPINESS:+\$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime\"\n"
+      "export CCACHE_SLOPPINESS\n"
+      "exec \"${ZV_CCACHE}\" \"\$@\"\n")
+    file(CHMOD ${launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+         WORLD_EXECUTE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     message(STATUS "Compiling through ${ZV_CCACHE}")
   endif()
 endif()
@@ -25,16 +34,20 @@ set(ZV_QT_PRECOMPILED_HEADERS
   <QApplication> <QImage> <QKeyEvent> <QMouseEvent> <QPainter> <QPixmap> <QString> <QTimer> <QWidget>
   <filesystem> <functional> <memory> <optional> <string> <string_view> <vector>)
 
-# zv_precompile_qt_headers(TARGET... [WITH_TESTS]): WITH_TESTS adds the test
-# frameworks' headers (test programs).
+# zv_precompile_qt_headers(TARGET... [WITH_TESTS] [WITH_QTEST]): WITH_TESTS
+# adds GoogleTest's header (test programs), WITH_QTEST also QtTest's (for the
+# programs that link Qt6::Test).
 function(zv_precompile_qt_headers)
-  cmake_parse_arguments(arg "WITH_TESTS" "" "" ${ARGN})
+  cmake_parse_arguments(arg "WITH_TESTS;WITH_QTEST" "" "" ${ARGN})
   if(NOT ZV_PRECOMPILE_HEADERS)
     return()
   endif()
   set(headers ${ZV_QT_PRECOMPILED_HEADERS})
-  if(arg_WITH_TESTS)
-    list(APPEND headers <gtest/gtest.h> <QTest>)
+  if(arg_WITH_TESTS OR arg_WITH_QTEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  if(arg_WITH_QTEST)
+    list(APPEND headers <QTest>)
   endif()
   foreach(target ${arg_UNPARSED_ARGUMENTS})
     if(TARGET ${target})

@@ -1,6 +1,7 @@
 # Renders the screenshot the AppStream file shows:
 #   cmake -DRENDER=... -DOUT=... -DCONFIG=... -P RenderScreenshot.cmake
-# The main window when the render tool can draw it, else the control gallery.
+# The main window in English as a first start shows it (no settings yet), when
+# the render tool can draw it; else the control gallery.
 # Never fails the build: with no picture it warns and leaves OUT absent.
 # The render tool draws the settings of XDG_CONFIG_HOME, so it gets a fresh
 # folder of its own: a developer's own settings never show up in the picture,
@@ -12,7 +13,7 @@ file(MAKE_DIRECTORY "${folder}")
 file(REMOVE "${OUT}")
 set(ENV{XDG_CONFIG_HOME} "${CONFIG}")
 set(ENV{QT_QPA_PLATFORM} offscreen)
-foreach(request "window;main" "gallery")
+foreach(request "window;main;--lang;En" "gallery")
   execute_process(COMMAND "${RENDER}" ${request} "${OUT}"
     RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
   if(result EQUAL 0 AND EXISTS "${OUT}")

@@ -59,10 +59,20 @@ std::string Note(const FunctionCode& f) {
     return {};
 }
 
+// Text padded with spaces to `width` characters (not bytes: the Czech texts
+// hold two-byte letters).
+std::string Pad(const std::string& utf8, size_t width) {
+    size_t characters = 0;
+    for (const unsigned char c : utf8) {
+        characters += (c & 0xC0) != 0x80;
+    }
+    return utf8 + std::string(characters < width ? width - characters : 1, ' ');
+}
+
 int PrintFunctions(const IniDocument& english, const IniDocument& czech, bool json, Json& out) {
     if (!json) {
         std::printf("Button functions (button SLOT BUTTON CODE):\n");
-        std::printf("  %-5s %-22s %-24s %s\n", "CODE", "English", "Czech", "");
+        std::printf("  %s%s%s\n", Pad("CODE", 7).c_str(), Pad("English", 23).c_str(), "Czech");
     }
     Json list = Json::array();
     for (const FunctionCode& f : FunctionCodes()) {
@@ -76,10 +86,10 @@ int PrintFunctions(const IniDocument& english, const IniDocument& czech, bool js
             list.push_back(std::move(item));
             continue;
         }
-        // Padding counts bytes; the Czech texts hold two-byte letters, so
-        // they go last on the line.
-        std::printf("  %s%-5d %-22s %-24s %s\n", f.category ? "  " : "", f.code, en.c_str(), cs.c_str(),
-                    Note(f).empty() ? "" : ("(" + Note(f) + ")").c_str());
+        const std::string code = (f.category ? "  " : "") + std::to_string(f.code);
+        const std::string note = Note(f).empty() ? std::string() : "(" + Note(f) + ")";
+        std::printf("  %s%s%s%s\n", Pad(code, 7).c_str(), Pad(en, 23).c_str(),
+                    note.empty() ? cs.c_str() : Pad(cs, 25).c_str(), note.c_str());
     }
     out["functions"] = std::move(list);
     return kDone;

@@ -109,6 +109,7 @@ TEST_F(CtlTest, AProfileExportedAndImportedReadsBackUnchanged) {
 }
 
 TEST_F(CtlTest, ButtonChoicesFollowTheMenuRulesAndApplyFillsTheEntries) {
+    Ok({"set", "-", "lan_id", "1"});  // refusals in English
     EXPECT_EQ(Run({"button", "0", "1", "161"}).rc, 3);  // button 1 holds the only 160
     Ok({"macro", "new", "M", "p:20", "r:20"});
     Ok({"button", "0", "2", "166", "--macro", "0"});
@@ -137,6 +138,7 @@ TEST_F(CtlTest, ButtonChoicesFollowTheMenuRulesAndApplyFillsTheEntries) {
 }
 
 TEST_F(CtlTest, LimitsAreRefusedWithTheirWarnings) {
+    Ok({"set", "-", "lan_id", "1"});  // refusals in English
     std::vector<std::string> args = {"macro", "new", "Long"};
     for (int i = 0; i < 93; ++i) {
         args.push_back(i % 2 ? "r:20" : "p:20");
@@ -234,9 +236,9 @@ TEST_F(CtlTest, MacroEventsTakeKeyNamesAsWellAsCodes) {
 // function code by `button` (given what it needs).
 TEST_F(CtlTest, CodesListsWhatTheOtherCommandsAccept) {
     const std::string functions = Ok({"codes", "functions"}).out;
-    EXPECT_NE(functions.find("160   Left click"), std::string::npos) << functions;
+    EXPECT_NE(functions.find("160    Left click"), std::string::npos) << functions;
     EXPECT_NE(functions.find("Levé"), std::string::npos) << "the Czech text";
-    EXPECT_NE(functions.find("168   Media"), std::string::npos);
+    EXPECT_NE(functions.find("168    Media"), std::string::npos);
     EXPECT_NE(functions.find("needs --sub 192..202"), std::string::npos);
     const std::string keys = Ok({"codes", "keys"}).out;
     EXPECT_NE(keys.find("20    A\n"), std::string::npos) << keys;
@@ -247,7 +249,7 @@ TEST_F(CtlTest, CodesListsWhatTheOtherCommandsAccept) {
                                  "{\"code\":192,\"en\":\"Play/Pause\""}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
-    for (const char* key : {"~", "Caps Lock", "Forward", "(Enter)", "Pause/Break"}) {
+    for (const char* key : {"Num Lock", "Caps Lock", "Forward", "(Enter)", "Pause/Break"}) {
         const std::string word = std::string("p:") + key;
         EXPECT_EQ(Run({"macro", "new", key, word, std::string("r:") + key}).rc, 0) << key;
     }

@@ -87,6 +87,7 @@ TEST(CtlSet, RefusesBadInputAndWritesNothing) {
     ASSERT_EQ(ctl.Run({"load"}).code, 0);
     ASSERT_EQ(ctl.Run({"set", "-", "Current", "4"}).code, 0);
     ASSERT_EQ(ctl.Run({"set", "0", "Profil_Name", "Aim"}).code, 0);
+    ASSERT_EQ(ctl.Run({"set", "-", "lan_id", "1"}).code, 0);  // refusals in English
     const std::string before = CtlRunner::Read(ctl.SettingsFile());
     struct Case {
         std::vector<std::string> args;

@@ -91,5 +91,38 @@ TEST_F(AppProcessTest, WithoutASessionBusTheAppStartsAndRuns) {
     EXPECT_EQ(app_.state(), QProcess::Running);
 }
 
+// Asked for help or the version, or started where there is no desktop, the
+// programs answer and end: no window, no helper launched, no Qt abort.
+TEST(ProgramCommandLine, AnswersAndEndsWithoutAWindow) {
+    QProcessEnvironment session = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment noDesktop = session;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        noDesktop.remove(name);
+    }
+    const struct {
+        const char* program;
+        QStringList args;
+        const QProcessEnvironment& env;
+        int exitCode;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"zuridevizav", {"--help"}, session, 0, "Usage: zuridevizav [--help | --version]", ""},
+        {"zuridevizav", {"--version"}, session, 0, "zuridevizav 0.", ""},
+        {"zuridevizav", {}, noDesktop, 1, "", "X11 or Wayland"},
+        {"zuridevizav", {"-platform", "xcb"}, noDesktop, 1, "", "X11 or Wayland"},
+        {"zuridevizav-render", {"--help"}, session, 0, "usage: zuridevizav-render", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.args.join(' ').toStdString());
+        const test::RunResult r = test::Run(test::AppProgram(c.program), c.args, 10000, c.env);
+        ASSERT_TRUE(r.finished) << "ended normally, not aborted: " << r.err;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_FALSE(test::HelperOnBus()) << "no helper was launched";
+    }
+}
+
 }  // namespace
 }  // namespace zv
