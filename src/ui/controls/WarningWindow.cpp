@@ -75,8 +75,9 @@ void WarningWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 QString FailureMessage(FailureText which) {
-    static constexpr const char16_t* kKeys[] = {u"ImportFailed", u"ExportFailed", u"ListNotSaved",
-                                                u"ApplyFailed"};
+    static constexpr const char16_t* kKeys[] = {u"ImportFailed",   u"ExportFailed",    u"ListNotSaved",
+                                                u"ApplyFailed",    u"RecoilNotSaved", u"StoreUnreadable",
+                                                u"EntryGone"};
     return ToQString(SkinIni().GetString(u"WARN_TEXT", kKeys[static_cast<int>(which)]));
 }
 

@@ -1,3 +1,4 @@
+#include "ui/controls/WarningWindow.h"
 #include "ui/recoil/RecoilEditorWindow.h"
 
 #include <QGuiApplication>
@@ -5,6 +6,7 @@
 #include <QPainter>
 #include <filesystem>
 
+#include "core/settings/Log.h"
 #include "core/appstate/AppState.h"
 #include "core/common/Text.h"
 #include "core/ipc/Messages.h"
@@ -180,7 +182,7 @@ void RecoilEditorWindow::Save() {
         // overwritten (another window may have saved meanwhile).
         RecoilTable current;
         if (LoadStore(current, state_.paths.bullet).status == IniReadStatus::Unreadable) {
-            failure = tr("The recoil store could not be read, so it was left as it is.");
+            failure = FailureMessage(FailureText::StoreUnreadable);
         } else if (current.PositionOfId(model_.id) >= 0) {
             model_.id = FreeRecoilId(current);
         }
@@ -190,12 +192,12 @@ void RecoilEditorWindow::Save() {
         }
     }
     if (failure.isEmpty() && (model_.id < 0 || model_.id >= kMaxRecoilProfiles)) {
-        failure = tr("This recoil sequence is no longer in the list.");
+        failure = FailureMessage(FailureText::EntryGone);
     }
     if (failure.isEmpty()) {
         if (const WriteResult written = model_.Save(); !written) {
-            failure = tr("The recoil sequence could not be saved: %1")
-                          .arg(QString::fromStdString(written.Reason()));
+            WriteLog("recoil editor: " + written.Reason());  // what went wrong, for whoever helps
+            failure = FailureMessage(FailureText::RecoilNotSaved);
         }
     }
     QGuiApplication::restoreOverrideCursor();

@@ -1,3 +1,4 @@
+#include "ui/controls/WarningWindow.h"
 #include "ui/recoil/RecoilSelectWindow.h"
 
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QScrollBar>
 #include <span>
 
+#include "core/settings/Log.h"
 #include "core/appstate/AppState.h"
 #include "core/common/Text.h"
 #include "core/buttons/FuncStrings.h"
@@ -221,9 +223,8 @@ void RecoilSelectWindow::Confirm() {
     const WriteResult written = model_.Confirm(countField_->text().toStdU16String());
     QGuiApplication::restoreOverrideCursor();
     if (!written) {
-        ReportRecoilError(
-            this,
-            tr("The recoil sequence could not be saved: %1").arg(QString::fromStdString(written.Reason())));
+        WriteLog("recoil selection: " + written.Reason());  // what went wrong, for whoever helps
+        ReportRecoilError(this, FailureMessage(FailureText::RecoilNotSaved));
         return;
     }
     accept();

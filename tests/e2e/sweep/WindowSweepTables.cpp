@@ -5,6 +5,7 @@
 #include "IpcTestSupport.h"
 #include "MacroEditorDriver.h"
 #include "core/buttons/ButtonFunctions.h"
+#include "core/controls/ClickDebounce.h"
 #include "core/controls/MenuGeometry.h"
 #include "core/skin/SkinFile.h"
 #include "ui/controls/PopupMenu.h"
@@ -12,6 +13,16 @@
 #include "ui/macros/MacroEventListBox.h"
 
 namespace zv::test {
+
+bool SweepContext::Click(QPoint at) {
+    QElapsedTimer& last = lastClicks_[{window, at.x(), at.y()}];
+    if (last.isValid()) {
+        WaitFor([&] { return last.elapsed() > kClickDebounceMs; }, kStepTimeoutMs);
+    }
+    const bool clicked = display.Click(window, at);
+    last.start();
+    return clicked;
+}
 
 namespace {
 
@@ -80,7 +91,7 @@ WindowTable MacroEditor(SweepContext& c) {
             {{kPos, u"7"}, Act::Click, Must::Redraw, list, {}, {}, "down moves the chosen action down"},
             {{kPos, u"6"}, Act::Click, Must::Redraw, list, {}, {}, "up moves it back up"},
             {{kPos, u"4"}, Act::Click, Must::Redraw, {}, {},
-             [&c] { return c.display.Click(c.window, SkinCentre(u"MACRO_EDIT_POS", u"33")); },
+             [&c] { return c.Click(SkinCentre(u"MACRO_EDIT_POS", u"33")); },
              "change waits for the key that replaces the chosen action"},
             {{kPos, u"5"}, Act::Click, Must::Redraw, list, {}, {}, "delete removes the chosen action"},
             {{kPos, u"9"}, Act::Click, Must::Redraw, {}, {}, {}, "the fixed delay tab is chosen"},

@@ -4,9 +4,12 @@
 // for a field) on it must do in the real app. WindowSweepTest performs the
 // rows in table order and fails for a control that has no row.
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +52,13 @@ struct SweepContext {
     const XvfbDisplay& display;
     const AppUnderTest& app;
     unsigned long window = 0;  // the window under test, once open
+
+    // A click on the window under test; a second click on the same spot
+    // waits out the buttons' debounce time, as a person's would.
+    bool Click(QPoint at);
+
+  private:
+    std::map<std::tuple<unsigned long, int, int>, QElapsedTimer> lastClicks_;
 };
 
 struct WindowTable {

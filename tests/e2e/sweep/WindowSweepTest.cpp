@@ -13,7 +13,9 @@
 #include "IpcTestSupport.h"
 #include "MacroEditorDriver.h"
 #include "WindowSweepTables.h"
+#include "core/buttons/DeviceKeyTable.h"
 #include "core/common/Text.h"
+#include "core/macros/MacroStore.h"
 #include "core/settings/DataPaths.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
@@ -129,7 +131,7 @@ class WindowSweep {
                 return settled;
             },
             kStepTimeoutMs));
-        ASSERT_TRUE(c_.display.Click(c_.window, control.center()));
+        ASSERT_TRUE(c_.Click(control.center()));
         if (row.act == Act::Type) {
             ASSERT_TRUE(c_.display.Key(QStringLiteral("ctrl+a")));
             ASSERT_TRUE(c_.display.Type(row.text));
@@ -189,6 +191,30 @@ TEST(WindowSweep, EveryControlOfEveryWindowHasARow) {
             }
         }
     }
+}
+
+// The right Windows key has no name on the device: recording drops it
+// instead of taking it for the left one.
+TEST(WindowSweep, RecordingDropsTheRightWindowsKey) {
+    XvfbDisplay display;
+    ASSERT_TRUE(display.Start());
+    AppUnderTest app(display);
+    ASSERT_TRUE(app.Start()) << app.Failure();
+    MacroEditorDriver editor(display, app);
+    ASSERT_TRUE(editor.OpenNew());
+    ASSERT_TRUE(editor.StartRecording());
+    ASSERT_TRUE(display.Focus(editor.Window()));
+    ASSERT_TRUE(display.Key(QStringLiteral("Super_R")));
+    ASSERT_TRUE(display.Type(QStringLiteral("a")));
+    ASSERT_TRUE(editor.WaitForEvents(3));  // A down, delay, A up
+    ASSERT_TRUE(editor.StopRecording());
+    ASSERT_TRUE(editor.Save());
+
+    MacroStore store;
+    ASSERT_EQ(LoadStore(store, DefaultSettingsPaths().macro).status, IniReadStatus::Ok);
+    ASSERT_EQ(store.Count(), 1);
+    EXPECT_EQ(CountEvents(store.events[0]), 3);
+    EXPECT_EQ(store.events[0].events[0].code, DeviceKeyFromVk('A')) << "the first event is the A key";
 }
 
 TEST(WindowSweep, EveryRowOfEveryWindowDoesWhatItSays) {
