@@ -315,8 +315,8 @@ raw(W, "16", ("Another profile already has this name. Choose a different one.",
               "Tento název už má jiný profil. Zvolte jiný."))
 raw(W, "17", ("At most four buttons can run a macro or a recoil sequence.",
               "Makro nebo zpětný ráz mohou spouštět nejvýše čtyři tlačítka."))
-raw(W, "18", ("A button uses this entry. Give that button another function first.",
-              "Tuto položku používá tlačítko. Nejprve mu přiřaďte jinou funkci."))
+raw(W, "18", ("A button of one of the profiles uses this entry. Give that button another function first.",
+              "Tuto položku používá tlačítko některého z profilů. Nejprve mu přiřaďte jinou funkci."))
 raw(W, "19", ("Reset this profile to its default settings? This cannot be undone.",
               "Obnovit výchozí nastavení tohoto profilu? Změnu nelze vrátit."))
 # Failures the user can act on; shown in the same window, without a number.

@@ -72,7 +72,7 @@ QPoint ListRow(SweepControl list, int row, int rowHeight) {
     return QPoint(r.left() + r.width() / 3, r.top() + row * rowHeight + rowHeight / 2);
 }
 
-WindowTable MacroEditor(SweepContext& c) {
+WindowTable MacroEditorTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"MACRO_EDIT_POS";
     const SweepControl list{kPos, u"18"};
     const auto openNew = [](SweepContext& c) { return ClickMain(c, SkinCentre(u"MAIN", u"31")) && WaitForEditor(c); };
@@ -113,7 +113,7 @@ WindowTable MacroEditor(SweepContext& c) {
     };
 }
 
-WindowTable MacroSelection(SweepContext& c) {
+WindowTable MacroSelectionTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"MACRO_SEL_POS";
     constexpr std::u16string_view kLoop = u"SEL_MACRO_POS";
     const auto open = [](SweepContext& c) { return ChooseFunction(c, kFuncMacro) && WaitForSized(c, u"Main3"); };
@@ -151,7 +151,7 @@ std::vector<SweepRow> ShotColumnRows(std::u16string_view pos, const char16_t* co
     };
 }
 
-WindowTable RecoilSelection(SweepContext& c) {
+WindowTable RecoilSelectionTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"Pressuregun_Sel_Pos";
     const auto open = [](SweepContext& c) { return ChooseFunction(c, kFuncRecoil) && WaitForSized(c, u"Main5"); };
     static const char16_t* const kColumn[9] = {u"34", u"35", u"30", u"31", u"32", u"33", u"36", u"37", u"38"};
@@ -185,7 +185,7 @@ WindowTable RecoilSelection(SweepContext& c) {
     return table;
 }
 
-WindowTable RecoilEditor(SweepContext& c) {
+WindowTable RecoilEditorTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"PRESSUREGUN_EDIT_POS";
     const auto openNew = [](SweepContext& c) {
         return ClickMain(c, SkinCentre(u"MAIN", u"11")) && ClickMain(c, SkinCentre(u"MAIN", u"31")) &&
@@ -216,7 +216,7 @@ WindowTable RecoilEditor(SweepContext& c) {
     return table;
 }
 
-WindowTable ColourPicker(SweepContext&) {
+WindowTable ColourPickerTable(SweepContext&) {
     constexpr std::u16string_view kPos = u"COLOR_POS";
     const auto open = [](SweepContext& c) {
         return ClickMain(c, SkinCentre(u"MAIN", u"8")) && ClickMain(c, SkinCentre(u"SENSITIVITY", u"21")) &&
@@ -238,7 +238,7 @@ WindowTable ColourPicker(SweepContext&) {
     };
 }
 
-WindowTable Preferences(SweepContext& c) {
+WindowTable PreferencesTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"OPTION_POS";
     const auto open = [](SweepContext& c) { return ClickMain(c, SkinCentre(u"MAIN", u"1")) && WaitForSized(c, u"Main4"); };
     return {
@@ -262,7 +262,7 @@ WindowTable Preferences(SweepContext& c) {
     };
 }
 
-WindowTable Warning(SweepContext&) {
+WindowTable WarningTable(SweepContext&) {
     constexpr std::u16string_view kPos = u"WARN_POS";
     const auto resetQuestion = [](SweepContext& c) {
         return ClickMain(c, SkinCentre(u"MAIN", u"9")) && ClickMain(c, SkinCentre(u"LIGHT", u"9")) &&
@@ -291,13 +291,13 @@ WindowTable Warning(SweepContext&) {
 
 std::vector<WindowTable> WindowTables(SweepContext& context) {
     std::vector<WindowTable> tables;
-    tables.push_back(MacroEditor(context));
-    tables.push_back(MacroSelection(context));
-    tables.push_back(RecoilEditor(context));
-    tables.push_back(RecoilSelection(context));
-    tables.push_back(ColourPicker(context));
-    tables.push_back(Preferences(context));
-    tables.push_back(Warning(context));
+    tables.push_back(MacroEditorTable(context));
+    tables.push_back(MacroSelectionTable(context));
+    tables.push_back(RecoilEditorTable(context));
+    tables.push_back(RecoilSelectionTable(context));
+    tables.push_back(ColourPickerTable(context));
+    tables.push_back(PreferencesTable(context));
+    tables.push_back(WarningTable(context));
     return tables;
 }
 

@@ -23,6 +23,7 @@
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
 #include "support/TempDir.h"
+#include "ui/controls/WarningWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SelectionWindows.h"
 #include "ui/app/StoreListPanel.h"
@@ -821,7 +822,10 @@ TEST_F(StoreListPanelTest, ExportImportAndDeleteGoThroughTheFileDialogsAndRefuse
     files.answers = {exported.parent_path() / "gone.ini"};
     Click(panel->ListButton(32));
     EXPECT_EQ(state.macros.Count(), macros);
-    EXPECT_EQ(failures.size(), 1u);
+    ASSERT_EQ(failures.size(), 1u);
+    // In the words of the language file: what happened and what to do.
+    EXPECT_EQ(failures[0], FailureMessage(FailureText::ImportFailed).toStdString());
+    EXPECT_FALSE(failures[0].empty());
 }
 
 // Two macros in the store file (sections 4 and 9), as the selection window's
