@@ -312,7 +312,7 @@ raw(W, "13", ("The list is full: it holds 100 entries. Delete one first.",
 raw(W, "14", ("Recording stopped: a macro holds at most 92 events.",
               "Nahrávání skončilo: makro pojme nejvýše 92 událostí."))
 raw(W, "16", ("Another profile already has this name. Choose a different one.",
-              "Tento název už má jiný profil. Zvolte jiný."))
+              "Tento název už používá jiný profil. Zvolte prosím jiný název."))
 raw(W, "17", ("At most four buttons can run a macro or a recoil sequence.",
               "Makro nebo zpětný ráz mohou spouštět nejvýše čtyři tlačítka."))
 raw(W, "18", ("A button of one of the profiles uses this entry. Give that button another function first.",

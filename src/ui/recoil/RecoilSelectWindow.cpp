@@ -1,4 +1,3 @@
-#include "ui/controls/WarningWindow.h"
 #include "ui/recoil/RecoilSelectWindow.h"
 
 #include <QGuiApplication>
@@ -8,12 +7,12 @@
 #include <QScrollBar>
 #include <span>
 
-#include "core/settings/Log.h"
 #include "core/appstate/AppState.h"
-#include "core/common/Text.h"
 #include "core/buttons/FuncStrings.h"
+#include "core/common/Text.h"
 #include "core/controls/MenuGeometry.h"
 #include "core/macros/NameListRules.h"
+#include "core/settings/Log.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
 #include "ui/controls/BitmapButton.h"
@@ -23,6 +22,7 @@
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/controls/SkinListBox.h"
 #include "ui/controls/SkinScrollBar.h"
+#include "ui/controls/WarningWindow.h"
 #include "ui/recoil/PressClosesMenu.h"
 #include "ui/recoil/RecoilErrors.h"
 #include "ui/recoil/RecoilPictures.h"
