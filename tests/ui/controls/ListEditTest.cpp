@@ -35,7 +35,7 @@ TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
     EXPECT_EQ(doubled.at(0).at(0).toInt(), 2);
     // Below the last row: no row.
     pressed.clear();
-    QTest::mouseClick(Win(), Qt::LeftButton, {}, list->viewport()->mapTo(host_.get(), QPoint(50, 140)));
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, list->viewport()->mapTo(host_.get(), QPoint(50, 120)));
     QCoreApplication::processEvents();
     ASSERT_EQ(pressed.count(), 1);
     EXPECT_EQ(pressed.at(0).at(0).toInt(), -1);
