@@ -1,5 +1,7 @@
 #include "WindowSweepTables.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 
 #include "IpcTestSupport.h"

@@ -49,6 +49,8 @@ struct SweepRow {
 };
 
 struct SweepContext {
+    SweepContext(const XvfbDisplay& d, const AppUnderTest& a) : display(d), app(a) {}
+
     const XvfbDisplay& display;
     const AppUnderTest& app;
     unsigned long window = 0;  // the window under test, once open

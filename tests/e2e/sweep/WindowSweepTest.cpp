@@ -50,7 +50,7 @@ QSet<QString> PlacedControls(const std::vector<std::u16string_view>& sections) {
         for (const std::u16string& key : SkinIni().Document().KeyNames(s)) {
             const QString id =
                 QString::fromStdU16String(std::u16string(s)).toUpper() + QLatin1Char('/') + QString::fromStdU16String(key);
-            const SkinRect entry = ReadSkinRect(s, key);
+            const zv::SkinRect entry = ReadSkinRect(s, key);
             if (!shownOnly.contains(id) && entry.name != u"t" && entry.rect.Width() > 0 && entry.rect.Height() > 0) {
                 controls.insert(id);
             }
