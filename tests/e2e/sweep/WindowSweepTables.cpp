@@ -16,12 +16,13 @@
 
 namespace zv::test {
 
-bool SweepContext::Click(QPoint at) {
-    QElapsedTimer& last = lastClicks_[{window, at.x(), at.y()}];
+bool SweepContext::Click(QPoint at, unsigned long on) {
+    const unsigned long target = on != 0 ? on : window;
+    QElapsedTimer& last = lastClicks_[{target, at.x(), at.y()}];
     if (last.isValid()) {
         WaitFor([&] { return last.elapsed() > kClickDebounceMs; }, kStepTimeoutMs);
     }
-    const bool clicked = display.Click(window, at);
+    const bool clicked = display.Click(target, at);
     last.start();
     return clicked;
 }
@@ -32,7 +33,7 @@ constexpr int kButtonRow = 4;  // the side button in front: any function may go 
 constexpr SweepControl kWindowArea{u"", u"window"};
 
 bool ClickMain(SweepContext& c, QPoint at) {
-    return c.display.Click(c.app.MainWindow(), at);
+    return c.Click(at, c.app.MainWindow());
 }
 
 bool WaitForSized(SweepContext& c, std::u16string_view background) {
@@ -52,7 +53,7 @@ bool ChooseFunction(SweepContext& c, int code) {
 
 // The centre of item `item` of a drop-down hanging from `button` of the
 // window under test, where the placement rule opens it.
-QPoint DropDownItem(SweepContext& c, std::u16string_view background, SweepControl button,
+QPoint DropDownItem(std::u16string_view background, SweepControl button,
                     std::string_view picture, int rowHeight, int items, int item) {
     const QRect b = SkinRect(button.section, button.key);
     const QSize frame = SkinPictureSize(picture);
@@ -65,13 +66,8 @@ QPoint DropDownItem(SweepContext& c, std::u16string_view background, SweepContro
 std::function<bool()> ChooseFromDropDown(SweepContext& c, std::u16string_view background, SweepControl button,
                                          std::string_view picture, int rowHeight, int items, int item) {
     return [&c, background, button, picture, rowHeight, items, item] {
-        return c.display.Click(c.window, DropDownItem(c, background, button, picture, rowHeight, items, item));
+        return c.Click(DropDownItem(background, button, picture, rowHeight, items, item));
     };
-}
-
-QPoint ListRow(SweepControl list, int row, int rowHeight) {
-    const QRect r = SkinRect(list.section, list.key);
-    return QPoint(r.left() + r.width() / 3, r.top() + row * rowHeight + rowHeight / 2);
 }
 
 WindowTable MacroEditorTable(SweepContext& c) {
@@ -89,7 +85,7 @@ WindowTable MacroEditorTable(SweepContext& c) {
              [&c] { return c.display.Focus(c.window) && c.display.Type(QStringLiteral("ab")); },
              "record starts recording (the button shows stop); typed keys are recorded"},
             {{kPos, u"33"}, Act::Click, Must::Redraw, {kPos, u"3"}, {}, {}, "stop ends recording"},
-            {list, Act::Click, Must::Redraw, {}, {}, {}, "a click on the list chooses the first event"},
+            {list, Act::ClickRow, Must::Redraw, {}, {}, {}, "a click on the list chooses the first event"},
             {{kPos, u"7"}, Act::Click, Must::Redraw, list, {}, {}, "down moves the chosen action down"},
             {{kPos, u"6"}, Act::Click, Must::Redraw, list, {}, {}, "up moves it back up"},
             {{kPos, u"4"}, Act::Click, Must::Redraw, {}, {},
@@ -105,7 +101,27 @@ WindowTable MacroEditorTable(SweepContext& c) {
             {{kPos, u"13"}, Act::Click, Must::Redraw, {}, {}, {}, "the while-held tab is chosen"},
             {{kPos, u"14"}, Act::Click, Must::Redraw, {}, {}, {}, "the toggle tab is chosen"},
             {{kPos, u"11"}, Act::Click, Must::Redraw, {}, {}, {}, "the run-once tab is chosen"},
-            {{kPos, u"1"}, Act::Click, Must::Close, {}, {}, {}, "save stores the macro and closes"},
+            {{kPos, u"1"}, Act::Click, Must::Close, {}, {},
+             [&c] {
+                 // A second macro, so that the selection window has a row to change to.
+                 MacroEditorDriver editor(c.display, c.app);
+                 const std::pair<const char*, std::function<bool()>> steps[] = {
+                     {"open", [&] { return editor.OpenNew(); }},
+                     {"record", [&] { return editor.StartRecording(); }},
+                     {"type", [&] { return c.display.Focus(editor.Window()) && c.display.Type(QStringLiteral("b")); }},
+                     {"events", [&] { return editor.WaitForEvents(3); }},
+                     {"stop", [&] { return editor.StopRecording(); }},
+                     {"save", [&] { return editor.Save(); }},
+                 };
+                 for (const auto& [name, step] : steps) {
+                     if (!step()) {
+                         ADD_FAILURE() << "second macro: " << name;
+                         return false;
+                     }
+                 }
+                 return true;
+             },
+             "save stores the macro and closes"},
             {{kPos, u"2"}, Act::Click, Must::Close, {}, {}, {}, "cancel closes"},
         },
         [](SweepContext& c) {
@@ -125,7 +141,7 @@ WindowTable MacroSelectionTable(SweepContext& c) {
         {kPos, kLoop},
         {open},
         {
-            {{kPos, u"6"}, Act::Click, Must::Redraw, {}, {}, {}, "a click on the list chooses the macro"},
+            {{kPos, u"6"}, Act::ClickRow, Must::Redraw, {}, {}, {}, "a click on the list chooses the second macro", 0, 1},
             {{kLoop, u"4"}, Act::Click, Must::Redraw, kWindowArea, {},
              ChooseFromDropDown(c, u"Main3", {kLoop, u"4"}, "skins/Menu/loop_menu_normal.jpg", 33, 4, 1),
              "the repeat button opens its menu, all of it inside the window (repeat count chosen)"},
@@ -143,8 +159,9 @@ std::vector<SweepRow> ShotColumnRows(std::u16string_view pos, const char16_t* co
     return {
         {{pos, keys[0]}, Act::Click, Must::Redraw, delay, {}, {}, "up raises the delay"},
         {{pos, keys[1]}, Act::Click, Must::Redraw, delay, {}, {}, "down lowers the delay"},
-        {{pos, keys[2]}, Act::Click, Must::Redraw, vertical, {}, {}, "up changes the vertical value"},
-        {{pos, keys[3]}, Act::Click, Must::Redraw, vertical, {}, {}, "down changes it back"},
+        // Vertical values are 0 or below: down first, so that up has room.
+        {{pos, keys[3]}, Act::Click, Must::Redraw, vertical, {}, {}, "down changes the vertical value"},
+        {{pos, keys[2]}, Act::Click, Must::Redraw, vertical, {}, {}, "up changes it back"},
         {{pos, keys[4]}, Act::Click, Must::Redraw, horizontal, {}, {}, "left changes the horizontal value"},
         {{pos, keys[5]}, Act::Click, Must::Redraw, horizontal, {}, {}, "right changes it back"},
         {delay, Act::Type, Must::Redraw, {}, QStringLiteral("90"), {}, "the delay field takes digits"},
@@ -163,7 +180,7 @@ WindowTable RecoilSelectionTable(SweepContext& c) {
         {kPos},
         {open},
         {
-            {{kPos, u"6"}, Act::Click, Must::Redraw, {}, {}, {}, "a click on the list chooses the sequence"},
+            {{kPos, u"6"}, Act::ClickRow, Must::Redraw, {}, {}, {}, "a click on the list chooses the second sequence", 0, 1},
             {{kPos, u"39"}, Act::Click, Must::Redraw, kWindowArea, {},
              ChooseFromDropDown(c, u"Main5", {kPos, u"39"}, "skins/Menu/PressureGun_menu_normal.jpg",
                                 kLevelMenuRowHeight, 8, 1),

@@ -20,6 +20,7 @@ namespace zv::test {
 
 enum class Act {
     Click,      // one click on the control's centre
+    ClickRow,   // one click on row `row` of a selection list (rows as tall as its own)
     Type,       // a click on the field, select all, type `text`
 };
 
@@ -46,6 +47,7 @@ struct SweepRow {
     std::function<bool()> after = {};
     const char* what = "";
     int opener = 0;  // which of the window's openers brings it up for this row
+    int row = 0;     // for ClickRow
 };
 
 struct SweepContext {
@@ -55,9 +57,9 @@ struct SweepContext {
     const AppUnderTest& app;
     unsigned long window = 0;  // the window under test, once open
 
-    // A click on the window under test; a second click on the same spot
-    // waits out the buttons' debounce time, as a person's would.
-    bool Click(QPoint at);
+    // A click on the window under test (or on `on`); a second click on the
+    // same spot waits out the buttons' debounce time, as a person's would.
+    bool Click(QPoint at, unsigned long on = 0);
 
   private:
     std::map<std::tuple<unsigned long, int, int>, QElapsedTimer> lastClicks_;

@@ -19,6 +19,7 @@
 #include "core/settings/DataPaths.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
+#include "ui/controls/SkinListBox.h"
 
 namespace zv::test {
 namespace {
@@ -131,7 +132,12 @@ class WindowSweep {
                 return settled;
             },
             kStepTimeoutMs));
-        ASSERT_TRUE(c_.Click(control.center()));
+        // A row of a list, near its top; anything else in its middle.
+        const QPoint at = row.act == Act::ClickRow
+                              ? QPoint(control.left() + control.width() / 3,
+                                       control.top() + row.row * SkinListBox::kTallRowHeight + 12)
+                              : control.center();
+        ASSERT_TRUE(c_.Click(at));
         if (row.act == Act::Type) {
             ASSERT_TRUE(c_.display.Key(QStringLiteral("ctrl+a")));
             ASSERT_TRUE(c_.display.Type(row.text));
@@ -204,17 +210,24 @@ TEST(WindowSweep, RecordingDropsTheRightWindowsKey) {
     ASSERT_TRUE(editor.OpenNew());
     ASSERT_TRUE(editor.StartRecording());
     ASSERT_TRUE(display.Focus(editor.Window()));
-    ASSERT_TRUE(display.Key(QStringLiteral("Super_R")));
+    // By its key code: xdotool's "Super_R" would press the left Windows key
+    // first, for the modifier it stands for.
+    ASSERT_TRUE(display.Key(QStringLiteral("134")));
     ASSERT_TRUE(display.Type(QStringLiteral("a")));
-    ASSERT_TRUE(editor.WaitForEvents(3));  // A down, delay, A up
+    const bool threeEvents = editor.WaitForEvents(3);  // A down, delay, A up
     ASSERT_TRUE(editor.StopRecording());
     ASSERT_TRUE(editor.Save());
 
     MacroStore store;
     ASSERT_EQ(LoadStore(store, DefaultSettingsPaths().macro).status, IniReadStatus::Ok);
     ASSERT_EQ(store.Count(), 1);
-    EXPECT_EQ(CountEvents(store.events[0]), 3);
-    EXPECT_EQ(store.events[0].events[0].code, DeviceKeyFromVk('A')) << "the first event is the A key";
+    std::vector<int> codes;
+    for (int i = 0; i < CountEvents(store.events[0]); ++i) {
+        codes.push_back(store.events[0].events[i].code);
+    }
+    const int a = DeviceKeyFromVk('A');
+    EXPECT_EQ(codes, (std::vector<int>{a, kDelayCode, a}));
+    EXPECT_TRUE(threeEvents);
 }
 
 TEST(WindowSweep, EveryRowOfEveryWindowDoesWhatItSays) {
