@@ -1047,5 +1047,42 @@ TEST_F(StoreListPanelTest, WhatTheCommandLineSavesShowsAndUnappliedEditsStay) {
     EXPECT_EQ(scroll->GetValue(), 2);
 }
 
+// Every menu the buttons page opens lies inside the main window, from every
+// anchor: the function menu of each button row (in and out of gaming mode,
+// every item reachable without scrolling) and the row menu of each list row.
+TEST_F(StoreListPanelTest, EveryMenuOfTheButtonsPageLiesInsideTheWindow) {
+    MacroStore& macros = window->State().macros;
+    for (int i = 0; i < 12; ++i) {
+        macros.names.push_back(u"m" + std::u16string(1, char16_t(u'a' + i)));
+        macros.sectionNumbers[size_t(i)] = i;
+    }
+    window->RefreshAll();
+    for (const int gaming : {0, 1}) {
+        Profile().GamingMode = gaming;
+        window->RefreshAll();
+        for (int row = 0; row < 7; ++row) {
+            SCOPED_TRACE(testing::Message() << "button row " << row << ", gaming mode " << gaming);
+            Click(window->FunctionButton(row));
+            PopupMenu* menu = OpenPopupMenu();
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(window->rect().contains(menu->geometry()));
+            EXPECT_EQ(menu->VisibleRows(), gaming ? 19 : 12);
+            CloseOpenPopupMenu();
+        }
+    }
+    for (int row = 0; row < panel->List()->count(); ++row) {
+        SkinButton* button = panel->List()->RowButton(row);
+        if (!button || !button->isVisible()) {
+            continue;  // scrolled out of the list
+        }
+        SCOPED_TRACE(testing::Message() << "list row " << row);
+        Click(button);
+        PopupMenu* menu = OpenPopupMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(window->rect().contains(menu->geometry()));
+        CloseOpenPopupMenu();
+    }
+}
+
 }  // namespace
 }  // namespace zv
