@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QProcessEnvironment>
 #include <QRgb>
 #include <QSize>

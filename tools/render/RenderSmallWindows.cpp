@@ -4,6 +4,7 @@
 // the language of the skin file being drawn.
 
 #include <QPainter>
+#include <cstdlib>
 #include <memory>
 
 #include "WindowRenderers.h"
@@ -13,6 +14,7 @@
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
 #include "ui/lighting/ColourPickerWindow.h"
+#include "ui/controls/WarningWindow.h"
 #include "ui/preferences/PreferencesWindow.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
@@ -63,6 +65,26 @@ QImage RenderPreferences(const std::vector<std::string>& options, std::string& e
     return Snapshot(window);
 }
 
+// `window warning --code N` draws the message window for a warning code;
+// `--failure N` for a failure text (0 import, 1 export, 2 list, 3 apply, 4
+// recoil save, 5 unreadable store, 6 entry gone).
+QImage RenderWarning(const std::vector<std::string>& options, std::string& error) {
+    if (options.size() != 2 || (options[0] != "--code" && options[0] != "--failure")) {
+        error = "window warning takes --code N or --failure N";
+        return {};
+    }
+    const int n = std::atoi(options[1].c_str());
+    if (options[0] == "--failure" && (n < 0 || n > int(FailureText::EntryGone))) {
+        error = "no such failure text";
+        return {};
+    }
+    std::unique_ptr<WarningWindow> window =
+        options[0] == "--code" ? std::make_unique<WarningWindow>(nullptr, n)
+                               : std::make_unique<WarningWindow>(nullptr, FailureMessage(FailureText(n)));
+    return Snapshot(*window);
+}
+
+const WindowRendererRegistration warning("warning", {"warning --code N | --failure N", RenderWarning});
 const WindowRendererRegistration colour("colour", {"colour", RenderColourPicker});
 const WindowRendererRegistration preferences("preferences", {"preferences", RenderPreferences});
 

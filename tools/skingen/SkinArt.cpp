@@ -951,7 +951,7 @@ QImage RecoilPanel(QSize size) {
     p.setPen(QPen(WithAlpha(kLine2, 200), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 8, 8);
-    p.fillRect(QRectF(12, 44, 120, 2), kAccent);
+    // The title's accent line is drawn by the window, as long as the title.
     return image;
 }
 

@@ -312,22 +312,28 @@ raw(W, "13", ("The list is full: it holds 100 entries. Delete one first.",
 raw(W, "14", ("Recording stopped: a macro holds at most 92 events.",
               "Nahrávání skončilo: makro pojme nejvýše 92 událostí."))
 raw(W, "16", ("Another profile already has this name. Choose a different one.",
-              "Tento název už má jiný profil. Zvolte jiný."))
+              "Tento název už používá jiný profil. Zvolte prosím jiný název."))
 raw(W, "17", ("At most four buttons can run a macro or a recoil sequence.",
               "Makro nebo zpětný ráz mohou spouštět nejvýše čtyři tlačítka."))
-raw(W, "18", ("A button uses this entry. Give that button another function first.",
-              "Tuto položku používá tlačítko. Nejprve mu přiřaďte jinou funkci."))
+raw(W, "18", ("A button of one of the profiles uses this entry. Give that button another function first.",
+              "Tuto položku používá tlačítko některého z profilů. Nejprve mu přiřaďte jinou funkci."))
 raw(W, "19", ("Reset this profile to its default settings? This cannot be undone.",
               "Obnovit výchozí nastavení tohoto profilu? Změnu nelze vrátit."))
 # Failures the user can act on; shown in the same window, without a number.
 raw(W, "ImportFailed", ("The file could not be read. Check that it still exists and that you may read it, then import it again.",
                         "Soubor nelze přečíst. Ověřte, že stále existuje a že ho smíte číst, a importujte ho znovu."))
 raw(W, "ExportFailed", ("The file could not be written. Choose a folder where you may save files, then export again.",
-                        "Soubor nelze zapsat. Zvolte složku, do které smíte ukládat, a exportujte znovu."))
+                        "Soubor nelze zapsat. Zvolte složku, do které smíte ukládat, a exportujte ho znovu."))
 raw(W, "ListNotSaved", ("The list could not be saved. Check the free disk space and your settings folder, then try again.",
                         "Seznam nelze uložit. Zkontrolujte volné místo na disku a složku s nastavením a zkuste to znovu."))
-raw(W, "ApplyFailed", ("The settings could not be saved. Check the free disk space and your settings folder, then press Apply again.",
-                       "Nastavení nelze uložit. Zkontrolujte volné místo na disku a složku s nastavením a stiskněte Použít znovu."))
+raw(W, "RecoilNotSaved", ("The recoil sequence could not be saved. Check the free disk space and your settings folder, then save it again.",
+                          "Sekvenci zpětného rázu nelze uložit. Zkontrolujte místo na disku a složku s nastavením a uložte ji znovu."))
+raw(W, "StoreUnreadable", ("The list of recoil sequences could not be read, so nothing was saved. Close this window and try again.",
+                           "Seznam sekvencí zpětného rázu nelze přečíst, proto se nic neuložilo. Okno zavřete a otevřete ho znovu."))
+raw(W, "EntryGone", ("This recoil sequence is no longer in the list. Close this window and choose another one.",
+                     "Tato sekvence zpětného rázu už v seznamu není. Zavřete toto okno a vyberte jinou."))
+raw(W, "ApplyFailed", ("The settings could not be saved. Check the free disk space and your settings folder, then press Apply once more.",
+                       "Nastavení nelze uložit. Zkontrolujte volné místo na disku a složku s nastavením a pak stiskněte Použít ještě jednou."))
 
 # ---------------------------------------------------------------- function names (key = code in hex)
 FUNC = {

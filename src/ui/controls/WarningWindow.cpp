@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <iterator>
 
 #include "core/common/Text.h"
 #include "core/skin/SkinFile.h"
@@ -75,8 +76,10 @@ void WarningWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 QString FailureMessage(FailureText which) {
-    static constexpr const char16_t* kKeys[] = {u"ImportFailed", u"ExportFailed", u"ListNotSaved",
-                                                u"ApplyFailed"};
+    static constexpr const char16_t* kKeys[] = {u"ImportFailed",   u"ExportFailed",    u"ListNotSaved",
+                                                u"ApplyFailed",    u"RecoilNotSaved", u"StoreUnreadable",
+                                                u"EntryGone"};
+    static_assert(std::size(kKeys) == static_cast<size_t>(FailureText::EntryGone) + 1);
     return ToQString(SkinIni().GetString(u"WARN_TEXT", kKeys[static_cast<int>(which)]));
 }
 

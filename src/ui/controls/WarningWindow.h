@@ -53,7 +53,15 @@ inline int ShowWarning(QWidget* owner, Warning warning) { return ShowWarning(own
 
 // The failure messages of the language file (section "WARN_TEXT"), in the
 // current language: what went wrong and what the user can do about it.
-enum class FailureText { ImportFailed, ExportFailed, ListNotSaved, ApplyFailed };
+enum class FailureText {
+    ImportFailed,
+    ExportFailed,
+    ListNotSaved,
+    ApplyFailed,
+    RecoilNotSaved,
+    StoreUnreadable,
+    EntryGone,
+};
 QString FailureMessage(FailureText which);
 // Runs the message window with `text` modally over owner.
 void ShowFailureMessage(QWidget* owner, const QString& text);

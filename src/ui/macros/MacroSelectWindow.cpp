@@ -6,8 +6,8 @@
 #include <span>
 
 #include "core/appstate/AppState.h"
-#include "core/controls/MenuGeometry.h"
 #include "core/buttons/FuncStrings.h"
+#include "core/controls/MenuGeometry.h"
 #include "core/macros/FieldText.h"
 #include "core/macros/NameListRules.h"
 #include "core/skin/SkinFile.h"

@@ -187,7 +187,7 @@ void StoreNameListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option,
     const bool chosen = (option.state & QStyle::State_Selected) || row == MenuRow();
     const bool hovered = HoverRow() != -1 && row == HoverRow();
     if (chosen || hovered) {
-        p.setPen(chosen ? QPen(QColor::fromRgb(kFrame), 2) : QPen(QColor::fromRgb(kHoverFrame), 1));
+        p.setPen(QPen(QColor::fromRgb(chosen ? kFrame : kHoverFrame), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(r).adjusted(2, 2, -2, -2));
     }

@@ -3,12 +3,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/appstate/AppState.h"
 #include "core/common/Text.h"
 #include "core/ipc/Messages.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/Log.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
 #include "ui/controls/BitmapButton.h"
@@ -16,6 +18,7 @@
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
+#include "ui/controls/WarningWindow.h"
 #include "ui/recoil/PressClosesMenu.h"
 #include "ui/recoil/RecoilErrors.h"
 #include "ui/recoil/RecoilPictures.h"
@@ -30,6 +33,8 @@ namespace {
 constexpr const char16_t* kPos = u"PRESSUREGUN_EDIT_POS";
 constexpr const char16_t* kPic = u"PRESSUREGUN_EDIT_PIC";
 constexpr const char16_t* kText = u"PRESSUREGUN_EDIT_TEXT";
+constexpr QRgb kTitleUnderline = 0xFFFF453A;  // the skin's accent
+constexpr int kTitleUnderlineGap = 6;
 constexpr int kNameFontPixels = 19;
 constexpr int kTextFontPixels = 19;
 constexpr int kDefaultNamePrefix = 145;  // FUNC_STRING text of the recoil function
@@ -140,6 +145,12 @@ void RecoilEditorWindow::ComposeBackdrop() {
     for (const char16_t* key : {u"1", u"2", u"3", u"4", u"5", u"6"}) {
         DrawSkinText(p, kText, key, kDtWordBreak);
     }
+    // The accent line under the title is as long as the title in the
+    // language shown (the panel picture is shared by every language).
+    const SkinRect title = ReadSkinRect(kText, u"1");
+    const int titleWidth = std::min(p.fontMetrics().horizontalAdvance(ToQString(title.text)), title.rect.Width());
+    p.fillRect(QRect(title.rect.left + 2, title.rect.bottom + kTitleUnderlineGap, titleWidth, 2),
+               QColor::fromRgb(kTitleUnderline));
 }
 
 void RecoilEditorWindow::ComposeColumns() {
@@ -180,7 +191,7 @@ void RecoilEditorWindow::Save() {
         // overwritten (another window may have saved meanwhile).
         RecoilTable current;
         if (LoadStore(current, state_.paths.bullet).status == IniReadStatus::Unreadable) {
-            failure = tr("The recoil store could not be read, so it was left as it is.");
+            failure = FailureMessage(FailureText::StoreUnreadable);
         } else if (current.PositionOfId(model_.id) >= 0) {
             model_.id = FreeRecoilId(current);
         }
@@ -190,12 +201,12 @@ void RecoilEditorWindow::Save() {
         }
     }
     if (failure.isEmpty() && (model_.id < 0 || model_.id >= kMaxRecoilProfiles)) {
-        failure = tr("This recoil sequence is no longer in the list.");
+        failure = FailureMessage(FailureText::EntryGone);
     }
     if (failure.isEmpty()) {
         if (const WriteResult written = model_.Save(); !written) {
-            failure = tr("The recoil sequence could not be saved: %1")
-                          .arg(QString::fromStdString(written.Reason()));
+            WriteLog("recoil editor: " + written.Reason());  // what went wrong, for whoever helps
+            failure = FailureMessage(FailureText::RecoilNotSaved);
         }
     }
     QGuiApplication::restoreOverrideCursor();

@@ -1,6 +1,6 @@
 #include "ui/recoil/RecoilErrors.h"
 
-#include <QMessageBox>
+#include "ui/controls/WarningWindow.h"
 
 namespace zv {
 
@@ -16,7 +16,7 @@ void ReportRecoilError(QWidget* window, const QString& message) {
         Reporter()(window, message);
         return;
     }
-    QMessageBox::warning(window, QString(), message);
+    ShowFailureMessage(window, message);
 }
 
 void SetRecoilErrorReporter(RecoilErrorReporter reporter) {

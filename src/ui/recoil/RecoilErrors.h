@@ -1,7 +1,7 @@
 #pragma once
 // How the recoil windows tell the user that the store could not be written
-// (the window then stays open, so nothing typed is lost). A message box by
-// default; tests and the renderer install their own.
+// (the window then stays open, so nothing typed is lost). The application's
+// message window by default; tests and the renderer install their own.
 
 #include <QString>
 #include <functional>
@@ -13,7 +13,7 @@ namespace zv {
 using RecoilErrorReporter = std::function<void(QWidget* window, const QString& message)>;
 
 void ReportRecoilError(QWidget* window, const QString& message);
-// nullptr restores the message box.
+// nullptr restores the message window.
 void SetRecoilErrorReporter(RecoilErrorReporter reporter);
 
 }  // namespace zv

@@ -8,10 +8,11 @@
 #include <span>
 
 #include "core/appstate/AppState.h"
-#include "core/common/Text.h"
 #include "core/buttons/FuncStrings.h"
+#include "core/common/Text.h"
 #include "core/controls/MenuGeometry.h"
 #include "core/macros/NameListRules.h"
+#include "core/settings/Log.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
 #include "ui/controls/BitmapButton.h"
@@ -21,6 +22,7 @@
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/controls/SkinListBox.h"
 #include "ui/controls/SkinScrollBar.h"
+#include "ui/controls/WarningWindow.h"
 #include "ui/recoil/PressClosesMenu.h"
 #include "ui/recoil/RecoilErrors.h"
 #include "ui/recoil/RecoilPictures.h"
@@ -221,9 +223,8 @@ void RecoilSelectWindow::Confirm() {
     const WriteResult written = model_.Confirm(countField_->text().toStdU16String());
     QGuiApplication::restoreOverrideCursor();
     if (!written) {
-        ReportRecoilError(
-            this,
-            tr("The recoil sequence could not be saved: %1").arg(QString::fromStdString(written.Reason())));
+        WriteLog("recoil selection: " + written.Reason());  // what went wrong, for whoever helps
+        ReportRecoilError(this, FailureMessage(FailureText::RecoilNotSaved));
         return;
     }
     accept();

@@ -85,7 +85,7 @@ TEST_F(StoreFileFlowsTest, StoresUnreadableAtLoadAreNeverRewritten) {
 
 // The command line prints these reasons as they stand, so each refusal names
 // the file and what is wrong with it, the same way for both stores.
-TEST_F(StoreFileFlowsTest, RefusedImportsSayWhyForBothStores) {
+TEST_F(StoreFileFlowsTest, ImportsSayWhyTheyFailAndNoteAFileWithoutAnEntry) {
     AppState& state = FreshState();
     GetAllSetting(state);
     const std::filesystem::path folder = dir / "folder";
@@ -103,10 +103,6 @@ TEST_F(StoreFileFlowsTest, RefusedImportsSayWhyForBothStores) {
         {StoreName::Recoil, dir / "none", "no such file: " + missing},
         {StoreName::Macros, folder, "cannot read " + folder.string() + ": not a regular file"},
         {StoreName::Recoil, folder, "cannot read " + folder.string() + ": not a regular file"},
-        {StoreName::Macros, dir / "recoil.mmac",
-         (dir / "recoil.mmac").string() + " is not a macro file (it has no [MacroProfile] section)"},
-        {StoreName::Recoil, dir / "macro.mac",
-         (dir / "macro.mac").string() + " is not a recoil file (it has no [BulletProfile] section)"},
     };
     for (const Case& c : cases) {
         GivenPathDialogs dialogs(c.file);
@@ -116,6 +112,25 @@ TEST_F(StoreFileFlowsTest, RefusedImportsSayWhyForBothStores) {
     }
     EXPECT_EQ(state.macros.Count(), 0);
     EXPECT_EQ(state.recoil.Count(), kPresetCount);
+
+    // A file without the store's section is not refused: it adds an empty
+    // entry, and the note says the file held none.
+    const Case empty[] = {
+        {StoreName::Macros, dir / "recoil.mmac",
+         (dir / "recoil.mmac").string() + " held no macro (no [MacroProfile] section): imported as an empty macro"},
+        {StoreName::Recoil, dir / "macro.mac",
+         (dir / "macro.mac").string() +
+             " held no recoil sequence (no [BulletProfile] section): imported as an empty recoil sequence"},
+    };
+    for (const Case& c : empty) {
+        GivenPathDialogs dialogs(c.file);
+        const FlowOutcome outcome = ImportWithDialog(state, c.store, dialogs);
+        EXPECT_EQ(outcome, FlowResult::Done);
+        EXPECT_EQ(outcome.reason, c.reason);
+    }
+    EXPECT_EQ(state.macros.names, std::vector<std::u16string>{u""});
+    EXPECT_EQ(state.recoil.Count(), kPresetCount + 1);
+    EXPECT_EQ(state.recoil.names.back(), u"");
 }
 
 }  // namespace

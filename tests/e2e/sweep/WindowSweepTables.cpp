@@ -1,10 +1,13 @@
 #include "WindowSweepTables.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 
 #include "IpcTestSupport.h"
 #include "MacroEditorDriver.h"
 #include "core/buttons/ButtonFunctions.h"
+#include "core/controls/ClickDebounce.h"
 #include "core/controls/MenuGeometry.h"
 #include "core/skin/SkinFile.h"
 #include "ui/controls/PopupMenu.h"
@@ -13,13 +16,24 @@
 
 namespace zv::test {
 
+bool SweepContext::Click(QPoint at, unsigned long on) {
+    const unsigned long target = on != 0 ? on : window;
+    QElapsedTimer& last = lastClicks_[{target, at.x(), at.y()}];
+    if (last.isValid()) {
+        WaitFor([&] { return last.elapsed() > kClickDebounceMs; }, kStepTimeoutMs);
+    }
+    const bool clicked = display.Click(target, at);
+    last.start();
+    return clicked;
+}
+
 namespace {
 
 constexpr int kButtonRow = 4;  // the side button in front: any function may go there
 constexpr SweepControl kWindowArea{u"", u"window"};
 
 bool ClickMain(SweepContext& c, QPoint at) {
-    return c.display.Click(c.app.MainWindow(), at);
+    return c.Click(at, c.app.MainWindow());
 }
 
 bool WaitForSized(SweepContext& c, std::u16string_view background) {
@@ -39,7 +53,7 @@ bool ChooseFunction(SweepContext& c, int code) {
 
 // The centre of item `item` of a drop-down hanging from `button` of the
 // window under test, where the placement rule opens it.
-QPoint DropDownItem(SweepContext& c, std::u16string_view background, SweepControl button,
+QPoint DropDownItem(std::u16string_view background, SweepControl button,
                     std::string_view picture, int rowHeight, int items, int item) {
     const QRect b = SkinRect(button.section, button.key);
     const QSize frame = SkinPictureSize(picture);
@@ -52,16 +66,11 @@ QPoint DropDownItem(SweepContext& c, std::u16string_view background, SweepContro
 std::function<bool()> ChooseFromDropDown(SweepContext& c, std::u16string_view background, SweepControl button,
                                          std::string_view picture, int rowHeight, int items, int item) {
     return [&c, background, button, picture, rowHeight, items, item] {
-        return c.display.Click(c.window, DropDownItem(c, background, button, picture, rowHeight, items, item));
+        return c.Click(DropDownItem(background, button, picture, rowHeight, items, item));
     };
 }
 
-QPoint ListRow(SweepControl list, int row, int rowHeight) {
-    const QRect r = SkinRect(list.section, list.key);
-    return QPoint(r.left() + r.width() / 3, r.top() + row * rowHeight + rowHeight / 2);
-}
-
-WindowTable MacroEditor(SweepContext& c) {
+WindowTable MacroEditorTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"MACRO_EDIT_POS";
     const SweepControl list{kPos, u"18"};
     const auto openNew = [](SweepContext& c) { return ClickMain(c, SkinCentre(u"MAIN", u"31")) && WaitForEditor(c); };
@@ -76,11 +85,11 @@ WindowTable MacroEditor(SweepContext& c) {
              [&c] { return c.display.Focus(c.window) && c.display.Type(QStringLiteral("ab")); },
              "record starts recording (the button shows stop); typed keys are recorded"},
             {{kPos, u"33"}, Act::Click, Must::Redraw, {kPos, u"3"}, {}, {}, "stop ends recording"},
-            {list, Act::Click, Must::Redraw, {}, {}, {}, "a click on the list chooses the first event"},
+            {list, Act::ClickRow, Must::Redraw, {}, {}, {}, "a click on the list chooses the first event"},
             {{kPos, u"7"}, Act::Click, Must::Redraw, list, {}, {}, "down moves the chosen action down"},
             {{kPos, u"6"}, Act::Click, Must::Redraw, list, {}, {}, "up moves it back up"},
             {{kPos, u"4"}, Act::Click, Must::Redraw, {}, {},
-             [&c] { return c.display.Click(c.window, SkinCentre(u"MACRO_EDIT_POS", u"33")); },
+             [&c] { return c.Click(SkinCentre(u"MACRO_EDIT_POS", u"33")); },
              "change waits for the key that replaces the chosen action"},
             {{kPos, u"5"}, Act::Click, Must::Redraw, list, {}, {}, "delete removes the chosen action"},
             {{kPos, u"9"}, Act::Click, Must::Redraw, {}, {}, {}, "the fixed delay tab is chosen"},
@@ -92,7 +101,27 @@ WindowTable MacroEditor(SweepContext& c) {
             {{kPos, u"13"}, Act::Click, Must::Redraw, {}, {}, {}, "the while-held tab is chosen"},
             {{kPos, u"14"}, Act::Click, Must::Redraw, {}, {}, {}, "the toggle tab is chosen"},
             {{kPos, u"11"}, Act::Click, Must::Redraw, {}, {}, {}, "the run-once tab is chosen"},
-            {{kPos, u"1"}, Act::Click, Must::Close, {}, {}, {}, "save stores the macro and closes"},
+            {{kPos, u"1"}, Act::Click, Must::Close, {}, {},
+             [&c] {
+                 // A second macro, so that the selection window has a row to change to.
+                 MacroEditorDriver editor(c.display, c.app);
+                 const std::pair<const char*, std::function<bool()>> steps[] = {
+                     {"open", [&] { return editor.OpenNew(); }},
+                     {"record", [&] { return editor.StartRecording(); }},
+                     {"type", [&] { return c.display.Focus(editor.Window()) && c.display.Type(QStringLiteral("b")); }},
+                     {"events", [&] { return editor.WaitForEvents(3); }},
+                     {"stop", [&] { return editor.StopRecording(); }},
+                     {"save", [&] { return editor.Save(); }},
+                 };
+                 for (const auto& [name, step] : steps) {
+                     if (!step()) {
+                         ADD_FAILURE() << "second macro: " << name;
+                         return false;
+                     }
+                 }
+                 return true;
+             },
+             "save stores the macro and closes"},
             {{kPos, u"2"}, Act::Click, Must::Close, {}, {}, {}, "cancel closes"},
         },
         [](SweepContext& c) {
@@ -102,7 +131,7 @@ WindowTable MacroEditor(SweepContext& c) {
     };
 }
 
-WindowTable MacroSelection(SweepContext& c) {
+WindowTable MacroSelectionTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"MACRO_SEL_POS";
     constexpr std::u16string_view kLoop = u"SEL_MACRO_POS";
     const auto open = [](SweepContext& c) { return ChooseFunction(c, kFuncMacro) && WaitForSized(c, u"Main3"); };
@@ -112,7 +141,7 @@ WindowTable MacroSelection(SweepContext& c) {
         {kPos, kLoop},
         {open},
         {
-            {{kPos, u"6"}, Act::Click, Must::Redraw, {}, {}, {}, "a click on the list chooses the macro"},
+            {{kPos, u"6"}, Act::ClickRow, Must::Redraw, {}, {}, {}, "a click on the list chooses the second macro", 0, 1},
             {{kLoop, u"4"}, Act::Click, Must::Redraw, kWindowArea, {},
              ChooseFromDropDown(c, u"Main3", {kLoop, u"4"}, "skins/Menu/loop_menu_normal.jpg", 33, 4, 1),
              "the repeat button opens its menu, all of it inside the window (repeat count chosen)"},
@@ -130,8 +159,9 @@ std::vector<SweepRow> ShotColumnRows(std::u16string_view pos, const char16_t* co
     return {
         {{pos, keys[0]}, Act::Click, Must::Redraw, delay, {}, {}, "up raises the delay"},
         {{pos, keys[1]}, Act::Click, Must::Redraw, delay, {}, {}, "down lowers the delay"},
-        {{pos, keys[2]}, Act::Click, Must::Redraw, vertical, {}, {}, "up changes the vertical value"},
-        {{pos, keys[3]}, Act::Click, Must::Redraw, vertical, {}, {}, "down changes it back"},
+        // Vertical values are 0 or below: down first, so that up has room.
+        {{pos, keys[3]}, Act::Click, Must::Redraw, vertical, {}, {}, "down changes the vertical value"},
+        {{pos, keys[2]}, Act::Click, Must::Redraw, vertical, {}, {}, "up changes it back"},
         {{pos, keys[4]}, Act::Click, Must::Redraw, horizontal, {}, {}, "left changes the horizontal value"},
         {{pos, keys[5]}, Act::Click, Must::Redraw, horizontal, {}, {}, "right changes it back"},
         {delay, Act::Type, Must::Redraw, {}, QStringLiteral("90"), {}, "the delay field takes digits"},
@@ -140,7 +170,7 @@ std::vector<SweepRow> ShotColumnRows(std::u16string_view pos, const char16_t* co
     };
 }
 
-WindowTable RecoilSelection(SweepContext& c) {
+WindowTable RecoilSelectionTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"Pressuregun_Sel_Pos";
     const auto open = [](SweepContext& c) { return ChooseFunction(c, kFuncRecoil) && WaitForSized(c, u"Main5"); };
     static const char16_t* const kColumn[9] = {u"34", u"35", u"30", u"31", u"32", u"33", u"36", u"37", u"38"};
@@ -150,7 +180,7 @@ WindowTable RecoilSelection(SweepContext& c) {
         {kPos},
         {open},
         {
-            {{kPos, u"6"}, Act::Click, Must::Redraw, {}, {}, {}, "a click on the list chooses the sequence"},
+            {{kPos, u"6"}, Act::ClickRow, Must::Redraw, {}, {}, {}, "a click on the list chooses the second sequence", 0, 1},
             {{kPos, u"39"}, Act::Click, Must::Redraw, kWindowArea, {},
              ChooseFromDropDown(c, u"Main5", {kPos, u"39"}, "skins/Menu/PressureGun_menu_normal.jpg",
                                 kLevelMenuRowHeight, 8, 1),
@@ -174,7 +204,7 @@ WindowTable RecoilSelection(SweepContext& c) {
     return table;
 }
 
-WindowTable RecoilEditor(SweepContext& c) {
+WindowTable RecoilEditorTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"PRESSUREGUN_EDIT_POS";
     const auto openNew = [](SweepContext& c) {
         return ClickMain(c, SkinCentre(u"MAIN", u"11")) && ClickMain(c, SkinCentre(u"MAIN", u"31")) &&
@@ -205,7 +235,7 @@ WindowTable RecoilEditor(SweepContext& c) {
     return table;
 }
 
-WindowTable ColourPicker(SweepContext&) {
+WindowTable ColourPickerTable(SweepContext&) {
     constexpr std::u16string_view kPos = u"COLOR_POS";
     const auto open = [](SweepContext& c) {
         return ClickMain(c, SkinCentre(u"MAIN", u"8")) && ClickMain(c, SkinCentre(u"SENSITIVITY", u"21")) &&
@@ -227,7 +257,7 @@ WindowTable ColourPicker(SweepContext&) {
     };
 }
 
-WindowTable Preferences(SweepContext& c) {
+WindowTable PreferencesTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"OPTION_POS";
     const auto open = [](SweepContext& c) { return ClickMain(c, SkinCentre(u"MAIN", u"1")) && WaitForSized(c, u"Main4"); };
     return {
@@ -251,7 +281,7 @@ WindowTable Preferences(SweepContext& c) {
     };
 }
 
-WindowTable Warning(SweepContext&) {
+WindowTable WarningTable(SweepContext&) {
     constexpr std::u16string_view kPos = u"WARN_POS";
     const auto resetQuestion = [](SweepContext& c) {
         return ClickMain(c, SkinCentre(u"MAIN", u"9")) && ClickMain(c, SkinCentre(u"LIGHT", u"9")) &&
@@ -280,13 +310,13 @@ WindowTable Warning(SweepContext&) {
 
 std::vector<WindowTable> WindowTables(SweepContext& context) {
     std::vector<WindowTable> tables;
-    tables.push_back(MacroEditor(context));
-    tables.push_back(MacroSelection(context));
-    tables.push_back(RecoilEditor(context));
-    tables.push_back(RecoilSelection(context));
-    tables.push_back(ColourPicker(context));
-    tables.push_back(Preferences(context));
-    tables.push_back(Warning(context));
+    tables.push_back(MacroEditorTable(context));
+    tables.push_back(MacroSelectionTable(context));
+    tables.push_back(RecoilEditorTable(context));
+    tables.push_back(RecoilSelectionTable(context));
+    tables.push_back(ColourPickerTable(context));
+    tables.push_back(PreferencesTable(context));
+    tables.push_back(WarningTable(context));
     return tables;
 }
 

@@ -4,9 +4,12 @@
 // for a field) on it must do in the real app. WindowSweepTest performs the
 // rows in table order and fails for a control that has no row.
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +20,7 @@ namespace zv::test {
 
 enum class Act {
     Click,      // one click on the control's centre
+    ClickRow,   // one click on row `row` of a selection list (rows as tall as its own)
     Type,       // a click on the field, select all, type `text`
 };
 
@@ -43,12 +47,22 @@ struct SweepRow {
     std::function<bool()> after = {};
     const char* what = "";
     int opener = 0;  // which of the window's openers brings it up for this row
+    int row = 0;     // for ClickRow
 };
 
 struct SweepContext {
+    SweepContext(const XvfbDisplay& d, const AppUnderTest& a) : display(d), app(a) {}
+
     const XvfbDisplay& display;
     const AppUnderTest& app;
     unsigned long window = 0;  // the window under test, once open
+
+    // A click on the window under test (or on `on`); a second click on the
+    // same spot waits out the buttons' debounce time, as a person's would.
+    bool Click(QPoint at, unsigned long on = 0);
+
+  private:
+    std::map<std::tuple<unsigned long, int, int>, QElapsedTimer> lastClicks_;
 };
 
 struct WindowTable {

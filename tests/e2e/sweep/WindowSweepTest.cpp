@@ -13,10 +13,13 @@
 #include "IpcTestSupport.h"
 #include "MacroEditorDriver.h"
 #include "WindowSweepTables.h"
+#include "core/buttons/DeviceKeyTable.h"
 #include "core/common/Text.h"
+#include "core/macros/MacroStore.h"
 #include "core/settings/DataPaths.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
+#include "ui/controls/SkinListBox.h"
 
 namespace zv::test {
 namespace {
@@ -48,7 +51,7 @@ QSet<QString> PlacedControls(const std::vector<std::u16string_view>& sections) {
         for (const std::u16string& key : SkinIni().Document().KeyNames(s)) {
             const QString id =
                 QString::fromStdU16String(std::u16string(s)).toUpper() + QLatin1Char('/') + QString::fromStdU16String(key);
-            const SkinRect entry = ReadSkinRect(s, key);
+            const zv::SkinRect entry = ReadSkinRect(s, key);
             if (!shownOnly.contains(id) && entry.name != u"t" && entry.rect.Width() > 0 && entry.rect.Height() > 0) {
                 controls.insert(id);
             }
@@ -129,7 +132,12 @@ class WindowSweep {
                 return settled;
             },
             kStepTimeoutMs));
-        ASSERT_TRUE(c_.display.Click(c_.window, control.center()));
+        // A row of a list, near its top; anything else in its middle.
+        const QPoint at = row.act == Act::ClickRow
+                              ? QPoint(control.left() + control.width() / 3,
+                                       control.top() + row.row * SkinListBox::kTallRowHeight + 12)
+                              : control.center();
+        ASSERT_TRUE(c_.Click(at));
         if (row.act == Act::Type) {
             ASSERT_TRUE(c_.display.Key(QStringLiteral("ctrl+a")));
             ASSERT_TRUE(c_.display.Type(row.text));
@@ -189,6 +197,37 @@ TEST(WindowSweep, EveryControlOfEveryWindowHasARow) {
             }
         }
     }
+}
+
+// The right Windows key has no name on the device: recording drops it
+// instead of taking it for the left one.
+TEST(WindowSweep, RecordingDropsTheRightWindowsKey) {
+    XvfbDisplay display;
+    ASSERT_TRUE(display.Start());
+    AppUnderTest app(display);
+    ASSERT_TRUE(app.Start()) << app.Failure();
+    MacroEditorDriver editor(display, app);
+    ASSERT_TRUE(editor.OpenNew());
+    ASSERT_TRUE(editor.StartRecording());
+    ASSERT_TRUE(display.Focus(editor.Window()));
+    // By its key code: xdotool's "Super_R" would press the left Windows key
+    // first, for the modifier it stands for.
+    ASSERT_TRUE(display.Key(QStringLiteral("134")));
+    ASSERT_TRUE(display.Type(QStringLiteral("a")));
+    const bool threeEvents = editor.WaitForEvents(3);  // A down, delay, A up
+    ASSERT_TRUE(editor.StopRecording());
+    ASSERT_TRUE(editor.Save());
+
+    MacroStore store;
+    ASSERT_EQ(LoadStore(store, DefaultSettingsPaths().macro).status, IniReadStatus::Ok);
+    ASSERT_EQ(store.Count(), 1);
+    std::vector<int> codes;
+    for (int i = 0; i < CountEvents(store.events[0]); ++i) {
+        codes.push_back(store.events[0].events[i].code);
+    }
+    const int a = DeviceKeyFromVk('A');
+    EXPECT_EQ(codes, (std::vector<int>{a, kDelayCode, a}));
+    EXPECT_TRUE(threeEvents);
 }
 
 TEST(WindowSweep, EveryRowOfEveryWindowDoesWhatItSays) {

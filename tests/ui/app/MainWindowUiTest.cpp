@@ -23,6 +23,7 @@
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
 #include "support/TempDir.h"
+#include "ui/controls/WarningWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SelectionWindows.h"
 #include "ui/app/StoreListPanel.h"
@@ -821,7 +822,10 @@ TEST_F(StoreListPanelTest, ExportImportAndDeleteGoThroughTheFileDialogsAndRefuse
     files.answers = {exported.parent_path() / "gone.ini"};
     Click(panel->ListButton(32));
     EXPECT_EQ(state.macros.Count(), macros);
-    EXPECT_EQ(failures.size(), 1u);
+    ASSERT_EQ(failures.size(), 1u);
+    // In the words of the language file: what happened and what to do.
+    EXPECT_EQ(failures[0], FailureMessage(FailureText::ImportFailed).toStdString());
+    EXPECT_FALSE(failures[0].empty());
 }
 
 // Two macros in the store file (sections 4 and 9), as the selection window's
@@ -1041,6 +1045,43 @@ TEST_F(StoreListPanelTest, WhatTheCommandLineSavesShowsAndUnappliedEditsStay) {
     Ctl({"set", slot, "Mouse_Speed", "5"});
     ASSERT_TRUE(WaitFor([&] { return speed->GetValue() == 5; }));
     EXPECT_EQ(scroll->GetValue(), 2);
+}
+
+// Every menu the buttons page opens lies inside the main window, from every
+// anchor: the function menu of each button row (in and out of gaming mode,
+// every item reachable without scrolling) and the row menu of each list row.
+TEST_F(StoreListPanelTest, EveryMenuOfTheButtonsPageLiesInsideTheWindow) {
+    MacroStore& macros = window->State().macros;
+    for (int i = 0; i < 12; ++i) {
+        macros.names.push_back(u"m" + std::u16string(1, char16_t(u'a' + i)));
+        macros.sectionNumbers[size_t(i)] = i;
+    }
+    window->RefreshAll();
+    for (const int gaming : {0, 1}) {
+        Profile().GamingMode = gaming;
+        window->RefreshAll();
+        for (int row = 0; row < 7; ++row) {
+            SCOPED_TRACE(testing::Message() << "button row " << row << ", gaming mode " << gaming);
+            Click(window->FunctionButton(row));
+            PopupMenu* menu = OpenPopupMenu();
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(window->rect().contains(menu->geometry()));
+            EXPECT_EQ(menu->VisibleRows(), gaming ? 19 : 12);
+            CloseOpenPopupMenu();
+        }
+    }
+    for (int row = 0; row < panel->List()->count(); ++row) {
+        SkinButton* button = panel->List()->RowButton(row);
+        if (!button || !button->isVisible()) {
+            continue;  // scrolled out of the list
+        }
+        SCOPED_TRACE(testing::Message() << "list row " << row);
+        Click(button);
+        PopupMenu* menu = OpenPopupMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(window->rect().contains(menu->geometry()));
+        CloseOpenPopupMenu();
+    }
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
     EXPECT_EQ(doubled.at(0).at(0).toInt(), 2);
     // Below the last row: no row.
     pressed.clear();
-    QTest::mouseClick(Win(), Qt::LeftButton, {}, list->viewport()->mapTo(host_.get(), QPoint(50, 140)));
+    QTest::mouseClick(Win(), Qt::LeftButton, {}, list->viewport()->mapTo(host_.get(), QPoint(50, 120)));
     QCoreApplication::processEvents();
     ASSERT_EQ(pressed.count(), 1);
     EXPECT_EQ(pressed.at(0).at(0).toInt(), -1);
@@ -55,6 +55,36 @@ TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
     EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 40);
 }
 
+// A long list shows whole rows only: no sliver of a further row at the
+// bottom, however tall the skin makes the list.
+TEST_F(ListEditTest, ListsShowWholeRowsOnly) {
+    const struct {
+        int height;
+        bool tall;
+        int rowsShown;
+    } cases[] = {{412, false, 20}, {400, false, 20}, {460, true, 11}, {39, true, 0}};
+    for (const auto& c : cases) {
+        auto* list = new SkinListBox(host_.get());
+        if (c.tall) {
+            list->SetTallItems();
+        }
+        list->setGeometry(10, 10, 200, c.height);
+        for (int i = 0; i < 100; ++i) {
+            list->AddItem(QString::number(i));
+        }
+        list->show();
+        QCoreApplication::processEvents();
+        if (c.rowsShown > 0) {
+            EXPECT_EQ(list->viewport()->height(), c.rowsShown * list->ItemHeight()) << c.height;
+            const QRect last = list->visualItemRect(list->item(c.rowsShown - 1));
+            EXPECT_EQ(last.bottom(), list->viewport()->height() - 1) << c.height;
+        } else {
+            EXPECT_EQ(list->viewport()->height(), c.height) << "a list lower than one row keeps its height";
+        }
+        delete list;
+    }
+}
+
 TEST_F(ListEditTest, SignedDigitsEditDropsOtherCharacters) {
     auto* edit = new ColorEdit(host_.get());
     edit->show();
@@ -69,6 +99,26 @@ TEST_F(ListEditTest, SignedDigitsEditDropsOtherCharacters) {
     free->setFocus();
     QTest::keyClicks(free, QStringLiteral("x1"));
     EXPECT_EQ(free->text(), QStringLiteral("x1"));
+}
+
+// A field that cannot be typed into shows its text on the window without its
+// box, and gets the box back once it can.
+TEST_F(ListEditTest, ADisabledFieldDropsItsBox) {
+    QPalette ground = host_->palette();
+    ground.setColor(QPalette::Window, QColor(0x20, 0x40, 0x60));
+    host_->setPalette(ground);
+    host_->setAutoFillBackground(true);
+    auto* edit = new ColorEdit(host_.get());
+    edit->SetColours(qRgb(255, 255, 255), qRgb(0, 0, 0));
+    edit->setGeometry(20, 20, 120, 30);
+    edit->setText(QStringLiteral("UZI"));
+    edit->show();
+    const auto corner = [&] { return host_->grab().toImage().pixel(22, 22) & 0xFFFFFF; };
+    EXPECT_EQ(corner(), 0x000000u);
+    edit->setEnabled(false);
+    EXPECT_EQ(corner(), 0x204060u);
+    edit->setEnabled(true);
+    EXPECT_EQ(corner(), 0x000000u);
 }
 
 TEST_F(ListEditTest, InPlaceFieldCommitsOnEnterAndFocusLossAndCancelsOnEscape) {

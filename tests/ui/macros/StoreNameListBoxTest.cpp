@@ -84,8 +84,10 @@ TEST_F(StoreNameListBoxTest, RowsShowTheirFrameLineAndTheMarkedButtonsNumber) {
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
         const QRect r = RowRect(row);
-        const bool framed = row == 0 || row == 2;  // hovered, selected
-        EXPECT_EQ(At(image, r, 1, r.height() / 2) == frame, framed);
+        // The selected row in the accent colour; the hovered one apart from
+        // it, so that two rows never look selected.
+        const QRgb expected = row == 2 ? frame : row == 0 ? StoreNameListBox::kHoverFrame : kGround;
+        EXPECT_EQ(At(image, r, 1, r.height() / 2), expected);
         EXPECT_EQ(At(image, r, 0, r.height() / 2), kGround);  // the frame lies one pixel in
         EXPECT_EQ(At(image, r, 10, r.height() - 1), StoreNameListBox::kLine);
         EXPECT_EQ(At(image, r, 9, r.height() - 1), kGround);
@@ -100,7 +102,7 @@ TEST_F(StoreNameListBoxTest, RowsShowTheirFrameLineAndTheMarkedButtonsNumber) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(list_->viewport(), &leave);
     EXPECT_EQ(list_->HoverRow(), -1);
-    EXPECT_NE(At(Grab(), RowRect(0), 1, 20), frame);
+    EXPECT_EQ(At(Grab(), RowRect(0), 1, 20), kGround);
 }
 
 TEST_F(StoreNameListBoxTest, RowButtonsStandOnlyInTheRowsInViewAndFollowTheScroll) {

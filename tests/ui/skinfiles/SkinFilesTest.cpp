@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QSet>
@@ -259,6 +260,30 @@ int WrappedHeight(const QString& text, int width, int pixels) {
     return QFontMetrics(f).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
 }
 
+// The words on the last line of `text` wrapped to `width`, when it takes more
+// than one line (0 for a single line).
+int WordsOnLastLine(const QString& text, int width, int pixels) {
+    QFont f(QString::fromLatin1(kFont));
+    f.setPixelSize(pixels);
+    QTextLayout layout(text, f);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine last;
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        last = line;
+        ++lines;
+    }
+    layout.endLayout();
+    if (lines < 2) {
+        return 0;
+    }
+    return int(text.mid(last.textStart(), last.textLength()).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+}
+
 // Room a caption has on a button: drop-down pictures keep a chevron at the
 // right, and a centred caption must clear it on both sides.
 int CaptionRoom(const PlacedEntry& e) {
@@ -312,11 +337,14 @@ TEST_P(SkinFileTest, DrawnTextsFitTheirRectangles) {
     const auto box = Entry("WARN_POS", "12");
     ASSERT_TRUE(box.has_value());
     for (const char* key : {"11", "13", "14", "16", "17", "18", "19", "ImportFailed", "ExportFailed",
-                            "ListNotSaved", "ApplyFailed"}) {
+                            "ListNotSaved", "ApplyFailed", "RecoilNotSaved", "StoreUnreadable", "EntryGone"}) {
         const QString text = lan_.Value("WARN_TEXT", key).value_or("");
         EXPECT_FALSE(text.isEmpty()) << lan_.name.toStdString() << " message " << key;
         EXPECT_LE(WrappedHeight(text, box->rect.width(), 19), box->rect.height())
             << lan_.name.toStdString() << " message " << key;
+        // A word alone on the last line reads as an afterthought.
+        EXPECT_NE(WordsOnLastLine(text, box->rect.width(), 19), 1)
+            << lan_.name.toStdString() << " message " << key << ": \"" << text.toStdString() << "\"";
     }
 }
 
