@@ -140,10 +140,11 @@ TEST_F(SettingsChangeTest, FilesThatAreNotWholeAreNotTaken) {
         {"no Totle", Crlf({"[Setting]", "Current=0"})},
         {"Totle 0", Crlf({"[Setting]", "Totle=0"})},
         {"cut before its Setting section ends", sound.substr(0, sound.find("Totle"))},
-        {"a button entry that does not decode", [&] {
+        {"a button entry that does not decode, beside a sound change", [&] {
              std::string bytes = sound;
              const size_t at = bytes.find("ButtonAssigned2=") + 20;
              bytes[at] = bytes[at] == '7' ? '8' : '7';
+             bytes.replace(bytes.find("Mouse_Speed=5"), 13, "Mouse_Speed=9");
              return bytes;
          }()},
     };
