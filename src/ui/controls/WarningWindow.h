@@ -1,8 +1,9 @@
 #pragma once
 // WarningWindow: the application's message window. Shows the language file's
 // text for a message code with a close and an OK button, and for the reset
-// question (Warning::ResetQuestion) also a Cancel button. Built afresh from the
-// skin each time.
+// question (Warning::ResetQuestion) also a Cancel button. A detail (what the
+// message is about: names of fields) follows the text on lines of its own.
+// Built afresh from the skin each time.
 
 #include <QDialog>
 #include <QImage>
@@ -19,7 +20,7 @@ inline constexpr int kWarningCancel = 2;
 class WarningWindow : public QDialog {
     Q_OBJECT
   public:
-    WarningWindow(QWidget* owner, int code);
+    WarningWindow(QWidget* owner, int code, QString detail = {});
 
     int MessageCode() const { return code_; }
     SkinButton* CloseButton() const { return close_; }
@@ -36,6 +37,7 @@ class WarningWindow : public QDialog {
 
   private:
     int code_;
+    QString detail_;
     QImage background_;
     SkinButton* close_ = nullptr;
     SkinButton* ok_ = nullptr;
