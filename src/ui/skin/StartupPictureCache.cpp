@@ -331,7 +331,7 @@ bool StartupPictureCache::ReadIndex(const std::filesystem::path& file, const std
     if (!ReadAt(handle->fd, stamp.data(), stamp.size(), kHeaderBytes) || stamp != programStamp) {
         return false;
     }
-    std::vector<unsigned char> indexBytes(size_t(indexSize));
+    std::vector<unsigned char> indexBytes(static_cast<size_t>(indexSize));
     if (!ReadAt(handle->fd, indexBytes.data(), indexBytes.size(), indexOffset)) {
         return false;
     }
