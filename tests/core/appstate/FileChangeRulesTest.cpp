@@ -89,7 +89,10 @@ TEST_F(SettingsChangeTest, UnappliedEditsStayAndBothWritersChangesReachTheFileAt
     // A second change before Apply: the base moved with the first one, so
     // the first writer's value is not mistaken for an edit of ours.
     OtherWriter([](MouseSettings& s) { s.Profiles[3].lift_height = 1; });
-    ASSERT_TRUE(Apply(state).Ok());
+    const ApplyReport report = Apply(state);
+    ASSERT_TRUE(report.Ok());
+    EXPECT_EQ(report.clashes, (std::vector<MergeClash>{MergeClash{1, u"Mouse_Speed"}}))
+        << "the user hears that their value went over the other writer's";
     const auto after = std::make_unique<SettingsCopies>();
     ASSERT_EQ(LoadWorkingSettings(*after, MouseSettingsPath()).status, IniReadStatus::Ok);
     EXPECT_EQ(after->working.Profiles[0].DPI_Cur, 5);

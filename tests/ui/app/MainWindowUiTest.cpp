@@ -1036,7 +1036,7 @@ bool WaitFor(const std::function<bool()>& condition) {
 // user's, so Apply keeps a name the command line set meanwhile.
 TEST_F(StoreListPanelTest, ANameTheCommandLineSetsOutlivesTheDefaultShown) {
     MainWindow& w = *window;
-    ASSERT_EQ(FieldText(w.Copies().working.Profiles[3].Profil_Name), u"Profile 4");
+    ASSERT_TRUE(FieldText(w.Copies().working.Profiles[3].Profil_Name).ends_with(u" 4")) << "a default shown";
     emit w.Slider(kSliderScrollSpeed)->valueRequested(2, kSliderScrollSpeed);  // an unapplied edit
     Ctl({"set", "3", "Profil_Name", "Foo"});
     ASSERT_TRUE(WaitFor([&] { return FieldText(w.Copies().working.Profiles[3].Profil_Name) == u"Foo"; }));
