@@ -68,11 +68,12 @@ TEST(WindowDirectoryTest, BusWindowsAnswerOtherConnectionsAndVanishWithTheirOwne
         ASSERT_TRUE(window.IsPublished()) << window.Error().toStdString();
         EXPECT_TRUE(WindowDirectory::Exists(kHelperWindowTitle));
 
-        const SendResult sent = WindowDirectory::Send(kHelperWindowTitle, {1286, -3, 5'000'000'000});
+        // Both numbers cross whole (a message that sets no field, so any values pass).
+        const SendResult sent = WindowDirectory::Send(kHelperWindowTitle, {1279, -3, 5'000'000'000});
         ASSERT_EQ(sent.status, SendStatus::Delivered) << sent.error.toStdString();
         EXPECT_EQ(sent.value, -3 * 1000 + 5'000'000'000);
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].id, 1286u);
+        EXPECT_EQ(seen[0].id, 1279u);
 
         EXPECT_EQ(WindowDirectory::Post(kHelperWindowTitle, {1281, 0, 0}), SendStatus::Delivered);
         EXPECT_TRUE(WaitFor([&] { return seen.size() == 2; }, 2000));
