@@ -45,24 +45,26 @@ bool StoredFormat(uint32_t format) {
 // A 64-bit checksum over four interleaved lanes, fast enough to check every
 // picture of a start (about 10 MB) in a millisecond or two. It finds damage,
 // not forgery: the file is the user's own.
+uint64_t Rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+
 uint64_t BlockChecksum(const unsigned char* data, size_t size) {
     constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull;
     constexpr uint64_t kP2 = 0xC2B2AE3D27D4EB4Full;
     constexpr uint64_t kP3 = 0x165667B19E3779F9ull;
-    const auto rotl = [](uint64_t v, int r) { return (v << r) | (v >> (64 - r)); };
-    const auto round = [&](uint64_t acc, uint64_t lane) { return rotl(acc + lane * kP2, 31) * kP1; };
-    uint64_t acc[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
+    // Four independent lanes, written out: the multiplications overlap.
+    uint64_t a0 = kP1 + kP2, a1 = kP2, a2 = 0, a3 = 0 - kP1;
     size_t at = 0;
     for (; at + 32 <= size; at += 32) {
-        for (int lane = 0; lane < 4; ++lane) {
-            uint64_t v = 0;
-            std::memcpy(&v, data + at + size_t(lane) * 8, 8);
-            acc[lane] = round(acc[lane], v);
-        }
+        uint64_t v[4];
+        std::memcpy(v, data + at, sizeof v);
+        a0 = Rotl(a0 + v[0] * kP2, 31) * kP1;
+        a1 = Rotl(a1 + v[1] * kP2, 31) * kP1;
+        a2 = Rotl(a2 + v[2] * kP2, 31) * kP1;
+        a3 = Rotl(a3 + v[3] * kP2, 31) * kP1;
     }
-    uint64_t h = rotl(acc[0], 1) + rotl(acc[1], 7) + rotl(acc[2], 12) + rotl(acc[3], 18) + uint64_t(size);
+    uint64_t h = Rotl(a0, 1) + Rotl(a1, 7) + Rotl(a2, 12) + Rotl(a3, 18) + uint64_t(size);
     for (; at < size; ++at) {
-        h = rotl(h ^ (uint64_t(data[at]) * kP3), 11) * kP1;
+        h = Rotl(h ^ (uint64_t(data[at]) * kP3), 11) * kP1;
     }
     h ^= h >> 33;
     h *= kP2;
