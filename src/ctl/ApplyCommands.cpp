@@ -34,6 +34,9 @@ int RunApply(const Args& args) {
     if (!report.Ok()) {
         return Fail(kFileError, "apply incomplete: " + report.error);
     }
+    for (const std::string& line : report.keptSteps) {
+        std::fprintf(stderr, "zuridevizav-ctl: note: %s\n", line.c_str());
+    }
     std::string detail;
     if (NotifyHelper(kWmHidApply, 0, 0, detail) != HelperNoticeResult::Delivered) {
         std::fprintf(stderr, "zuridevizav-ctl: note: device helper not told: %s\n", detail.c_str());

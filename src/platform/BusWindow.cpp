@@ -10,15 +10,22 @@
 #include <QDBusReply>
 #include <atomic>
 
+#include "core/settings/FieldChangeRules.h"
+#include "core/settings/Log.h"
 #include "platform/WindowDirectory.h"
 
 namespace zv {
 
-bool PeerMayCall(std::optional<unsigned> peerUid, unsigned ownUid) {
-    return peerUid && *peerUid == ownUid;
+bool PeerMayCall(std::optional<unsigned> peerUid, std::optional<unsigned> busUid, unsigned ownUid) {
+    if (peerUid) {
+        return *peerUid == ownUid;
+    }
+    return busUid && *busUid == ownUid;
 }
 
 namespace {
+
+constexpr const char* kBusDaemonName = "org.freedesktop.DBus";
 
 // The object served at /Window. Calls arrive on the thread of the BusWindow.
 class WindowObject : public QObject, protected QDBusContext {
@@ -31,11 +38,17 @@ class WindowObject : public QObject, protected QDBusContext {
     qlonglong Message(uint message, qlonglong wParam, qlonglong lParam) {
         int64_t result = 0;
         const zv::Message m{message, wParam, lParam};
-        if (!owner_->Dispatch(calledFromDBus() ? QDBusContext::message().service() : QString(), m, result)) {
-            sendErrorReply(QDBusError::AccessDenied, "caller runs under another user id");
-            return 0;
+        switch (owner_->Dispatch(calledFromDBus() ? QDBusContext::message().service() : QString(), m, result)) {
+            case BusWindow::Verdict::Handled:
+                return result;
+            case BusWindow::Verdict::CallerRefused:
+                sendErrorReply(QDBusError::AccessDenied, "caller runs under another user id");
+                return 0;
+            case BusWindow::Verdict::ValueRefused:
+                sendErrorReply(QDBusError::InvalidArgs, "a value the message's field does not allow");
+                return 0;
         }
-        return result;
+        return 0;
     }
 
   private:
@@ -100,13 +113,42 @@ BusWindow::~BusWindow() {
     }
 }
 
-bool BusWindow::Dispatch(const QString& sender, const Message& message, int64_t& result) {
-    const std::optional<unsigned> uid = peerUid_ ? peerUid_(sender) : std::nullopt;
-    if (!PeerMayCall(uid, static_cast<unsigned>(::getuid()))) {
-        return false;
+std::optional<unsigned> BusWindow::SenderUid(const QString& sender) {
+    if (sender.isEmpty() || !peerUid_) {
+        return std::nullopt;
+    }
+    if (const auto known = knownSenders_.find(sender); known != knownSenders_.end()) {
+        return known->second;
+    }
+    const std::optional<unsigned> uid = peerUid_(sender);
+    if (uid) {
+        if (knownSenders_.size() >= 256) {
+            knownSenders_.clear();
+        }
+        knownSenders_.emplace(sender, *uid);
+    }
+    return uid;
+}
+
+BusWindow::Verdict BusWindow::Dispatch(const QString& sender, const Message& message, int64_t& result) {
+    const std::optional<unsigned> peer = SenderUid(sender);
+    if (!peer && !sender.isEmpty() && !busUidAsked_ && peerUid_) {
+        busUid_ = peerUid_(kBusDaemonName);
+        busUidAsked_ = true;
+    }
+    const unsigned own = static_cast<unsigned>(::getuid());
+    if (!PeerMayCall(peer, sender.isEmpty() ? std::nullopt : busUid_, own)) {
+        WriteLog("bus: refused message " + std::to_string(message.id) + " from " + sender.toStdString() +
+                 ": another user's");
+        return Verdict::CallerRefused;
+    }
+    if (const std::string why = RefusedMessageValue(message.id, message.wParam, message.lParam); !why.empty()) {
+        WriteLog("bus: refused message " + std::to_string(message.id) + ": " + why);
+        qWarning("refused message %u from %s: %s", message.id, qPrintable(sender), why.c_str());
+        return Verdict::ValueRefused;
     }
     result = handler_ ? handler_(message) : 0;
-    return true;
+    return Verdict::Handled;
 }
 
 }  // namespace zv

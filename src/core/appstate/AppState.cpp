@@ -1,5 +1,6 @@
 #include "core/appstate/AppState.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/appstate/FileChangeRules.h"
@@ -98,6 +99,7 @@ AppLoadReport GetAllSetting(AppState& state) {
     WriteLog("GetAllSetting_4");
     state.copies.applied = state.copies.working;
     state.onDisk = state.copies.working;
+    state.pendingClashes.clear();
     WriteLog("GetAllSetting_5");
     const StoreLoadResult macros = LoadStore(state.macros, paths.macro);
     report.macroStatus = macros.status;
@@ -158,6 +160,12 @@ ApplyReport Apply(AppState& state) {
         const auto disk = std::make_unique<SettingsCopies>();
         if (LoadWorkingSettings(*disk, settingsFile).status == IniReadStatus::Ok) {
             report.clashes = MergeFileIntoCopy(state, disk->working, s);
+            for (const MergeClash& held : state.pendingClashes) {
+                if (held.Differs(disk->working, s) &&
+                    std::find(report.clashes.begin(), report.clashes.end(), held) == report.clashes.end()) {
+                    report.clashes.push_back(held);
+                }
+            }
             FillDefaultNames(state, s);  // a name still empty in the file is written as shown
         }
     }
@@ -171,6 +179,7 @@ ApplyReport Apply(AppState& state) {
     state.copies.applied = s;
     if (written) {
         state.onDisk = s;
+        state.pendingClashes.clear();
     }
     return report;
 }

@@ -40,6 +40,9 @@ struct AppState {
     // entry it cannot find there instead of zeroing them.
     bool macroStoreDamaged = false;
     bool recoilStoreDamaged = false;
+    // Entries where the file watcher kept the user's unapplied value over
+    // another writer's change; Apply reports those it still writes over.
+    std::vector<MergeClash> pendingClashes;
     // The language's word the window shows an empty profile name as
     // ("<word> <slot + 1>", see ShowDefaultProfileNames); empty when nothing
     // is shown (the command line).

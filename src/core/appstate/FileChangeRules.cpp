@@ -1,5 +1,6 @@
 #include "core/appstate/FileChangeRules.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/appstate/SettingsMerge.h"
@@ -64,13 +65,19 @@ void TakeSettingsChange(AppState& state, const MouseSettings& disk, FileChangeAc
             state.copies.working = disk;
             state.copies.applied = disk;
             state.onDisk = disk;
+            state.pendingClashes.clear();
             break;
         case FileChangeAction::KeepEdits:
             // The applied copy is merged too rather than replaced: what it holds
             // apart from the file (the display switch, filled-in default names)
             // must not start counting as an unapplied edit. A default name
             // shown for an empty one is no edit: it takes a name set meanwhile.
-            MergeFileIntoCopy(state, disk, state.copies.working);
+            for (MergeClash& clash : MergeFileIntoCopy(state, disk, state.copies.working)) {
+                if (std::find(state.pendingClashes.begin(), state.pendingClashes.end(), clash) ==
+                    state.pendingClashes.end()) {
+                    state.pendingClashes.push_back(std::move(clash));
+                }
+            }
             MergeFileIntoCopy(state, disk, state.copies.applied);
             state.onDisk = disk;
             break;

@@ -49,7 +49,9 @@ FileChangeFacts SettingsChangeFacts(const AppState& state, const MouseSettings* 
 // the file. KeepEdits: the working and applied copies take the file's value in
 // every entry they still hold as last known (MergeSettings), and the file
 // becomes the merge base, so a later Apply writes back exactly the user's
-// edits over whatever the file then holds. Other actions change nothing.
+// edits over whatever the file then holds; entries where the user's edit
+// stays over the other writer's change are noted for Apply to report. Other
+// actions change nothing.
 void TakeSettingsChange(AppState& state, const MouseSettings& disk, FileChangeAction action);
 
 // The stores as they are now, read without writing anything; null when the

@@ -23,13 +23,19 @@ void MergeRecord(std::span<const FieldInfo> table, int profile, const void* base
             if (std::memcmp(b, o, size) == 0) {
                 std::memcpy(o, t, size);
             } else if (std::memcmp(b, t, size) != 0 && std::memcmp(o, t, size) != 0) {
-                clashes.push_back({profile, FieldKey(f, i)});
+                clashes.push_back({profile, FieldKey(f, i), at, size});
             }
         }
     }
 }
 
 }  // namespace
+
+bool MergeClash::Differs(const MouseSettings& a, const MouseSettings& b) const {
+    const void* ra = profile < 0 ? static_cast<const void*>(&a) : &a.Profiles[profile];
+    const void* rb = profile < 0 ? static_cast<const void*>(&b) : &b.Profiles[profile];
+    return std::memcmp(static_cast<const char*>(ra) + offset, static_cast<const char*>(rb) + offset, bytes) != 0;
+}
 
 std::vector<MergeClash> MergeSettings(const MouseSettings& base, const MouseSettings& theirs, MouseSettings& ours) {
     std::vector<MergeClash> clashes;

@@ -12,9 +12,14 @@ namespace zv {
 
 // One entry both sides changed to different values: the user's value stayed.
 struct MergeClash {
-    int profile = -1;  // profile slot, -1 for a header field
+    int profile = -1;    // profile slot, -1 for a header field
     std::u16string key;  // the entry's key in the file ("DPI_Value3", "Profil_Name")
-    bool operator==(const MergeClash&) const = default;
+    // Where the entry lies in its record (the header or the profile).
+    size_t offset = 0;
+    size_t bytes = 0;
+    bool operator==(const MergeClash& other) const { return profile == other.profile && key == other.key; }
+    // Whether the entry still differs between the two records.
+    bool Differs(const MouseSettings& a, const MouseSettings& b) const;
 };
 
 // Merges in place, field by field (each entry of an array, each button entry,

@@ -55,6 +55,7 @@ enum class Warning : int {
     TooManySequences = 17,  // a fifth button would run a macro or recoil sequence
     EntryInUse = 18,        // a button of some profile uses the entry
     ResetQuestion = 19,     // "reset this profile?", the only one with Cancel
+    KeptOverOtherWriter = 20,  // Apply wrote the user's values over another program's (the fields follow)
 };
 
 inline constexpr int WarningCode(Warning warning) { return static_cast<int>(warning); }

@@ -1,6 +1,9 @@
 #include "core/settings/FieldChangeRules.h"
 
+#include <cstdint>
 #include <string_view>
+
+#include "core/ipc/Messages.h"
 
 namespace zv {
 
@@ -105,6 +108,36 @@ FieldChangeVerdict ApplyFieldChange(MouseSettings& s, int slot, const FieldInfo&
             break;
     }
     return verdict;
+}
+
+namespace {
+
+// Empty when value fits entry 0 of the field; a number past 32 bits never does
+// (the record would keep it wrapped).
+std::string OutsideField(const FieldInfo& field, const char* part, int64_t value) {
+    if (value >= INT32_MIN && value <= INT32_MAX && field.InRange(static_cast<int32_t>(value))) {
+        return {};
+    }
+    return std::string(part) + " " + std::to_string(value) + " is outside " + field.key + " " +
+           std::to_string(field.lo) + ".." + std::to_string(field.hi);
+}
+
+}  // namespace
+
+std::string RefusedMessageValue(uint32_t message, int64_t wParam, int64_t lParam) {
+    switch (message) {
+        case kWmOsdSwitch:
+            return OutsideField(*FindField(kHeaderFields, "Show_OSD"), "wParam", wParam);
+        case kWmDpiLevel: {
+            if (wParam < 0 || wParam >= kProfileCount) {
+                return "wParam " + std::to_string(wParam) + " is no profile slot 0.." +
+                       std::to_string(kProfileCount - 1);
+            }
+            return OutsideField(ProfileField("DPI_Cur"), "lParam", lParam);
+        }
+        default:
+            return {};
+    }
 }
 
 }  // namespace zv

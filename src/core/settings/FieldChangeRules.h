@@ -43,6 +43,11 @@ FieldChangeVerdict CheckFieldValue(const FieldInfo& field, int index, const Fiel
 FieldChangeVerdict CheckFieldChange(const MouseSettings& settings, int slot, const FieldInfo& field, int index,
                                     int32_t number);
 
+// Why a message from another process carries a value the field it sets does
+// not allow (the display switch's Show_OSD, the level change's slot and level);
+// empty when its values may be taken. Messages that set no field pass.
+std::string RefusedMessageValue(uint32_t message, int64_t wParam, int64_t lParam);
+
 // Both checks, then the value put into entry index of the field when allowed;
 // the record is left as it was otherwise.
 FieldChangeVerdict ApplyFieldChange(MouseSettings& settings, int slot, const FieldInfo& field, int index,

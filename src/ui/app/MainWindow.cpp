@@ -69,6 +69,12 @@ int DefaultPresenterWarning(QWidget* owner, int code) {
     return ShowWarning(owner, code);
 }
 
+void DefaultDetailedWarning(QWidget* owner, int code, const QString& detail) {
+    auto* window = new WarningWindow(owner, code, detail);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
 void DefaultFailure(QWidget* owner, const QString& reason) {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWarningWindowTitle),
                     QObject::tr("The settings could not be saved.\n%1").arg(reason), QMessageBox::Ok, owner);
@@ -97,6 +103,7 @@ MainWindow::MainWindow(QWidget* parent)
     fileDialogs_ = nativeDialogs_.get();
     selectionWindows_ = skinnedSelection_.get();
     dialogs_.warning = DefaultPresenterWarning;
+    dialogs_.detailedWarning = DefaultDetailedWarning;
     dialogs_.failure = DefaultFailure;
     dialogs_.notice = DefaultNotice;
     dialogs_.colour = [](QWidget* owner, int mode, const QString& caption,
@@ -157,6 +164,9 @@ void MainWindow::SetDialogs(MainWindowDialogs dialogs) {
     }
     if (dialogs.notice) {
         dialogs_.notice = std::move(dialogs.notice);
+    }
+    if (dialogs.detailedWarning) {
+        dialogs_.detailedWarning = std::move(dialogs.detailedWarning);
     }
     if (dialogs.failure) {
         dialogs_.failure = std::move(dialogs.failure);
@@ -430,9 +440,7 @@ void MainWindow::RefreshAll() {
     }
     // Default names are a display matter of the language: both copies get
     // them, so a fresh load does not count as an unapplied edit.
-    const std::u16string base = GetFuncString(kProfileNameCode);
-    FillEmptyProfileNames(state_->copies.working, base);
-    FillEmptyProfileNames(state_->copies.applied, base);
+    ShowDefaultProfileNames(*state_, GetFuncString(kProfileNameCode));
     if (listRefresher_) {
         listRefresher_();
     }
@@ -581,6 +589,17 @@ bool MainWindow::Apply() {
         }
     }
     NotifyHelper(kWmHidApply);
+    if (!report.clashes.empty()) {
+        dialogs_.detailedWarning(this, WarningCode(Warning::KeptOverOtherWriter),
+                                 ToQString(DescribeClashes(report.clashes, GetFuncString(kProfileNameCode))));
+    }
+    if (!report.keptSteps.empty()) {
+        QString text = tr("These buttons keep their steps: their store was damaged and no longer holds them.");
+        for (const std::string& line : report.keptSteps) {
+            text += QLatin1Char('\n') + QString::fromStdString(line);
+        }
+        dialogs_.notice(this, text);
+    }
     return !macroFailed;
 }
 
@@ -653,6 +672,7 @@ void MainWindow::OnFilesChangedOnDisk(const QStringList& files) {
             if (action == FileChangeAction::Reload) {
                 state_->macros = std::move(*disk);
                 state_->macroStoreUnreadable = false;
+                state_->macroStoreDamaged = false;
             }
         } else if (path == state_->paths.bullet) {
             std::unique_ptr<RecoilTable> disk = ReadRecoilStoreOnDisk(path);
@@ -660,6 +680,7 @@ void MainWindow::OnFilesChangedOnDisk(const QStringList& files) {
             if (action == FileChangeAction::Reload) {
                 state_->recoil = std::move(*disk);
                 state_->recoilStoreUnreadable = false;
+                state_->recoilStoreDamaged = false;
             }
         }
         switch (action) {

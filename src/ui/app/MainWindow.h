@@ -55,6 +55,9 @@ class SkinSlider;
 struct MainWindowDialogs {
     // Warning `code`; answers 1 (OK) or 2 (Cancel).
     std::function<int(QWidget* owner, int code)> warning;
+    // Warning `code` followed by what it is about (the fields Apply wrote
+    // over another program's values); must not block.
+    std::function<void(QWidget* owner, int code, const QString& detail)> detailedWarning;
     // A failure the user must know of (a file that could not be written).
     std::function<void(QWidget* owner, const QString& reason)> failure;
     // Something the user should know that needs no answer (files found

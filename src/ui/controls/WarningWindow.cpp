@@ -18,8 +18,8 @@ WarningWindow::WarningWindow(QWidget* owner, const QString& text)
     text_ = text;
 }
 
-WarningWindow::WarningWindow(QWidget* owner, int code)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), code_(code) {
+WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), code_(code), detail_(std::move(detail)) {
     setWindowTitle(QString::fromLatin1(kWarningWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
     const std::u16string name = SkinIni().GetString(u"MAINSCREEN", u"Main2");
@@ -55,9 +55,11 @@ QImage WarningWindow::RenderImage() const {
     DrawSkinImage(p, u"WARN_PIC", u"1", "skins\\DefaultPic\\");
     p.setFont(SkinFont(19, 400));
     p.setPen(Qt::white);
-    const std::u16string text = !text_.isEmpty()
-                                    ? text_.toStdU16String()
-                                    : SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(code_)));
+    std::u16string text = !text_.isEmpty() ? text_.toStdU16String()
+                                           : SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(code_)));
+    if (!detail_.isEmpty()) {
+        text += u"\n" + detail_.toStdU16String();
+    }
     DrawSkinText(p, u"WARN_POS", u"12", kDtCenter | kDtWordBreak, text);
     return image;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // WarningWindow: the application's message window. Shows the language file's
 // text for a message code with a close and an OK button, and for the reset
-// question (Warning::ResetQuestion) also a Cancel button. Built afresh from the
-// skin each time. Failures (a file that could not be read or written) use the
-// same window with a text of their own, so every message the user reads looks
-// like the application and speaks its language.
+// question (Warning::ResetQuestion) also a Cancel button. A detail (what the
+// message is about: names of fields) follows the text on lines of its own.
+// Built afresh from the skin each time. Failures (a file that could not be
+// read or written) use the same window with a text of their own, so every
+// message the user reads looks like the application and speaks its language.
 
 #include <QDialog>
 #include <QImage>
@@ -21,7 +22,7 @@ inline constexpr int kWarningCancel = 2;
 class WarningWindow : public QDialog {
     Q_OBJECT
   public:
-    WarningWindow(QWidget* owner, int code);
+    WarningWindow(QWidget* owner, int code, QString detail = {});
     // A window with the given text and only the OK and close buttons.
     WarningWindow(QWidget* owner, const QString& text);
 
@@ -41,6 +42,7 @@ class WarningWindow : public QDialog {
   private:
     int code_;
     QString text_;  // shown instead of the code's text when not empty
+    QString detail_;
     QImage background_;
     SkinButton* close_ = nullptr;
     SkinButton* ok_ = nullptr;

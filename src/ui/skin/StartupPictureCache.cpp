@@ -1,7 +1,8 @@
 #include "ui/skin/StartupPictureCache.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -20,13 +22,15 @@ namespace zv {
 namespace {
 
 // Layout (native byte order; the file never leaves the machine):
-//   "ZVSTPIC1", u64 file size, u64 index offset, u64 index size,
+//   "ZVSTPIC2", u64 file size, u64 index offset, u64 index size,
 //   u32 stamp length, program stamp, then the data blocks (each at a multiple
 //   of kAlign), then the index: u32 count, and per entry u32 key length, key,
 //   u32 kind, and for a picture u32 width, height, bytes per line, format,
-//   u64 offset, u64 size; for an outline u32 rectangle count, u64 offset,
-//   u64 size (rectangles as four i32: left, top, width, height).
-constexpr char kMagic[8] = {'Z', 'V', 'S', 'T', 'P', 'I', 'C', '1'};
+//   u64 offset, u64 size, u64 checksum; for an outline u32 rectangle count,
+//   u64 offset, u64 size, u64 checksum (rectangles as four i32: left, top,
+//   width, height). The checksum is BlockChecksum of the block's bytes.
+constexpr char kMagic[8] = {'Z', 'V', 'S', 'T', 'P', 'I', 'C', '2'};
+constexpr size_t kHeaderBytes = 36;
 constexpr uint32_t kPictureKind = 1;
 constexpr uint32_t kOutlineKind = 2;
 constexpr size_t kAlign = 64;
@@ -38,23 +42,71 @@ bool StoredFormat(uint32_t format) {
            format == QImage::Format_RGB32;
 }
 
+// A 64-bit checksum over four interleaved lanes, fast enough to check every
+// picture of a start (about 10 MB) in a millisecond or two. It finds damage,
+// not forgery: the file is the user's own.
+uint64_t Rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+
+uint64_t BlockChecksum(const unsigned char* data, size_t size) {
+    constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull;
+    constexpr uint64_t kP2 = 0xC2B2AE3D27D4EB4Full;
+    constexpr uint64_t kP3 = 0x165667B19E3779F9ull;
+    // Four independent lanes, written out: the multiplications overlap.
+    uint64_t a0 = kP1 + kP2, a1 = kP2, a2 = 0, a3 = 0 - kP1;
+    size_t at = 0;
+    for (; at + 32 <= size; at += 32) {
+        uint64_t v[4];
+        std::memcpy(v, data + at, sizeof v);
+        a0 = Rotl(a0 + v[0] * kP2, 31) * kP1;
+        a1 = Rotl(a1 + v[1] * kP2, 31) * kP1;
+        a2 = Rotl(a2 + v[2] * kP2, 31) * kP1;
+        a3 = Rotl(a3 + v[3] * kP2, 31) * kP1;
+    }
+    uint64_t h = Rotl(a0, 1) + Rotl(a1, 7) + Rotl(a2, 12) + Rotl(a3, 18) + uint64_t(size);
+    for (; at < size; ++at) {
+        h = Rotl(h ^ (uint64_t(data[at]) * kP3), 11) * kP1;
+    }
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    return h ^ (h >> 32);
+}
+
+// Reads size bytes at offset whole, or fails: a file cut short meanwhile
+// reads short.
+bool ReadAt(int fd, void* out, size_t size, uint64_t offset) {
+    auto* p = static_cast<unsigned char*>(out);
+    while (size > 0) {
+        const ssize_t n = pread(fd, p, size, off_t(offset));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        p += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+    return true;
+}
+
 }  // namespace
 
-// The mapped file; unmapped when the cache and every picture served from it
-// are gone.
-struct MappedCacheFile {
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    ~MappedCacheFile() {
-        if (data) {
-            munmap(const_cast<unsigned char*>(data), size);
+// The open cache file, read from until the cache is opened again or gone.
+// Held open, a file replaced by rename meanwhile still reads as it was.
+struct CacheFileHandle {
+    int fd = -1;
+    uint64_t size = 0;
+    ~CacheFileHandle() {
+        if (fd >= 0) {
+            close(fd);
         }
     }
 };
 
 namespace {
-
-void ReleaseMapping(void* info) { delete static_cast<std::shared_ptr<MappedCacheFile>*>(info); }
 
 class Reader {
   public:
@@ -199,54 +251,93 @@ bool StartupPictureCache::IsOpen() const {
 void StartupPictureCache::Open(const std::filesystem::path& file, const std::string& programStamp) {
     std::lock_guard lock(mutex_);
     entries_.clear();
-    mapping_.reset();
+    handle_.reset();
     open_ = !file.empty() && !programStamp.empty();
     collecting_ = open_;
     kept_ = false;
     file_ = file;
     programStamp_ = programStamp;
-    if (open_ && !Map(file, programStamp)) {
+    if (!open_) {
+        return;
+    }
+    RemoveStaleTemporaries(file);
+    if (!ReadIndex(file, programStamp)) {
         entries_.clear();
-        mapping_.reset();
+        handle_.reset();
     }
 }
 
-bool StartupPictureCache::Map(const std::filesystem::path& file, const std::string& programStamp) {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+int StartupPictureCache::RemoveStaleTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".new";
+    DIR* dir = opendir(file.parent_path().c_str());
+    if (!dir) {
+        return 0;
+    }
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    int removed = 0;
+    while (const dirent* e = readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix ||
+            name.find_first_not_of("0123456789", prefix.size()) != std::string_view::npos) {
+            continue;
+        }
+        struct stat st {};
+        if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != geteuid()) {
+            continue;
+        }
+        // A writer names its file by its process id: one that is gone (or
+        // this process, which has not begun writing) left it behind. A living
+        // one may be writing it now, unless it is older than any start.
+        const long pid = std::strtol(e->d_name + prefix.size(), nullptr, 10);
+        const bool writerGone = pid <= 0 || pid == long(getpid()) || (kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+        const bool old = now.tv_sec - st.st_mtim.tv_sec > 10 * 60;
+        if ((writerGone || old) && unlinkat(dirfd(dir), e->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    closedir(dir);
+    return removed;
+}
+
+bool StartupPictureCache::ReadIndex(const std::filesystem::path& file, const std::string& programStamp) {
+    auto handle = std::make_shared<CacheFileHandle>();
+    handle->fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (handle->fd < 0) {
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 36 || uint64_t(st.st_size) > kMaxFileBytes) {
-        close(fd);
+    if (fstat(handle->fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) < kHeaderBytes ||
+        uint64_t(st.st_size) > kMaxFileBytes) {
         return false;
     }
-    const size_t size = size_t(st.st_size);
-    // Mapped, not read: most of it is never touched. The file is only ever
-    // replaced whole (Save renames a new one over it), never rewritten in
-    // place, so what is mapped stays as it was while this process runs.
-    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (data == MAP_FAILED) {
-        return false;
-    }
-    mapping_ = std::make_shared<MappedCacheFile>();
-    mapping_->data = static_cast<const unsigned char*>(data);
-    mapping_->size = size;
-    const unsigned char* base = mapping_->data;
+    const uint64_t size = uint64_t(st.st_size);
+    handle->size = size;
 
-    Reader header(base, size);
+    unsigned char head[kHeaderBytes];
+    if (!ReadAt(handle->fd, head, sizeof head, 0)) {
+        return false;
+    }
+    Reader header(head, sizeof head);
     std::string magic;
     uint64_t total = 0, indexOffset = 0, indexSize = 0;
     uint32_t stampLength = 0;
-    std::string stamp;
     if (!header.Text(sizeof kMagic, magic) || magic != std::string_view(kMagic, sizeof kMagic) ||
         !header.U64(total) || !header.U64(indexOffset) || !header.U64(indexSize) || !header.U32(stampLength) ||
-        stampLength > kMaxKeyBytes || !header.Text(stampLength, stamp) || stamp != programStamp ||
-        total != size || indexOffset > size || indexSize != size - indexOffset) {
+        stampLength > kMaxKeyBytes || total != size || indexOffset > size || indexSize != size - indexOffset ||
+        kHeaderBytes + stampLength > indexOffset) {
         return false;
     }
-    Reader index(base + indexOffset, size_t(indexSize));
+    std::string stamp(stampLength, '\0');
+    if (!ReadAt(handle->fd, stamp.data(), stamp.size(), kHeaderBytes) || stamp != programStamp) {
+        return false;
+    }
+    std::vector<unsigned char> indexBytes(static_cast<size_t>(indexSize));
+    if (!ReadAt(handle->fd, indexBytes.data(), indexBytes.size(), indexOffset)) {
+        return false;
+    }
+    Reader index(indexBytes.data(), indexBytes.size());
     uint32_t count = 0;
     if (!index.U32(count)) {
         return false;
@@ -259,33 +350,37 @@ bool StartupPictureCache::Map(const std::filesystem::path& file, const std::stri
         }
         Entry entry;
         if (kind == kPictureKind) {
-            uint32_t width = 0, height = 0, bytesPerLine = 0, format = 0;
-            uint64_t offset = 0, bytes = 0;
-            if (!index.U32(width) || !index.U32(height) || !index.U32(bytesPerLine) || !index.U32(format) ||
-                !index.U64(offset) || !index.U64(bytes)) {
+            StoredPicture p;
+            if (!index.U32(p.width) || !index.U32(p.height) || !index.U32(p.bytesPerLine) || !index.U32(p.format) ||
+                !index.U64(p.offset) || !index.U64(p.size) || !index.U64(p.checksum)) {
                 return false;
             }
-            if (width == 0 || height == 0 || width > uint32_t(kMaxPictureSide) ||
-                height > uint32_t(kMaxPictureSide) || !StoredFormat(format) || bytesPerLine % 4 != 0 ||
-                uint64_t(bytesPerLine) < uint64_t(width) * 4 || bytes != uint64_t(bytesPerLine) * height ||
-                offset % kAlign != 0 || offset > indexOffset || bytes > indexOffset - offset) {
+            if (p.width == 0 || p.height == 0 || p.width > uint32_t(kMaxPictureSide) ||
+                p.height > uint32_t(kMaxPictureSide) || !StoredFormat(p.format) || p.bytesPerLine % 4 != 0 ||
+                uint64_t(p.bytesPerLine) < uint64_t(p.width) * 4 || p.size != uint64_t(p.bytesPerLine) * p.height ||
+                p.offset % kAlign != 0 || p.offset > indexOffset || p.size > indexOffset - p.offset) {
                 return false;
             }
-            entry.picture = QImage(base + offset, int(width), int(height), qsizetype(bytesPerLine),
-                                   QImage::Format(format), ReleaseMapping, new std::shared_ptr<MappedCacheFile>(mapping_));
+            entry.stored = p;
         } else if (kind == kOutlineKind) {
             uint32_t rectCount = 0;
-            uint64_t offset = 0, bytes = 0;
-            if (!index.U32(rectCount) || !index.U64(offset) || !index.U64(bytes)) {
+            uint64_t offset = 0, bytes = 0, checksum = 0;
+            if (!index.U32(rectCount) || !index.U64(offset) || !index.U64(bytes) || !index.U64(checksum)) {
                 return false;
             }
             if (bytes != uint64_t(rectCount) * 16 || offset > indexOffset || bytes > indexOffset - offset) {
                 return false;
             }
+            std::vector<int32_t> values(size_t(rectCount) * 4);
+            if (!ReadAt(handle->fd, values.data(), size_t(bytes), offset)) {
+                return false;
+            }
+            if (BlockChecksum(reinterpret_cast<const unsigned char*>(values.data()), size_t(bytes)) != checksum) {
+                continue;  // this outline is damaged: a miss, traced again
+            }
             std::vector<QRect> rects(rectCount);
             for (uint32_t r = 0; r < rectCount; ++r) {
-                int32_t v[4];
-                std::memcpy(v, base + offset + uint64_t(r) * 16, sizeof v);
+                const int32_t* v = &values[size_t(r) * 4];
                 rects[r] = QRect(v[0], v[1], v[2], v[3]);
             }
             if (!BandedRects(rects)) {
@@ -299,17 +394,45 @@ bool StartupPictureCache::Map(const std::filesystem::path& file, const std::stri
         }
         entries_[key] = std::move(entry);
     }
-    return index.AtEnd();
+    if (!index.AtEnd()) {
+        return false;
+    }
+    handle_ = std::move(handle);
+    return true;
+}
+
+QImage StartupPictureCache::ReadPicture(const StoredPicture& stored) const {
+    if (!handle_) {
+        return {};
+    }
+    QImage picture(int(stored.width), int(stored.height), QImage::Format(stored.format));
+    if (picture.isNull() || uint64_t(picture.bytesPerLine()) != stored.bytesPerLine ||
+        uint64_t(picture.sizeInBytes()) != stored.size ||
+        !ReadAt(handle_->fd, picture.bits(), size_t(stored.size), stored.offset) ||
+        BlockChecksum(picture.constBits(), size_t(stored.size)) != stored.checksum) {
+        return {};
+    }
+    return picture;
 }
 
 QImage StartupPictureCache::Picture(const std::string& key) {
     std::lock_guard lock(mutex_);
     const auto it = entries_.find(key);
-    if (it == entries_.end() || it->second.picture.isNull()) {
+    if (it == entries_.end()) {
         return {};
     }
-    it->second.used = true;
-    return it->second.picture;
+    Entry& entry = it->second;
+    if (entry.stored) {
+        // Read once; a block that does not read back whole and sound is a
+        // miss for good, and the caller decodes.
+        entry.picture = ReadPicture(*entry.stored);
+        entry.stored.reset();
+    }
+    if (entry.picture.isNull()) {
+        return {};
+    }
+    entry.used = true;
+    return entry.picture;
 }
 
 std::optional<QRegion> StartupPictureCache::Outline(const std::string& key) {
@@ -330,7 +453,7 @@ void StartupPictureCache::Keep(const std::string& key, const QImage& picture) {
     if (!collecting_ || key.size() > kMaxKeyBytes) {
         return;
     }
-    entries_[key] = Entry{picture, std::nullopt, true};
+    entries_[key] = Entry{picture, std::nullopt, std::nullopt, true};
     kept_ = true;
 }
 
@@ -339,7 +462,7 @@ void StartupPictureCache::Keep(const std::string& key, const QRegion& outline) {
     if (!collecting_ || key.size() > kMaxKeyBytes) {
         return;
     }
-    entries_[key] = Entry{QImage(), outline, true};
+    entries_[key] = Entry{QImage(), outline, std::nullopt, true};
     kept_ = true;
 }
 
@@ -406,6 +529,7 @@ bool StartupPictureCache::Save() {
         block.offset = offset;
         index.U64(block.offset);
         index.U64(block.size);
+        index.U64(BlockChecksum(static_cast<const unsigned char*>(block.data), block.size));
         offset = (offset + block.size + kAlign - 1) / kAlign * kAlign;
         blocks.push_back(std::move(block));
     }

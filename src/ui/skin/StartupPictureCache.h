@@ -4,15 +4,19 @@
 // Decoding the skin's pictures, composing the window background from them and
 // tracing the window's outline are most of what a start costs, and their
 // results only change when one of the files they come from changes. The app
-// keeps those results in one file under the user's cache folder and maps it at
-// the next start: a picture found there is used in place, without decoding or
-// copying.
+// keeps those results in one file under the user's cache folder and reads its
+// index at the next start; a picture is read from the file when first asked
+// for, straight into its own memory, without decoding.
 //
 // Every result is stored under a key that names the files it was made from by
 // their identity (FileStamp: path, device, inode, size, change times), and the
 // whole file under a stamp of the program that wrote it, so a changed picture,
 // skin file or program simply misses. A missing, foreign, truncated or damaged
-// file is ignored as a whole; the cache never changes what the window shows.
+// file is ignored as a whole; a block whose checksum fails, or that can no
+// longer be read whole (another program cut the file short meanwhile), is a
+// miss and the caller decodes. The file is read, never mapped: a file that
+// shrinks under a mapping would end the app. The cache never changes what the
+// window shows.
 
 #include <sys/stat.h>
 
@@ -29,7 +33,7 @@
 
 namespace zv {
 
-struct MappedCacheFile;
+struct CacheFileHandle;
 
 // A file's identity for cache keys: its path, device, inode, size and
 // modification and status-change times; for a missing file, only its path.
@@ -58,13 +62,15 @@ class StartupPictureCache {
     StartupPictureCache(const StartupPictureCache&) = delete;
     StartupPictureCache& operator=(const StartupPictureCache&) = delete;
 
-    // Maps the file when it exists, is sound and was written under the same
-    // program stamp; otherwise starts empty. Collects from now on.
+    // Reads the file's index when the file exists, is sound and was written
+    // under the same program stamp; otherwise starts empty. Removes the
+    // temporary files of earlier runs that died while writing it. Collects
+    // from now on.
     void Open(const std::filesystem::path& file, const std::string& programStamp);
     bool IsOpen() const;
 
-    // What was stored under key; a null picture or none when absent. A picture
-    // found is read-only memory of the mapped file (painting on it copies).
+    // What was stored under key; a null picture or none when absent, damaged
+    // or no longer readable.
     QImage Picture(const std::string& key);
     std::optional<QRegion> Outline(const std::string& key);
 
@@ -74,6 +80,10 @@ class StartupPictureCache {
     void Keep(const std::string& key, const QRegion& outline);
     static constexpr qsizetype kMaxKeptPictureBytes = 8 * 1024 * 1024;
 
+    // Temporary files "<file>.new<pid>" of runs that are gone, or older than
+    // a start could take, are removed; returns how many.
+    static int RemoveStaleTemporaries(const std::filesystem::path& file);
+
     // When this run kept something, writes the entries it asked for or kept
     // (those of earlier runs it did not ask for are dropped) to the file,
     // replacing it whole. Stops collecting either way. False when writing
@@ -81,12 +91,19 @@ class StartupPictureCache {
     bool Save();
 
   private:
+    // Where a picture lies in the file, until it is first read.
+    struct StoredPicture {
+        uint32_t width = 0, height = 0, bytesPerLine = 0, format = 0;
+        uint64_t offset = 0, size = 0, checksum = 0;
+    };
     struct Entry {
         QImage picture;
         std::optional<QRegion> outline;
+        std::optional<StoredPicture> stored;
         bool used = false;
     };
-    bool Map(const std::filesystem::path& file, const std::string& programStamp);
+    bool ReadIndex(const std::filesystem::path& file, const std::string& programStamp);
+    QImage ReadPicture(const StoredPicture& stored) const;
 
     mutable std::mutex mutex_;
     bool open_ = false;
@@ -94,7 +111,7 @@ class StartupPictureCache {
     bool kept_ = false;
     std::filesystem::path file_;
     std::string programStamp_;
-    std::shared_ptr<MappedCacheFile> mapping_;
+    std::shared_ptr<CacheFileHandle> handle_;
     std::map<std::string, Entry, std::less<>> entries_;
 };
 

@@ -89,7 +89,10 @@ TEST_F(SettingsChangeTest, UnappliedEditsStayAndBothWritersChangesReachTheFileAt
     // A second change before Apply: the base moved with the first one, so
     // the first writer's value is not mistaken for an edit of ours.
     OtherWriter([](MouseSettings& s) { s.Profiles[3].lift_height = 1; });
-    ASSERT_TRUE(Apply(state).Ok());
+    const ApplyReport report = Apply(state);
+    ASSERT_TRUE(report.Ok());
+    EXPECT_EQ(report.clashes, (std::vector<MergeClash>{MergeClash{1, u"Mouse_Speed"}}))
+        << "the user hears that their value went over the other writer's";
     const auto after = std::make_unique<SettingsCopies>();
     ASSERT_EQ(LoadWorkingSettings(*after, MouseSettingsPath()).status, IniReadStatus::Ok);
     EXPECT_EQ(after->working.Profiles[0].DPI_Cur, 5);
@@ -140,10 +143,11 @@ TEST_F(SettingsChangeTest, FilesThatAreNotWholeAreNotTaken) {
         {"no Totle", Crlf({"[Setting]", "Current=0"})},
         {"Totle 0", Crlf({"[Setting]", "Totle=0"})},
         {"cut before its Setting section ends", sound.substr(0, sound.find("Totle"))},
-        {"a button entry that does not decode", [&] {
+        {"a button entry that does not decode, beside a sound change", [&] {
              std::string bytes = sound;
              const size_t at = bytes.find("ButtonAssigned2=") + 20;
              bytes[at] = bytes[at] == '7' ? '8' : '7';
+             bytes.replace(bytes.find("Mouse_Speed=5"), 13, "Mouse_Speed=9");
              return bytes;
          }()},
     };

@@ -201,7 +201,7 @@ TEST_F(ApplyMergeTest, ApplyHoldsTheLockOfTheFoldersItWrites) {
 
     EXPECT_FALSE(report.settingsWritten);
     EXPECT_NE(report.error.find("writ"), std::string::npos) << report.error;
-    EXPECT_EQ(ReadBytes(paths.mouse), before);
+    EXPECT_TRUE(ReadBytes(paths.mouse) == before) << "the file was written";
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ class MainWindowUiTest : public ::testing::Test {
             warnings.push_back(code);
             return warningAnswer;
         };
+        d.detailedWarning = [this](QWidget*, int code, const QString& detail) {
+            detailedWarnings.push_back({code, detail.toStdString()});
+        };
         d.failure = [this](QWidget*, const QString& reason) { failures.push_back(reason.toStdString()); };
         d.colour = [this](QWidget*, int mode, const QString& caption,
                           uint32_t start) -> std::optional<uint32_t> {
@@ -154,6 +157,7 @@ class MainWindowUiTest : public ::testing::Test {
     ScriptedDialogs files;
     ScriptedSelection selection;
     std::vector<int> warnings;
+    std::vector<std::pair<int, std::string>> detailedWarnings;
     int warningAnswer = 1;
     std::vector<std::string> failures;
     struct ColourAsk {
@@ -968,23 +972,51 @@ TEST_F(StoreListPanelTest, ANewBackgroundPictureReachesTheListControls) {
     }
 }
 
-// A store found damaged at a reload is reported in a window that does not hold
-// up the app, naming the copy kept beside the file.
-TEST_F(MainWindowUiTest, DamagedStoreAtReloadIsReportedWithItsKeptCopy) {
-    std::vector<std::string> notices;
-    MainWindowDialogs d;
-    d.notice = [&](QWidget*, const QString& text) { notices.push_back(text.toStdString()); };
-    window->SetDialogs(d);
-    {
-        std::ofstream out(MacroSettingsPath(), std::ios::binary | std::ios::trunc);
-        out << "[Setting]\r\nTotal=1\r\n0=0\r\n[MacroProfile0]\r\nName=kept\r\nMacro=0102ZZ\r\n";
+// A store or settings file found damaged at a reload is reported in a window
+// that does not hold up the app, naming what was lost and the copy kept
+// beside the file.
+TEST_F(MainWindowUiTest, DamagedFilesAtReloadAreReportedWithTheirKeptCopies) {
+    const struct {
+        const char* name;
+        fs::path file;
+        std::function<void(std::string&)> damage;
+        const char* says;
+    } cases[] = {
+        {"macro store", MacroSettingsPath(),
+         [](std::string& bytes) {
+             bytes = "[Setting]\r\nTotal=1\r\n0=0\r\n[MacroProfile0]\r\nName=kept\r\nMacro=0102ZZ\r\n";
+         },
+         "kept"},
+        {"a button entry of the settings", MouseSettingsPath(),
+         [](std::string& bytes) {
+             const size_t at = bytes.find("ButtonAssigned2=") + 20;
+             bytes[at] = bytes[at] == '7' ? '8' : '7';
+         },
+         "button 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> notices;
+        MainWindowDialogs d;
+        d.notice = [&](QWidget*, const QString& text) { notices.push_back(text.toStdString()); };
+        window->SetDialogs(d);
+        std::string bytes;
+        {
+            std::ifstream in(c.file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        c.damage(bytes);
+        {
+            std::ofstream out(c.file, std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        window->OnWindowMessage(Message{kWmSettingsReload, 0, 0});
+        EXPECT_TRUE(notices.empty()) << "reported while the reload was still running";
+        QTRY_COMPARE(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(c.says), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find(".damaged"), std::string::npos) << notices[0];
+        EXPECT_TRUE(fs::exists(c.file.string() + ".damaged"));
     }
-    window->OnWindowMessage(Message{kWmSettingsReload, 0, 0});
-    EXPECT_TRUE(notices.empty()) << "reported while the reload was still running";
-    QTRY_COMPARE(notices.size(), 1u);
-    EXPECT_NE(notices[0].find("kept"), std::string::npos) << notices[0];
-    EXPECT_NE(notices[0].find(".damaged"), std::string::npos) << notices[0];
-    EXPECT_TRUE(fs::exists(MacroSettingsPath().string() + ".damaged"));
 }
 
 }  // namespace
@@ -1004,6 +1036,21 @@ void Ctl(const QStringList& args) {
 
 bool WaitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, 10000);
+}
+
+// The window shows an empty name as "Profil N"; that is no edit of the
+// user's, so Apply keeps a name the command line set meanwhile.
+TEST_F(StoreListPanelTest, ANameTheCommandLineSetsOutlivesTheDefaultShown) {
+    MainWindow& w = *window;
+    ASSERT_TRUE(FieldText(w.Copies().working.Profiles[3].Profil_Name).ends_with(u" 4")) << "a default shown";
+    emit w.Slider(kSliderScrollSpeed)->valueRequested(2, kSliderScrollSpeed);  // an unapplied edit
+    Ctl({"set", "3", "Profil_Name", "Foo"});
+    ASSERT_TRUE(WaitFor([&] { return FieldText(w.Copies().working.Profiles[3].Profil_Name) == u"Foo"; }));
+    ASSERT_TRUE(w.Apply());
+    const auto disk = std::make_unique<SettingsCopies>();
+    ASSERT_EQ(LoadWorkingSettings(*disk, MouseSettingsPath()).status, IniReadStatus::Ok);
+    EXPECT_EQ(FieldText(disk->working.Profiles[3].Profil_Name), u"Foo");
+    EXPECT_TRUE(detailedWarnings.empty());
 }
 
 TEST_F(StoreListPanelTest, WhatTheCommandLineSavesShowsAndUnappliedEditsStay) {
@@ -1036,8 +1083,14 @@ TEST_F(StoreListPanelTest, WhatTheCommandLineSavesShowsAndUnappliedEditsStay) {
     EXPECT_EQ(scroll->GetValue(), 2);
     EXPECT_EQ(Profile().Scroll_Speed, 2);
 
-    // Apply writes the edit and keeps theirs; the window's own write changes nothing shown.
+    // Apply writes the edit and keeps theirs, and says which of the other
+    // writer's values it wrote over; the window's own write changes nothing shown.
+    ASSERT_TRUE(detailedWarnings.empty());
     ASSERT_TRUE(w.Apply());
+    ASSERT_EQ(detailedWarnings.size(), 1u);
+    EXPECT_EQ(detailedWarnings[0].first, WarningCode(Warning::KeptOverOtherWriter));
+    EXPECT_NE(detailedWarnings[0].second.find(": Scroll_Speed"), std::string::npos) << detailedWarnings[0].second;
+    EXPECT_EQ(detailedWarnings[0].second.find("Mouse_Speed"), std::string::npos) << detailedWarnings[0].second;
     const auto disk = std::make_unique<SettingsCopies>();
     ASSERT_EQ(LoadWorkingSettings(*disk, MouseSettingsPath()).status, IniReadStatus::Ok);
     EXPECT_EQ(disk->working.Profiles[w.Copies().working.Current].Scroll_Speed, 2);

@@ -3,6 +3,8 @@
 // not ask for are dropped when it writes.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -213,6 +215,103 @@ TEST_F(StartupPictureCacheTest, DamagedFilesAreIgnoredWhole) {
     StartupPictureCache cache;
     cache.Open(File(), "program 1");
     EXPECT_FALSE(cache.Picture("a").isNull());
+}
+
+// Damage inside a block that leaves the index sound: only that entry misses
+// (the caller decodes it again); the rest are served.
+TEST_F(StartupPictureCacheTest, ABlockWhoseChecksumFailsIsAMissAlone) {
+    KeepSamples();
+    const std::string good = ReadAll(File());
+    const auto blockOf = [&](const std::string& key, size_t fieldsAfterKind) {
+        uint64_t indexAt = 0, offset = 0;
+        std::memcpy(&indexAt, good.data() + 16, 8);
+        const size_t keyAt = good.find(std::string(4, '\0').replace(0, 1, 1, char(key.size())) + key, indexAt);
+        EXPECT_NE(keyAt, std::string::npos) << key;
+        std::memcpy(&offset, good.data() + keyAt + 4 + key.size() + 4 + fieldsAfterKind * 4, 8);
+        return size_t(offset);
+    };
+    const struct {
+        const char* what;
+        size_t at;  // a byte inside the block
+        bool aFound, bFound, outlineFound;
+    } cases[] = {
+        {"a pixel of a", blockOf("a", 4) + 30 * 4 * 3 + 5, false, true, true},
+        {"a pixel of b", blockOf("b", 4) + 699 * 12, true, false, true},
+        {"a rectangle of the outline", blockOf("outline", 1) + 5, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        bytes[c.at] = char(bytes[c.at] ^ 0x20);
+        WriteAll(File(), bytes);
+        StartupPictureCache cache;
+        cache.Open(File(), "program 1");
+        EXPECT_EQ(cache.Picture("a").isNull(), !c.aFound);
+        EXPECT_EQ(cache.Picture("b").isNull(), !c.bFound);
+        EXPECT_EQ(cache.Outline("outline").has_value(), c.outlineFound);
+        if (c.aFound) {
+            EXPECT_EQ(cache.Picture("a"), Sample(30, 20, qRgba(200, 100, 50, 255)));
+        }
+    }
+}
+
+// Another program cuts the file short (or empties it) while the app runs:
+// what it then asks for misses, and the app lives on. Run in a child, so that
+// dying of it fails this test rather than ending the test program.
+TEST_F(StartupPictureCacheTest, AFileCutShortWhileOpenIsAMissNotACrash) {
+    KeepSamples();
+    const uintmax_t full = fs::file_size(File());
+    for (const uintmax_t cutTo : {uintmax_t(0), full / 2}) {
+        SCOPED_TRACE(cutTo);
+        KeepSamples();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            StartupPictureCache cache;
+            cache.Open(File(), "program 1");
+            fs::resize_file(File(), cutTo);
+            const QImage a = cache.Picture("a");
+            const QImage b = cache.Picture("b");
+            const bool sound = (a.isNull() || a == Sample(30, 20, qRgba(200, 100, 50, 255))) &&
+                               (b.isNull() || b == Sample(3, 700, qRgba(0, 0, 0, 0)));
+            _exit(sound ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    }
+}
+
+// A start killed while writing the file leaves "<file>.new<pid>" behind; the
+// next start removes those of writers that are gone, and only those.
+TEST_F(StartupPictureCacheTest, TemporariesOfDeadWritersAreRemovedAtOpen) {
+    KeepSamples();
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const auto temporary = [&](const std::string& tail) { return fs::path(File().string() + tail); };
+    const struct {
+        std::string tail;
+        bool removed;
+    } cases[] = {
+        {".new" + std::to_string(gone), true},
+        {".new" + std::to_string(getpid()), true},      // this process has not begun writing
+        {".new" + std::to_string(getppid()), false},    // a living writer may be at it
+        {".newer", false},                              // not one of ours
+    };
+    for (const auto& c : cases) {
+        WriteAll(temporary(c.tail), std::string(1000, 'x'));
+    }
+    StartupPictureCache cache;
+    cache.Open(File(), "program 1");
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::exists(temporary(c.tail)), !c.removed) << c.tail;
+    }
+    EXPECT_FALSE(cache.Picture("a").isNull()) << "the file itself stays";
 }
 
 TEST_F(StartupPictureCacheTest, AnOutlineOutOfOrderIsDamage) {
