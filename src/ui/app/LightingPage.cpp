@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
-#include <span>
 
 #include "core/appstate/FileDialogs.h"
 #include "core/buttons/FuncStrings.h"
@@ -90,8 +89,7 @@ void LightingPage::Build(bool first) {
         edit->setGeometry(ToQRect(ReadRect(u"LIGHT", Key(3 + part))));
     }
     if (first) {
-        OnClick(cycleOn_, [this] { OnColourCycle(true); });
-        OnClick(cycleOff_, [this] { OnColourCycle(false); });
+        OnSwitch(cycleOn_, cycleOff_, [this](bool on) { OnColourCycle(on); });
         OnClick(resetButton_, [this] { OnReset(); });
         OnClick(backgroundButton_, [this] { OnBackground(); });
     }
@@ -149,15 +147,28 @@ void LightingPage::RefreshLightingControls() {
     TintSwatches();
 }
 
-void LightingPage::RefreshColourEdits() {
+void LightingPage::RefreshColourEdits(bool evenWhileTyping) {
     const uint32_t c = uint32_t(PreviewColour(Current(), host_.Pages()));
     const int parts[3] = {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
     for (int i = 0; i < 3; ++i) {
-        if (colourEdits_[size_t(i)] && !colourEdits_[size_t(i)]->hasFocus()) {
-            colourEdits_[size_t(i)]->setText(QString::number(parts[i]));
+        ColorEdit* edit = colourEdits_[size_t(i)];
+        if (edit && (evenWhileTyping || !edit->hasFocus()) && edit->text() != QString::number(parts[i])) {
+            edit->setText(QString::number(parts[i]));
         }
     }
     colourEditsDirty_ = false;
+    MarkSwatchOfColour();
+}
+
+void LightingPage::MarkSwatchOfColour() {
+    // Only the swatch of the colour in use wears the outline: none while the
+    // colour is not one of the palette's, and never one of another profile.
+    const int32_t colour = Current().light_Color[0];
+    for (int i = 0; i < kSwatchCount; ++i) {
+        if (ColorSwatchButton* s = swatches_[size_t(i)]) {
+            s->SetCheck(kLightPalette[size_t(i)] == colour);
+        }
+    }
 }
 
 void LightingPage::TintSwatches() {
@@ -232,9 +243,6 @@ void LightingPage::OnColourCycle(bool on) {
 }
 
 void LightingPage::OnSwatch(int index) {
-    int selected = -1;
-    SelectSwatch(swatches_[size_t(index)], std::span<ColorSwatchButton* const>(swatches_.data(), swatches_.size()),
-                 &selected);
     selectedSwatch_ = index;
     ProfileSettings& p = Current();
     if (!ColourClickAllowed(host_.Pages().lightingMode, p)) {
@@ -289,7 +297,8 @@ void LightingPage::OnColourEditTimer() {
         }
     }
     SetAllLightColours(Current(), ColourFromParts(parts[0], parts[1], parts[2]));
-    colourEditsDirty_ = false;
+    // The edits show what was taken: a value cut to 255 shows 255.
+    RefreshColourEdits(true);
     host_.Redraw(ToQRect(lightPreviewRect_));
 }
 

@@ -63,7 +63,10 @@ class LightingPage : public MainWindowPage {
     void ReadRectangles();
     // The effect's caption and mode, the colour edits and the swatches.
     void RefreshLightingControls();
-    void RefreshColourEdits();
+    // The edits show the preview colour; one being typed in only when
+    // evenWhileTyping.
+    void RefreshColourEdits(bool evenWhileTyping = false);
+    void MarkSwatchOfColour();
     void TintSwatches();
     void OnEffectButton();
     void OnColourCycle(bool on);

@@ -275,10 +275,7 @@ void MainWindow::RecomposeBackgrounds() {
 
 void MainWindow::SizeToBackground() {
     if (!built_ && !backgrounds_.Page().isNull()) {
-        // Sized, not fixed: a compositor that shows every window full screen on
-        // a smaller output (a kiosk shell) refuses a window that insists on
-        // being larger than it, and ends the connection.
-        resize(backgrounds_.Page().size());
+        FixWindowSize(this, backgrounds_.Page().size());
     }
 }
 

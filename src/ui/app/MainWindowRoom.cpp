@@ -26,6 +26,11 @@ void MainWindowRoom::OnClick(SkinButton* button, std::function<void()> run) {
     });
 }
 
+void MainWindowRoom::OnSwitch(SkinButton* on, SkinButton* off, std::function<void(bool on)> set) {
+    OnClick(on, [set] { set(false); });
+    OnClick(off, [set] { set(true); });
+}
+
 ProfileSettings& MainWindowRoom::Current() {
     MouseSettings& s = host_.State().copies.working;
     return s.Profiles[std::clamp(s.Current, 0, kProfileCount - 1)];

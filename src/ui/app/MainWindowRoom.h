@@ -94,6 +94,9 @@ class MainWindowRoom : public QObject {
   protected:
     // A click on button runs `run` after the host began the command.
     void OnClick(SkinButton* button, std::function<void()> run);
+    // An on/off pair of which only the button of the current value shows: a
+    // click on the shown one sets the other value.
+    void OnSwitch(SkinButton* on, SkinButton* off, std::function<void(bool on)> set);
     ProfileSettings& Current();
     const ProfileSettings& Current() const;
 

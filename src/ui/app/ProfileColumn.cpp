@@ -1,5 +1,6 @@
 #include "ui/app/ProfileColumn.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "core/appstate/FileDialogs.h"
 #include "core/common/Text.h"
+#include "core/controls/Clock.h"
 #include "core/profiles/ProfileTransfer.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/SettingsFields.h"
@@ -64,16 +66,24 @@ void ProfileColumn::Build(bool first) {
     for (int i = 0; i < kProfileCount; ++i) {
         OnClick(pictures_[size_t(i)], [this, i] { OnProfileClicked(i); });
         OnClick(names_[size_t(i)], [this, i] { OnProfileClicked(i); });
-        if (SkinButton* picture = pictures_[size_t(i)]) {
-            connect(picture, &BitmapButton::doubleClicked, this, [this, picture, i] {
-                host_.BeginCommand(picture);
-                OnPictureDoubleClicked(i);
-            });
-        }
-        if (SkinButton* name = names_[size_t(i)]) {
-            connect(name, &BitmapButton::doubleClicked, this, [this, name, i] {
-                host_.BeginCommand(name);
-                OnNameDoubleClicked(i);
+        for (SkinButton* button : {pictures_[size_t(i)], names_[size_t(i)]}) {
+            if (!button) {
+                continue;
+            }
+            const bool picture = button == pictures_[size_t(i)];
+            connect(button, &BitmapButton::doubleClicked, this, [this, button, picture, i] {
+                host_.BeginCommand(button);
+                // The first click of a double click on another profile only
+                // switches to it.
+                if (WasCurrentBeforeClick(i)) {
+                    if (picture) {
+                        OnPictureDoubleClicked(i);
+                    } else {
+                        OnNameDoubleClicked(i);
+                    }
+                }
+                // Its release may go to the picture window or the name editor.
+                button->ForgetPress();
             });
         }
     }
@@ -121,7 +131,17 @@ void ProfileColumn::OnProfileClicked(int slot) {
         return;
     }
     s.Current = slot;
+    switchedSlot_ = slot;
+    switchedAtMs_ = ControlClock().TickMs();
     host_.Changed(RoomChange::Profile);
+}
+
+bool ProfileColumn::WasCurrentBeforeClick(int slot) const {
+    if (slot != host_.State().copies.working.Current) {
+        return false;
+    }
+    const uint32_t sinceSwitch = ControlClock().TickMs() - switchedAtMs_;
+    return slot != switchedSlot_ || sinceSwitch > uint32_t(QApplication::doubleClickInterval());
 }
 
 void ProfileColumn::OnPictureDoubleClicked(int slot) {

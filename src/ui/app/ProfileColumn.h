@@ -40,6 +40,9 @@ class ProfileColumn : public MainWindowRoom {
 
   private:
     void OnProfileClicked(int slot);
+    // Whether slot was the current profile before the click that began a
+    // double click on it.
+    bool WasCurrentBeforeClick(int slot) const;
     void OnPictureDoubleClicked(int slot);
     void OnNameDoubleClicked(int slot);
     void OpenRename();
@@ -48,6 +51,8 @@ class ProfileColumn : public MainWindowRoom {
 
     bool renameActive_ = false;
     int renameSlot_ = -1;
+    int switchedSlot_ = -1;  // the profile a click switched to last, and when
+    uint32_t switchedAtMs_ = 0;
     SkinButton* importButton_ = nullptr;
     SkinButton* exportButton_ = nullptr;
     std::array<SkinButton*, kProfileCount> pictures_{};

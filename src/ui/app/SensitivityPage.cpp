@@ -60,10 +60,8 @@ void SensitivityPage::Build(bool first) {
         }
     }
     if (first) {
-        OnClick(accelOn_, [this] { OnAcceleration(true); });
-        OnClick(accelOff_, [this] { OnAcceleration(false); });
-        OnClick(scrollOn_, [this] { OnPageScroll(true); });
-        OnClick(scrollOff_, [this] { OnPageScroll(false); });
+        OnSwitch(accelOn_, accelOff_, [this](bool on) { OnAcceleration(on); });
+        OnSwitch(scrollOn_, scrollOff_, [this](bool on) { OnPageScroll(on); });
     }
 }
 

@@ -51,6 +51,15 @@ void SkinWidget::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, image);
 }
 
+void SkinWidget::ForgetPress() {
+    if (pressed_ || hover_ || leftHeld_) {
+        pressed_ = false;
+        hover_ = false;
+        leftHeld_ = false;
+        update();
+    }
+}
+
 void SkinWidget::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     // A drag that started elsewhere does not light the button up.
@@ -95,6 +104,10 @@ void SkinWidget::mousePressEvent(QMouseEvent* event) {
 void SkinWidget::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
     const bool inside = rect().contains(event->position().toPoint());
+    if (leftHeld_ && !(event->buttons() & Qt::LeftButton)) {
+        leftHeld_ = false;  // its release went to another window
+        pressed_ = false;
+    }
     if (leftHeld_) {
         if (pressed_ != inside || hover_ != inside) {
             pressed_ = inside;

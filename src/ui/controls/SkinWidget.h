@@ -24,6 +24,9 @@ class SkinWidget : public QWidget {
     // Shows the pressed look without input (previews, the gallery).
     void SetPressedLook(bool pressed);
     void SetHoverLook(bool hover);
+    // Forgets a press whose release went elsewhere (a window the click
+    // opened, or the button hidden by it): no pressed or hover look stays.
+    void ForgetPress();
 
     // The client area as the button paints it now.
     QImage RenderImage() const;

@@ -1,5 +1,6 @@
 #include "ui/skin/SkinWindow.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -19,6 +20,14 @@ QImage LoadWindowBackground(std::u16string_view mainscreenKey) {
 std::filesystem::path WindowBackgroundPath(std::u16string_view mainscreenKey) {
     const std::u16string name = SkinIni().GetString(u"MAINSCREEN", mainscreenKey);
     return name.empty() ? std::filesystem::path() : SkinPath("skins\\" + Utf16ToUtf8(name));
+}
+
+void FixWindowSize(QWidget* window, QSize size) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        window->resize(size);
+        return;
+    }
+    window->setFixedSize(size);
 }
 
 QImage BackBufferOver(QSize size, const QImage& background) {

@@ -21,6 +21,13 @@ QImage LoadWindowBackground(std::u16string_view mainscreenKey);
 // Its path; empty without the entry.
 std::filesystem::path WindowBackgroundPath(std::u16string_view mainscreenKey);
 
+// Gives a skinned window the size of its picture, for good: the window system
+// is asked to offer neither resizing nor maximising. Under Wayland the window
+// is only sized, as a compositor that shows every window full screen on a
+// smaller output (a kiosk shell) ends the connection of a window that insists
+// on being larger than it.
+void FixWindowSize(QWidget* window, QSize size);
+
 // A window's back buffer: a picture of `size` with the background drawn at
 // (0, 0) (transparent black where there is none). Null for an empty size.
 QImage BackBufferOver(QSize size, const QImage& background);

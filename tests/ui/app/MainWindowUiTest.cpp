@@ -1137,5 +1137,121 @@ TEST_F(StoreListPanelTest, EveryMenuOfTheButtonsPageLiesInsideTheWindow) {
     }
 }
 
+TEST_F(MainWindowUiTest, OnOffSwitchesTurnOverOnEveryClickOfTheShownButton) {
+    MainWindow& w = *window;
+    Light(1, 3);  // the cycle switch shows with the seven-colour effect
+    const struct {
+        const char* name;
+        int tab;
+        SkinButton* on;
+        SkinButton* off;
+        int32_t ProfileSettings::*field;
+    } switches[] = {
+        {"acceleration", 8, w.AccelerationButton(true), w.AccelerationButton(false), &ProfileSettings::mouse_enhance},
+        {"page scroll", 8, w.PageScrollButton(true), w.PageScrollButton(false), &ProfileSettings::scroll_page},
+        {"colour cycle", 9, w.CycleButton(true), w.CycleButton(false), &ProfileSettings::Cycle_enable},
+    };
+    for (const auto& sw : switches) {
+        SCOPED_TRACE(sw.name);
+        Click(w.MainButton(sw.tab));
+        // Another writer may have left it on: the first click turns it off.
+        for (const int32_t start : {1, 0}) {
+            Profile().*sw.field = start;
+            w.RefreshAll();
+            for (const int32_t expected : {1 - start, start}) {
+                Click(expected ? sw.off : sw.on);
+                EXPECT_EQ(Profile().*sw.field, expected);
+                EXPECT_EQ(sw.on->isVisible(), expected == 1);
+                EXPECT_EQ(sw.off->isVisible(), expected == 0);
+            }
+        }
+    }
+    // Page scroll on takes the scroll speed out of use.
+    Click(w.MainButton(8));
+    Profile().scroll_page = 0;
+    w.RefreshAll();
+    Click(w.PageScrollButton(false));
+    EXPECT_FALSE(w.Slider(kSliderScrollSpeed)->isEnabled());
+}
+
+TEST_F(MainWindowUiTest, ADoubleClickActsOnlyOnTheProfileThatWasCurrentAndLeavesNoButtonLit) {
+    MainWindow& w = *window;
+    MouseSettings& s = w.Copies().working;
+    const fs::path good = fs::path(config_.path().toStdString()) / "white.png";
+    QImage white(64, 64, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(QString::fromStdString(good.string())));
+    ASSERT_GE(s.Totle, 4);
+
+    // Not current: the first click switches, the double click does nothing more.
+    DoubleClick(w.ProfileName(2));
+    EXPECT_EQ(s.Current, 2);
+    EXPECT_FALSE(w.RenameActive());
+    files.asked.clear();
+    DoubleClick(w.ProfilePicture(3));
+    EXPECT_EQ(s.Current, 3);
+    EXPECT_TRUE(files.asked.empty()) << "no picture dialog for a profile that was not current";
+
+    // Current: the picture dialog, then the rename; afterwards only the
+    // current profile looks chosen, and no button keeps a pressed look.
+    files.answers = {good};
+    DoubleClick(w.ProfilePicture(3));
+    EXPECT_EQ(Utf16ToUtf8(FieldText(s.Profiles[3].SYNCFilesPath)), good.string());
+    DoubleClick(w.ProfileName(3));
+    ASSERT_TRUE(w.RenameActive());
+    QTest::keyClick(w.NameEditor(), Qt::Key_Return);
+    Click(w.ProfileName(1));
+    Park();
+    for (int slot = 0; slot < kProfileCount; ++slot) {
+        SCOPED_TRACE(slot);
+        for (SkinButton* b : {w.ProfileName(slot), w.ProfilePicture(slot)}) {
+            EXPECT_EQ(b->IsChecked(), slot == 1);
+            EXPECT_FALSE(b->IsPressed());
+            EXPECT_FALSE(b->IsHover());
+        }
+    }
+}
+
+TEST_F(MainWindowUiTest, TheColourEditsShowTheCutValueAndTheOutlineFollowsTheColourInUse) {
+    MainWindow& w = *window;
+    Click(w.MainButton(9));
+    Light(6, 3);
+    SetAllLightColours(Profile(), 0x000000);
+    ColorEdit* red = w.ColourEditField(0);
+    red->setFocus();
+    red->selectAll();
+    QTest::keyClicks(red, "300");
+    clock.Advance(1000);
+    w.OnColourEditTimer();
+    EXPECT_EQ(Profile().light_Color[0], 0x0000FF);
+    EXPECT_EQ(red->text(), "255");
+
+    auto checked = [&w] {
+        std::vector<int> on;
+        for (int i = 0; i < MainWindow::kSwatchCount; ++i) {
+            if (w.Swatch(i)->IsChecked()) {
+                on.push_back(i);
+            }
+        }
+        return on;
+    };
+    Click(w.Swatch(5));
+    EXPECT_EQ(checked(), std::vector<int>{5});
+    // A typed colour that is not the palette's leaves no swatch outlined.
+    red->setFocus();
+    red->selectAll();
+    QTest::keyClicks(red, "7");
+    clock.Advance(1000);
+    w.OnColourEditTimer();
+    EXPECT_EQ(checked(), std::vector<int>{});
+    Click(w.Swatch(8));
+    // Another profile's colour is its own: the outline does not go with the switch.
+    MouseSettings& s = w.Copies().working;
+    const int other = s.Current == 0 ? 1 : 0;
+    SetAllLightColours(s.Profiles[other], kLightPalette[20]);
+    Click(w.ProfileName(other));
+    EXPECT_EQ(checked(), std::vector<int>{20});
+}
+
 }  // namespace
 }  // namespace zv
