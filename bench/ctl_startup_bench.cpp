@@ -2,8 +2,9 @@
 // cheapest process there is. Each iteration runs /bin/true and then the
 // command, so both meet the same machine load; the counter x_true is the
 // median of the per-pair ratios (command time / /bin/true time). The
-// commands that only read or write the settings files should stay within
-// 2.5x; apply also starts the bus-side helper program.
+// commands that only read the settings files should stay within 2.5x; set
+// also waits for its file to reach the disk, and apply starts the bus-side
+// helper program (Qt and the bus library).
 //
 //   build/bench/ctl_startup_bench --benchmark_repetitions=1
 

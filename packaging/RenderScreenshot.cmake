@@ -1,5 +1,5 @@
 # Renders the screenshot the AppStream file shows:
-#   cmake -DRENDER=... -DOUT=... -DCONFIG=... -P RenderScreenshot.cmake
+#   cmake -DRENDER=... -DCTL=... -DOUT=... -DCONFIG=... -P RenderScreenshot.cmake
 # The main window in English as a first start shows it (no settings yet), when
 # the render tool can draw it; else the control gallery.
 # Never fails the build: with no picture it warns and leaves OUT absent.
@@ -13,7 +13,10 @@ file(MAKE_DIRECTORY "${folder}")
 file(REMOVE "${OUT}")
 set(ENV{XDG_CONFIG_HOME} "${CONFIG}")
 set(ENV{QT_QPA_PLATFORM} offscreen)
-foreach(request "window;main;--lang;En" "gallery")
+# The command line's full load is the app's first start: it writes the default
+# settings and the preset recoil store into the fresh folder.
+execute_process(COMMAND "${CTL}" load OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+foreach(request "window;main;--first-start;--lang;En" "gallery")
   execute_process(COMMAND "${RENDER}" ${request} "${OUT}"
     RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
   if(result EQUAL 0 AND EXISTS "${OUT}")

@@ -2,12 +2,17 @@
 // [--row-menu ROW]: the main window on one page, from the user's settings
 // (defaults when none). The lists show a few sample names, the second chosen,
 // one of them marked as used by the fifth button (macros) or the third (recoil);
-// --row-menu opens the action menu of a row.
+// --row-menu opens the action menu of a row. --first-start shows the lists and
+// buttons as stored instead of the samples: after a first start (or a
+// `zuridevizav-ctl load`) into a fresh settings folder, what a new user sees.
 
 #include <QApplication>
 
 #include "WindowRenderers.h"
 #include "core/buttons/ButtonAssignment.h"
+#include "core/macros/MacroStore.h"
+#include "core/recoil/RecoilStore.h"
+#include "core/settings/StoreVerbs.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
@@ -23,8 +28,13 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
     int page = kPageButtons;
     StoreListPanel::View view = StoreListPanel::View::Macros;
     int menuRow = -1;
+    bool firstStart = false;
     for (size_t i = 0; i < options.size(); ++i) {
         const std::string& o = options[i];
+        if (o == "--first-start") {
+            firstStart = true;
+            continue;
+        }
         if (o == "--page" && i + 1 < options.size()) {
             const std::string& name = options[++i];
             if (name == "buttons") {
@@ -75,24 +85,31 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
     const std::string skin = SkinIni().Path().filename().string();
     s.lan_id = skin.find("En") != std::string::npos ? 1 : 0;
     window.Copies().applied = s;
-    // A few names, so the list shows its rows, the chosen one and a mark.
     AppState& state = window.State();
-    state.macros.names = {u"Reload", u"Burst fire", u"Jump crouch", u"Build wall"};
-    state.recoil.names = {u"Rifle", u"Carbine", u"Submachine gun", u"My sequence"};
-    for (int i = 0; i < 4; ++i) {
-        state.macros.sectionNumbers[size_t(i)] = i;
-        state.recoil.ids[size_t(i)] = i;
+    if (firstStart) {
+        LoadStore(state.macros, paths.macro);
+        LoadStore(state.recoil, paths.bullet);
+    } else {
+        // A few names, so the list shows its rows, the chosen one and a mark.
+        state.macros.names = {u"Reload", u"Burst fire", u"Jump crouch", u"Build wall"};
+        state.recoil.names = {u"Rifle", u"Carbine", u"Submachine gun", u"My sequence"};
+        for (int i = 0; i < 4; ++i) {
+            state.macros.sectionNumbers[size_t(i)] = i;
+            state.recoil.ids[size_t(i)] = i;
+        }
+        ProfileSettings& profile = state.CurrentProfile();
+        profile.ButtonAssigned[4].functionType = kFuncMacro;  // drawn as "4" on the mouse
+        profile.ButtonAssigned[4].sourceIndex = 2;
+        profile.ButtonAssigned[2].functionType = kFuncRecoil;
+        profile.ButtonAssigned[2].sourceIndex = 3;
     }
-    ProfileSettings& profile = state.CurrentProfile();
-    profile.ButtonAssigned[4].functionType = kFuncMacro;  // drawn as "4" on the mouse
-    profile.ButtonAssigned[4].sourceIndex = 2;
-    profile.ButtonAssigned[2].functionType = kFuncRecoil;
-    profile.ButtonAssigned[2].sourceIndex = 3;
     state.copies.applied = state.copies.working;
     window.InitView();
     auto* lists = new StoreListPanel(window);  // owned by the window
     lists->ShowView(view);
-    lists->List()->SelectItem(1);
+    if (!firstStart) {
+        lists->List()->SelectItem(1);
+    }
     window.ShowPage(page);
     window.show();
     QApplication::processEvents();
@@ -106,7 +123,7 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
 }
 
 const WindowRendererRegistration kMain("main",
-                                       {"main --page buttons|sensitivity|lighting [--list macros|recoil] [--row-menu ROW]",
+                                       {"main --page buttons|sensitivity|lighting [--list macros|recoil] [--row-menu ROW] [--first-start]",
                                         RenderMain});
 
 }  // namespace
