@@ -53,13 +53,14 @@ bool ChooseFunction(SweepContext& c, int code) {
 
 // The centre of item `item` of a drop-down hanging from `button` of the
 // window under test, where the placement rule opens it.
-QPoint DropDownItem(std::u16string_view background, SweepControl button,
-                    std::string_view picture, int rowHeight, int items, int item) {
+QPoint DropDownItem(std::u16string_view background, SweepControl button, std::string_view picture,
+                    int rowHeight, int items, int item) {
     const QRect b = SkinRect(button.section, button.key);
     const QSize frame = SkinPictureSize(picture);
     const QSize window = WindowBackgroundSize(background);
-    const MenuPlacement place = PlaceMenu({b.left(), b.bottom() + 1}, b.top(), frame.width(),
-                                          {rowHeight, 0, frame.height()}, items, {window.width(), window.height()});
+    const MenuPlacement place =
+        PlaceMenu({b.left(), b.bottom() + 1}, b.top(), frame.width(), {rowHeight, 0, frame.height()}, items,
+                  {window.width(), window.height()});
     return QPoint(place.x + place.width / 3, place.y + item * rowHeight + rowHeight / 2);
 }
 
@@ -73,42 +74,77 @@ std::function<bool()> ChooseFromDropDown(SweepContext& c, std::u16string_view ba
 WindowTable MacroEditorTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"MACRO_EDIT_POS";
     const SweepControl list{kPos, u"18"};
-    const auto openNew = [](SweepContext& c) { return ClickMain(c, SkinCentre(u"MAIN", u"31")) && WaitForEditor(c); };
+    const auto openNew = [](SweepContext& c) {
+        return ClickMain(c, SkinCentre(u"MAIN", u"31")) && WaitForEditor(c);
+    };
     return {
         "macro editor",
         u"Main",
         {kPos},
         {openNew},
         {
-            {{kPos, u"15"}, Act::Type, Must::Redraw, {}, QStringLiteral("Sweep"), {}, "the name field takes a name"},
-            {{kPos, u"3"}, Act::Click, Must::Redraw, {}, {},
+            {{kPos, u"15"},
+             Act::Type,
+             Must::Redraw,
+             {},
+             QStringLiteral("Sweep"),
+             {},
+             "the name field takes a name"},
+            {{kPos, u"3"},
+             Act::Click,
+             Must::Redraw,
+             {},
+             {},
              [&c] { return c.display.Focus(c.window) && c.display.Type(QStringLiteral("ab")); },
              "record starts recording (the button shows stop); typed keys are recorded"},
             {{kPos, u"33"}, Act::Click, Must::Redraw, {kPos, u"3"}, {}, {}, "stop ends recording"},
             {list, Act::ClickRow, Must::Redraw, {}, {}, {}, "a click on the list chooses the first event"},
             {{kPos, u"7"}, Act::Click, Must::Redraw, list, {}, {}, "down moves the chosen action down"},
             {{kPos, u"6"}, Act::Click, Must::Redraw, list, {}, {}, "up moves it back up"},
-            {{kPos, u"4"}, Act::Click, Must::Redraw, {}, {},
+            {{kPos, u"4"},
+             Act::Click,
+             Must::Redraw,
+             {},
+             {},
              [&c] { return c.Click(SkinCentre(u"MACRO_EDIT_POS", u"33")); },
              "change waits for the key that replaces the chosen action"},
             {{kPos, u"5"}, Act::Click, Must::Redraw, list, {}, {}, "delete removes the chosen action"},
             {{kPos, u"9"}, Act::Click, Must::Redraw, {}, {}, {}, "the fixed delay tab is chosen"},
-            {{kPos, u"16"}, Act::Type, Must::Redraw, {}, QStringLiteral("25"), {}, "the delay field takes digits"},
+            {{kPos, u"16"},
+             Act::Type,
+             Must::Redraw,
+             {},
+             QStringLiteral("25"),
+             {},
+             "the delay field takes digits"},
             {{kPos, u"10"}, Act::Click, Must::Redraw, {}, {}, {}, "the no-delay tab is chosen"},
             {{kPos, u"8"}, Act::Click, Must::Redraw, {}, {}, {}, "the recorded-delay tab is chosen"},
             {{kPos, u"12"}, Act::Click, Must::Redraw, {}, {}, {}, "the repeat-count tab is chosen"},
-            {{kPos, u"17"}, Act::Type, Must::Redraw, {}, QStringLiteral("3"), {}, "the count field takes digits"},
+            {{kPos, u"17"},
+             Act::Type,
+             Must::Redraw,
+             {},
+             QStringLiteral("3"),
+             {},
+             "the count field takes digits"},
             {{kPos, u"13"}, Act::Click, Must::Redraw, {}, {}, {}, "the while-held tab is chosen"},
             {{kPos, u"14"}, Act::Click, Must::Redraw, {}, {}, {}, "the toggle tab is chosen"},
             {{kPos, u"11"}, Act::Click, Must::Redraw, {}, {}, {}, "the run-once tab is chosen"},
-            {{kPos, u"1"}, Act::Click, Must::Close, {}, {},
+            {{kPos, u"1"},
+             Act::Click,
+             Must::Close,
+             {},
+             {},
              [&c] {
                  // A second macro, so that the selection window has a row to change to.
                  MacroEditorDriver editor(c.display, c.app);
                  const std::pair<const char*, std::function<bool()>> steps[] = {
                      {"open", [&] { return editor.OpenNew(); }},
                      {"record", [&] { return editor.StartRecording(); }},
-                     {"type", [&] { return c.display.Focus(editor.Window()) && c.display.Type(QStringLiteral("b")); }},
+                     {"type",
+                      [&] {
+                          return c.display.Focus(editor.Window()) && c.display.Type(QStringLiteral("b"));
+                      }},
                      {"events", [&] { return editor.WaitForEvents(3); }},
                      {"stop", [&] { return editor.StopRecording(); }},
                      {"save", [&] { return editor.Save(); }},
@@ -134,18 +170,38 @@ WindowTable MacroEditorTable(SweepContext& c) {
 WindowTable MacroSelectionTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"MACRO_SEL_POS";
     constexpr std::u16string_view kLoop = u"SEL_MACRO_POS";
-    const auto open = [](SweepContext& c) { return ChooseFunction(c, kFuncMacro) && WaitForSized(c, u"Main3"); };
+    const auto open = [](SweepContext& c) {
+        return ChooseFunction(c, kFuncMacro) && WaitForSized(c, u"Main3");
+    };
     return {
         "macro selection",
         u"Main3",
         {kPos, kLoop},
         {open},
         {
-            {{kPos, u"6"}, Act::ClickRow, Must::Redraw, {}, {}, {}, "a click on the list chooses the second macro", 0, 1},
-            {{kLoop, u"4"}, Act::Click, Must::Redraw, kWindowArea, {},
+            {{kPos, u"6"},
+             Act::ClickRow,
+             Must::Redraw,
+             {},
+             {},
+             {},
+             "a click on the list chooses the second macro",
+             0,
+             1},
+            {{kLoop, u"4"},
+             Act::Click,
+             Must::Redraw,
+             kWindowArea,
+             {},
              ChooseFromDropDown(c, u"Main3", {kLoop, u"4"}, "skins/Menu/loop_menu_normal.jpg", 33, 4, 1),
              "the repeat button opens its menu, all of it inside the window (repeat count chosen)"},
-            {{kLoop, u"5"}, Act::Type, Must::Redraw, {}, QStringLiteral("4"), {}, "the count field takes digits"},
+            {{kLoop, u"5"},
+             Act::Type,
+             Must::Redraw,
+             {},
+             QStringLiteral("4"),
+             {},
+             "the count field takes digits"},
             {{kPos, u"3"}, Act::Click, Must::Close, {}, {}, {}, "cancel closes"},
             {{kPos, u"1"}, Act::Click, Must::Close, {}, {}, {}, "the close button closes"},
             {{kPos, u"2"}, Act::Click, Must::Close, {}, {}, {}, "OK closes with the choice"},
@@ -165,14 +221,28 @@ std::vector<SweepRow> ShotColumnRows(std::u16string_view pos, const char16_t* co
         {{pos, keys[4]}, Act::Click, Must::Redraw, horizontal, {}, {}, "left changes the horizontal value"},
         {{pos, keys[5]}, Act::Click, Must::Redraw, horizontal, {}, {}, "right changes it back"},
         {delay, Act::Type, Must::Redraw, {}, QStringLiteral("90"), {}, "the delay field takes digits"},
-        {vertical, Act::Type, Must::Redraw, {}, QStringLiteral("-12"), {}, "the vertical field takes a value"},
-        {horizontal, Act::Type, Must::Redraw, {}, QStringLiteral("5"), {}, "the horizontal field takes a value"},
+        {vertical,
+         Act::Type,
+         Must::Redraw,
+         {},
+         QStringLiteral("-12"),
+         {},
+         "the vertical field takes a value"},
+        {horizontal,
+         Act::Type,
+         Must::Redraw,
+         {},
+         QStringLiteral("5"),
+         {},
+         "the horizontal field takes a value"},
     };
 }
 
 WindowTable RecoilSelectionTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"Pressuregun_Sel_Pos";
-    const auto open = [](SweepContext& c) { return ChooseFunction(c, kFuncRecoil) && WaitForSized(c, u"Main5"); };
+    const auto open = [](SweepContext& c) {
+        return ChooseFunction(c, kFuncRecoil) && WaitForSized(c, u"Main5");
+    };
     static const char16_t* const kColumn[9] = {u"34", u"35", u"30", u"31", u"32", u"33", u"36", u"37", u"38"};
     WindowTable table{
         "recoil selection",
@@ -180,8 +250,20 @@ WindowTable RecoilSelectionTable(SweepContext& c) {
         {kPos},
         {open},
         {
-            {{kPos, u"6"}, Act::ClickRow, Must::Redraw, {}, {}, {}, "a click on the list chooses the second sequence", 0, 1},
-            {{kPos, u"39"}, Act::Click, Must::Redraw, kWindowArea, {},
+            {{kPos, u"6"},
+             Act::ClickRow,
+             Must::Redraw,
+             {},
+             {},
+             {},
+             "a click on the list chooses the second sequence",
+             0,
+             1},
+            {{kPos, u"39"},
+             Act::Click,
+             Must::Redraw,
+             kWindowArea,
+             {},
              ChooseFromDropDown(c, u"Main5", {kPos, u"39"}, "skins/Menu/PressureGun_menu_normal.jpg",
                                 kLevelMenuRowHeight, 8, 1),
              "the shot count opens its menu inside the window (two shots chosen)"},
@@ -191,10 +273,20 @@ WindowTable RecoilSelectionTable(SweepContext& c) {
         table.rows.push_back(std::move(row));
     }
     for (SweepRow row : std::vector<SweepRow>{
-             {{kPos, u"4"}, Act::Click, Must::Redraw, kWindowArea, {},
+             {{kPos, u"4"},
+              Act::Click,
+              Must::Redraw,
+              kWindowArea,
+              {},
               ChooseFromDropDown(c, u"Main5", {kPos, u"4"}, "skins/Menu/loop_menu_normal.jpg", 33, 4, 1),
               "the loop button opens its menu, all of it inside the window (repeat count chosen)"},
-             {{kPos, u"5"}, Act::Type, Must::Redraw, {}, QStringLiteral("3"), {}, "the count field takes digits"},
+             {{kPos, u"5"},
+              Act::Type,
+              Must::Redraw,
+              {},
+              QStringLiteral("3"),
+              {},
+              "the count field takes digits"},
              {{kPos, u"3"}, Act::Click, Must::Close, {}, {}, {}, "cancel closes"},
              {{kPos, u"1"}, Act::Click, Must::Close, {}, {}, {}, "the close button closes"},
              {{kPos, u"2"}, Act::Click, Must::Close, {}, {}, {}, "OK saves the shots and closes"},
@@ -217,8 +309,18 @@ WindowTable RecoilEditorTable(SweepContext& c) {
         {kPos},
         {openNew},
         {
-            {{kPos, u"11"}, Act::Type, Must::Redraw, {}, QStringLiteral("Spray"), {}, "the name field takes a name"},
-            {{kPos, u"4"}, Act::Click, Must::Redraw, kWindowArea, {},
+            {{kPos, u"11"},
+             Act::Type,
+             Must::Redraw,
+             {},
+             QStringLiteral("Spray"),
+             {},
+             "the name field takes a name"},
+            {{kPos, u"4"},
+             Act::Click,
+             Must::Redraw,
+             kWindowArea,
+             {},
              ChooseFromDropDown(c, u"Main", {kPos, u"4"}, "skins/Menu/PressureGun_menu_normal.jpg",
                                 kLevelMenuRowHeight, 8, 1),
              "the shot count opens its menu inside the window (two shots chosen)"},
@@ -230,7 +332,8 @@ WindowTable RecoilEditorTable(SweepContext& c) {
     for (SweepRow& row : ShotColumnRows(kPos, kColumn)) {
         table.rows.push_back(std::move(row));
     }
-    table.rows.push_back({{kPos, u"3"}, Act::Click, Must::Close, {}, {}, {}, "save stores the sequence and closes"});
+    table.rows.push_back(
+        {{kPos, u"3"}, Act::Click, Must::Close, {}, {}, {}, "save stores the sequence and closes"});
     table.rows.push_back({{kPos, u"2"}, Act::Click, Must::Close, {}, {}, {}, "close closes"});
     return table;
 }
@@ -247,7 +350,12 @@ WindowTable ColourPickerTable(SweepContext&) {
         {kPos},
         {open},
         {
-            {{u"COLOR_POS_PIC", u"1"}, Act::Click, Must::Redraw, {kPos, u"4"}, {}, {},
+            {{u"COLOR_POS_PIC", u"1"},
+             Act::Click,
+             Must::Redraw,
+             {kPos, u"4"},
+             {},
+             {},
              "a click on the colours shows the colour in the preview"},
             {{kPos, u"4"}, Act::Click, Must::Stay, {}, {}, {}, "the preview only shows"},
             {{kPos, u"3"}, Act::Click, Must::Close, {}, {}, {}, "cancel closes"},
@@ -259,20 +367,27 @@ WindowTable ColourPickerTable(SweepContext&) {
 
 WindowTable PreferencesTable(SweepContext& c) {
     constexpr std::u16string_view kPos = u"OPTION_POS";
-    const auto open = [](SweepContext& c) { return ClickMain(c, SkinCentre(u"MAIN", u"1")) && WaitForSized(c, u"Main4"); };
+    const auto open = [](SweepContext& c) {
+        return ClickMain(c, SkinCentre(u"MAIN", u"1")) && WaitForSized(c, u"Main4");
+    };
     return {
         "preferences",
         u"Main4",
         {kPos},
         {open},
         {
-            {{kPos, u"3"}, Act::Click, Must::Redraw, kWindowArea, {},
+            {{kPos, u"3"},
+             Act::Click,
+             Must::Redraw,
+             kWindowArea,
+             {},
              [&c] {
                  // The language in use again: nothing changes.
                  const QRect b = SkinRect(u"OPTION_POS", u"3");
-                 return c.display.Click(c.window, QPoint(b.left() + 40, b.bottom() + 1 + (SkinFileIsCzech() ? 0 : 1) *
-                                                                                      kLightMenuRowHeight +
-                                                                             kLightMenuRowHeight / 2));
+                 return c.display.Click(
+                     c.window, QPoint(b.left() + 40, b.bottom() + 1 +
+                                                         (SkinFileIsCzech() ? 0 : 1) * kLightMenuRowHeight +
+                                                         kLightMenuRowHeight / 2));
              },
              "the language button opens the language menu inside the window"},
             {{kPos, u"1"}, Act::Click, Must::Close, {}, {}, {}, "cancel closes"},

@@ -9,8 +9,8 @@
 #include <QString>
 #include <functional>
 #include <map>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "AppUnderTest.h"
@@ -19,9 +19,9 @@
 namespace zv::test {
 
 enum class Act {
-    Click,      // one click on the control's centre
-    ClickRow,   // one click on row `row` of a selection list (rows as tall as its own)
-    Type,       // a click on the field, select all, type `text`
+    Click,     // one click on the control's centre
+    ClickRow,  // one click on row `row` of a selection list (rows as tall as its own)
+    Type,      // a click on the field, select all, type `text`
 };
 
 enum class Must {
@@ -67,7 +67,7 @@ struct SweepContext {
 
 struct WindowTable {
     const char* name;
-    std::u16string_view background;          // "MAINSCREEN" key sizing the window
+    std::u16string_view background;             // "MAINSCREEN" key sizing the window
     std::vector<std::u16string_view> sections;  // the sections placing its controls
     // Each opens the window from the main window; the window must come up.
     std::vector<std::function<bool(SweepContext&)>> openers;

@@ -25,7 +25,8 @@ namespace zv::test {
 namespace {
 
 // Kinds of the skin checklist that are drawn only, never clicked.
-const QSet<QString> kShownOnly = {"text", "picture", "skinpicture", "value", "background", "mask", "func", "warn"};
+const QSet<QString> kShownOnly = {"text",       "picture", "skinpicture", "value",
+                                  "background", "mask",    "func",        "warn"};
 
 // The controls the skin checklist places in `sections` (kind not shown-only),
 // and every other positioned entry the language file holds there.
@@ -49,10 +50,11 @@ QSet<QString> PlacedControls(const std::vector<std::u16string_view>& sections) {
     }
     for (std::u16string_view s : sections) {
         for (const std::u16string& key : SkinIni().Document().KeyNames(s)) {
-            const QString id =
-                QString::fromStdU16String(std::u16string(s)).toUpper() + QLatin1Char('/') + QString::fromStdU16String(key);
+            const QString id = QString::fromStdU16String(std::u16string(s)).toUpper() + QLatin1Char('/') +
+                               QString::fromStdU16String(key);
             const zv::SkinRect entry = ReadSkinRect(s, key);
-            if (!shownOnly.contains(id) && entry.name != u"t" && entry.rect.Width() > 0 && entry.rect.Height() > 0) {
+            if (!shownOnly.contains(id) && entry.name != u"t" && entry.rect.Width() > 0 &&
+                entry.rect.Height() > 0) {
                 controls.insert(id);
             }
         }
@@ -192,8 +194,8 @@ TEST(WindowSweep, EveryControlOfEveryWindowHasARow) {
                 rows.insert(Id(row.control));
             }
             for (const QString& control : PlacedControls(table.sections)) {
-                EXPECT_TRUE(rows.contains(control))
-                    << table.name << ": " << control.toStdString() << " has no row (language " << language << ")";
+                EXPECT_TRUE(rows.contains(control)) << table.name << ": " << control.toStdString()
+                                                    << " has no row (language " << language << ")";
             }
         }
     }

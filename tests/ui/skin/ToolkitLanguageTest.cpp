@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QFileInfo>
+#include <QLibraryInfo>
 
 #include "UiTestSupport.h"
 #include "core/skin/SkinFile.h"
@@ -14,7 +14,8 @@ namespace zv {
 namespace {
 
 TEST(ToolkitLanguage, FileDialogTextsFollowTheLanguageFile) {
-    const QString czech = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_cs.qm");
+    const QString czech =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_cs.qm");
     if (!QFileInfo::exists(czech)) {
         GTEST_SKIP() << "the toolkit's translations are not installed (scripts/packages.txt)";
     }
