@@ -319,6 +319,8 @@ raw(W, "18", ("A button of one of the profiles uses this entry. Give that button
               "Tuto položku používá tlačítko některého z profilů. Nejprve mu přiřaďte jinou funkci."))
 raw(W, "19", ("Reset this profile to its default settings? This cannot be undone.",
               "Obnovit výchozí nastavení tohoto profilu? Změnu nelze vrátit."))
+raw(W, "20", ("Another program changed these settings while you were editing them too. Your values were applied:",
+              "Tato nastavení mezitím změnil i jiný program. Použity byly vaše hodnoty:"))
 # Failures the user can act on; shown in the same window, without a number.
 raw(W, "ImportFailed", ("The file could not be read. Check that it still exists and that you may read it, then import it again.",
                         "Soubor nelze přečíst. Ověřte, že stále existuje a že ho smíte číst, a importujte ho znovu."))
