@@ -55,6 +55,7 @@ enum class Warning : int {
     TooManySequences = 17,  // a fifth button would run a macro or recoil sequence
     EntryInUse = 18,        // a button of the current profile uses the entry
     ResetQuestion = 19,     // "reset this profile?", the only one with Cancel
+    SettingsNotSaved = 20,  // Apply could not write the settings: what to check, then apply again
 };
 
 inline constexpr int WarningCode(Warning warning) { return static_cast<int>(warning); }

@@ -39,8 +39,17 @@ void LightingPage::ReadRectangles() {
     for (int i = 0; i < kLevelCount; ++i) {
         lightCellRects_[size_t(i)] = ReadRect(u"LIGHT", Key(51 + i));
     }
+    // The lift-off labels stay within the slider's span: the outer ones are
+    // moved in rather than running past its ends.
+    const IntRect slider = ReadRect(u"LIGHT", u"12");
     for (int i = 0; i < 4; ++i) {
-        liftRects_[size_t(i)] = ReadRect(u"Light", Key(59 + i));
+        IntRect& r = liftRects_[size_t(i)];
+        r = ReadRect(u"Light", Key(59 + i));
+        if (slider.Width() > r.Width()) {
+            const int shift = std::max(slider.left - r.left, 0) - std::max(r.right - slider.right, 0);
+            r.left += shift;
+            r.right += shift;
+        }
     }
     lightPreviewRect_ = ReadRect(u"LIGHT", u"11");
     colourPickerRect_ = ReadRect(u"LIGHT_PIC", u"1");
@@ -381,8 +390,8 @@ void LightingPage::Draw(QPainter& p) const {
                 break;
             }
         }
-        p.setPen(QColor(QRgb(0xFF000000 | LabelColour(i, lift))));
-        DrawTextFlags(p, ToQRect(liftRects_[size_t(i)]), text, kDtCenter | kDtVCenter | kDtSingleLine);
+        DrawLabel(p, ToQRect(liftRects_[size_t(i)]), text, LabelColour(i, lift),
+                  kDtCenter | kDtVCenter | kDtSingleLine);
     }
     p.setPen(Qt::white);
     p.setFont(SkinFont(kLargeFont));

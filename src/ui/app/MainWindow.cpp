@@ -69,10 +69,10 @@ int DefaultPresenterWarning(QWidget* owner, int code) {
     return ShowWarning(owner, code);
 }
 
-void DefaultFailure(QWidget* owner, const QString& reason) {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWarningWindowTitle),
-                    QObject::tr("The settings could not be saved.\n%1").arg(reason), QMessageBox::Ok, owner);
-    box.exec();
+// The app's own warning window in the language in use; the reason, which
+// names files and system errors, goes to the log only.
+void DefaultFailure(QWidget* owner, const QString& /*reason*/) {
+    ShowWarning(owner, Warning::SettingsNotSaved);
 }
 
 // A window that stays open beside the main window: the damage report must not
