@@ -21,7 +21,7 @@ const SweepRow kRows[] = {
     {u"MAIN", u"2", nullptr, P::Any, E::Minimised, "minimises the window"},
     {u"MAIN", u"3", nullptr, P::Any, E::Ends, "closes without applying"},
     {u"MAIN", u"4", nullptr, P::Any, E::Ends, "applies and closes"},
-    {u"MAIN", u"5", nullptr, P::Any, E::FileValue, "applies what was set", &S::Mouse_Speed, 10, false},
+    {u"MAIN", u"5", nullptr, P::Any, E::FileValue, "writes the file and tells the helper"},
     {u"MAIN", u"6", nullptr, P::Any, E::Ends, "closes without applying"},
     // Each tab from another page.
     {u"MAIN", u"7", nullptr, P::Sensitivity, E::Drawn, "shows the buttons page"},

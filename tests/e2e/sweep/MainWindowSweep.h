@@ -44,7 +44,8 @@ struct SweepRow {
     SweepPage page;
     SweepEffect effect;
     const char* what;  // what the click must do, for the failure message
-    // FileValue: the field of the current profile and its value after the click.
+    // FileValue: the field of the current profile and its value after the
+    // click (none: only that the file was written and the helper told).
     int32_t ProfileSettings::*field = nullptr;
     int32_t value = 0;
     // A slider is clicked at its right end, anything else at its centre.

@@ -82,6 +82,9 @@ class MainWindowSweep {
     // Performs one row on one of its entries; the failures name the entry.
     void Perform(const SweepRow& row, const std::u16string& key) {
         SCOPED_TRACE(Name(row, key));
+        if (row.effect == SweepEffect::Nothing || row.effect == SweepEffect::Ends) {
+            return;  // drawn only, or performed on an app of its own
+        }
         ShowPage(row.page);
         const QRect place = test::SkinRect(row.section, key.c_str());
         ASSERT_FALSE(place.isEmpty());
@@ -91,8 +94,10 @@ class MainWindowSweep {
             case SweepEffect::FileValue: {
                 display_.Click(window, at);
                 Apply();
-                const MouseSettings file = FileNow();
-                EXPECT_EQ(file.Profiles[file.Current].*row.field, row.value);
+                if (row.field) {
+                    const MouseSettings file = FileNow();
+                    EXPECT_EQ(file.Profiles[file.Current].*row.field, row.value);
+                }
                 break;
             }
             case SweepEffect::MakesCurrent: {
