@@ -2,8 +2,9 @@
 // [--row-menu ROW]: the main window on one page, from the user's settings
 // (defaults when none). The lists show a few sample names, the second chosen,
 // one of them marked as used by the fifth button (macros) or the third (recoil);
-// --row-menu opens the action menu of a row. --first-start shows the lists and
-// buttons as stored instead of the samples: after a first start (or a
+// --row-menu opens the action menu of a row; --menu BUTTON (1..7) the function
+// menu of that mouse button (on the buttons page). --first-start shows the lists
+// and buttons as stored instead of the samples: after a first start (or a
 // `zuridevizav-ctl load`) into a fresh settings folder, what a new user sees.
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/StoreListPanel.h"
 #include "ui/controls/PopupMenu.h"
+#include "ui/controls/SkinButton.h"
 #include "ui/macros/StoreNameListBox.h"
 
 namespace zv {
@@ -29,6 +31,7 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
     StoreListPanel::View view = StoreListPanel::View::Macros;
     int menuRow = -1;
     bool firstStart = false;
+    int functionMenu = 0;
     for (size_t i = 0; i < options.size(); ++i) {
         const std::string& o = options[i];
         if (o == "--first-start") {
@@ -64,6 +67,14 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
                 return {};
             }
             menuRow = row[0] - '0';
+        } else if (o == "--menu" && i + 1 < options.size()) {
+            const std::string& button = options[++i];
+            if (button.size() != 1 || button[0] < '1' || button[0] > '0' + MainWindow::kButtonRows) {
+                error = "--menu takes a mouse button, 1 to 7, not " + button;
+                return {};
+            }
+            functionMenu = button[0] - '0';
+            page = kPageButtons;
         } else {
             error = "unknown option " + o;
             return {};
@@ -117,13 +128,19 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
         lists->List()->OnRowButton(menuRow);
         QApplication::processEvents();
     }
+    if (functionMenu > 0) {
+        if (SkinButton* button = window.FunctionButton(functionMenu - 1); button && button->isVisible()) {
+            emit button->clicked();
+            QApplication::processEvents();
+        }
+    }
     QImage image = window.RenderImage();
     window.hide();
     return image;
 }
 
 const WindowRendererRegistration kMain("main",
-                                       {"main --page buttons|sensitivity|lighting [--list macros|recoil] [--row-menu ROW] [--first-start]",
+                                       {"main --page buttons|sensitivity|lighting [--list macros|recoil] [--row-menu ROW] [--menu BUTTON] [--first-start]",
                                         RenderMain});
 
 }  // namespace

@@ -21,6 +21,7 @@ using namespace room;
 namespace {
 
 constexpr QRgb kRowThirdColour = qRgb(0xAA, 0xAA, 0xAA);
+constexpr int kAccentBarClearance = 10;
 
 // The "MOUSE" key a row's control is placed by: the value of "F<n>" names it.
 std::u16string RowKey(int n) {
@@ -63,6 +64,8 @@ void ButtonsPage::Build(bool first) {
         }
         third = newThird;
         if (function && newFunction) {
+            // The caption keeps clear of the accent bar at the button's left.
+            function->SetTextOffset(kAccentBarClearance, 0);
             const int row = n - 1;
             connect(function, &BitmapButton::clicked, this, [this, row] {
                 // With a menu open the click only closes it.

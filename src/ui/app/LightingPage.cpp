@@ -39,8 +39,18 @@ void LightingPage::ReadRectangles() {
     for (int i = 0; i < kLevelCount; ++i) {
         lightCellRects_[size_t(i)] = ReadRect(u"LIGHT", Key(51 + i));
     }
+    // The lift-off labels stay within the slider's span: the outer ones are
+    // cut at its ends (and drawn against them) rather than running past.
+    const IntRect slider = ReadRect(u"LIGHT", u"12");
     for (int i = 0; i < 4; ++i) {
-        liftRects_[size_t(i)] = ReadRect(u"Light", Key(59 + i));
+        IntRect& r = liftRects_[size_t(i)];
+        r = ReadRect(u"Light", Key(59 + i));
+        if (slider.Width() > 0 && r.left < slider.left && r.right > slider.left) {
+            r.left = slider.left;
+        }
+        if (slider.Width() > 0 && r.right > slider.right && r.left < slider.right) {
+            r.right = slider.right;
+        }
     }
     lightPreviewRect_ = ReadRect(u"LIGHT", u"11");
     colourPickerRect_ = ReadRect(u"LIGHT_PIC", u"1");
@@ -371,18 +381,24 @@ void LightingPage::Draw(QPainter& p) const {
         DrawSkinText(p, u"LIGHT_TEXT", u"7", kDtWordBreak);
     }
     const int lift = ProfileField("lift_height").Clamp(prof.lift_height);
-    for (int i = 0; i < 4; ++i) {
-        // The labels stand close together: one too wide for its place is
-        // drawn smaller rather than running into its neighbour.
-        const QString text = Q(LiftText(i));
-        for (int px = kSmallFont; px > 11; --px) {
-            p.setFont(SkinFont(px));
-            if (p.fontMetrics().horizontalAdvance(text) <= liftRects_[size_t(i)].Width()) {
-                break;
-            }
+    // The labels stand close together: when one is too wide for its place
+    // all four are drawn smaller, alike, rather than running into each other.
+    int px = kSmallFont;
+    for (; px > 11; --px) {
+        p.setFont(SkinFont(px));
+        bool fits = true;
+        for (int i = 0; i < 4; ++i) {
+            fits = fits && p.fontMetrics().horizontalAdvance(Q(LiftText(i))) <= liftRects_[size_t(i)].Width();
         }
-        p.setPen(QColor(QRgb(0xFF000000 | LabelColour(i, lift))));
-        DrawTextFlags(p, ToQRect(liftRects_[size_t(i)]), text, kDtCenter | kDtVCenter | kDtSingleLine);
+        if (fits) {
+            break;
+        }
+    }
+    p.setFont(SkinFont(px));
+    for (int i = 0; i < 4; ++i) {
+        const unsigned align = i == 0 ? 0u : i == 3 ? unsigned(kDtRight) : unsigned(kDtCenter);  // 0: left
+        DrawLabel(p, ToQRect(liftRects_[size_t(i)]), Q(LiftText(i)), LabelColour(i, lift),
+                  align | kDtVCenter | kDtSingleLine);
     }
     p.setPen(Qt::white);
     p.setFont(SkinFont(kLargeFont));

@@ -75,12 +75,6 @@ void DefaultDetailedWarning(QWidget* owner, int code, const QString& detail) {
     window->open();
 }
 
-void DefaultFailure(QWidget* owner, const QString& reason) {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWarningWindowTitle),
-                    QObject::tr("The settings could not be saved.\n%1").arg(reason), QMessageBox::Ok, owner);
-    box.exec();
-}
-
 // A window that stays open beside the main window: the damage report must not
 // hold up start-up or a reload.
 void DefaultNotice(QWidget* owner, const QString& text) {
@@ -104,7 +98,7 @@ MainWindow::MainWindow(QWidget* parent)
     selectionWindows_ = skinnedSelection_.get();
     dialogs_.warning = DefaultPresenterWarning;
     dialogs_.detailedWarning = DefaultDetailedWarning;
-    dialogs_.failure = DefaultFailure;
+    dialogs_.failure = ShowFailureMessage;
     dialogs_.notice = DefaultNotice;
     dialogs_.colour = [](QWidget* owner, int mode, const QString& caption,
                          uint32_t colour) -> std::optional<uint32_t> {
@@ -580,7 +574,9 @@ bool MainWindow::Apply() {
             // The file still holds what was there: so does the applied copy.
             state_->copies.applied = appliedBefore;
         }
-        dialogs_.failure(this, Q(report.error));
+        // The reason names files and system errors: it went to the log above;
+        // the user reads what to check, in the language in use.
+        dialogs_.failure(this, FailureMessage(FailureText::ApplyFailed));
         if (!report.settingsWritten) {
             return false;
         }

@@ -11,6 +11,7 @@
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/controls/SkinSlider.h"
+#include "ui/skin/SkinText.h"
 
 namespace zv {
 
@@ -171,6 +172,12 @@ QColor FromColourRef(uint32_t c) {
 
 uint32_t ToColourRef(QRgb c) {
     return uint32_t(qRed(c)) | (uint32_t(qGreen(c)) << 8) | (uint32_t(qBlue(c)) << 16);
+}
+
+void DrawLabel(QPainter& p, const QRect& rect, const QString& text, uint32_t colour, unsigned flags) {
+    const QRgb rgb = QRgb(0xFF000000 | colour);
+    p.setPen(QColor(rgb));
+    DrawTextWithHalo(p, rect, text, flags, HaloFor(rgb));
 }
 
 void DrawCellFrame(QPainter& p, const IntRect& cell) {

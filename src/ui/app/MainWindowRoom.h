@@ -168,6 +168,9 @@ void Recut(SkinButton* button, const QImage& background);
 // Colour values keep red in the low byte.
 QColor FromColourRef(uint32_t colour);
 uint32_t ToColourRef(QRgb colour);
+// A label of a choice (level, rate, lift-off) in the colour LabelColour gives
+// (0xRRGGBB), haloed so it reads over the user's picture.
+void DrawLabel(QPainter& painter, const QRect& rect, const QString& text, uint32_t colour, unsigned flags);
 // The white frame of a chosen or hovered colour cell.
 void DrawCellFrame(QPainter& painter, const IntRect& cell);
 

@@ -108,6 +108,7 @@ void SensitivityPage::RefreshLevelLabels() {
         b->pressedColour = colour;
         b->secondColour = colour;
         b->SetFontHeight(kSmallFont);
+        b->captionHalo = true;
         b->SetText(ResolutionLabel(p.DPI_Value[i]), 0, -1);
         b->update();
     }
@@ -246,13 +247,12 @@ void SensitivityPage::Draw(QPainter& p) const {
                       kDtCenter | kDtWordBreak);
     }
     for (int i = 0; i < kLevelCount; ++i) {
-        p.setPen(QColor(QRgb(0xFF000000 | LabelColour(i, pages.selectedDpiLevel))));
-        DrawTextFlags(p, ToQRect(dpiLabelRects_[size_t(i)]), ResolutionLabel(prof.DPI_Value[i]),
-                      kDtCenter | kDtWordBreak);
+        DrawLabel(p, ToQRect(dpiLabelRects_[size_t(i)]), ResolutionLabel(prof.DPI_Value[i]),
+                  LabelColour(i, pages.selectedDpiLevel), kDtCenter | kDtWordBreak);
     }
     for (int i = 0; i < 4; ++i) {
-        p.setPen(QColor(QRgb(0xFF000000 | LabelColour(i, pages.shownPollRate))));
-        DrawTextFlags(p, ToQRect(pollRateRects_[size_t(i)]), Q(PollRateText(i)), kDtCenter | kDtWordBreak);
+        DrawLabel(p, ToQRect(pollRateRects_[size_t(i)]), Q(PollRateText(i)), LabelColour(i, pages.shownPollRate),
+                  kDtCenter | kDtWordBreak);
     }
 }
 

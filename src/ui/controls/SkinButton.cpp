@@ -133,7 +133,11 @@ void SkinButton::Compose(QImage& target) const {
         r.setTop(height() - 12 - textHeight);
         flags = 0x802D;
     }
-    DrawTextFlags(p, r, text_, flags);
+    if (captionHalo) {
+        DrawTextWithHalo(p, r, text_, flags, HaloFor(CaptionRgb(look.colour)));
+    } else {
+        DrawTextFlags(p, r, text_, flags);
+    }
     if (HasIcon()) {
         const QImage& icon = icons_[look.icon == IconPicture::Over   ? 1
                                     : look.icon == IconPicture::Down ? 2

@@ -19,6 +19,10 @@ class SkinButton : public BitmapButtonEx {
   public:
     explicit SkinButton(QWidget* parent = nullptr);
 
+    // Captions drawn over a picture the user chose carry a halo so they read
+    // on any picture (HaloFor their colour).
+    bool captionHalo = false;
+
     // third = the list number (-1 none); a number moves the caption 40 px right.
     void SetText(const QString& text, int indent = 0, int third = -1) override;
     void SetBackground(const QImage& parentBackground, const IntRect& rect);

@@ -10,6 +10,7 @@
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
+#include "ui/skin/SkinWindow.h"
 
 namespace zv {
 
@@ -24,7 +25,7 @@ WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
     setAttribute(Qt::WA_OpaquePaintEvent);
     const std::u16string name = SkinIni().GetString(u"MAINSCREEN", u"Main2");
     background_ = LoadPictureFile(SkinPath("skins\\" + Utf16ToUtf8(name)));
-    resize(background_.size());
+    FixWindowSize(this, background_.size());
     const SkinButtonOptions light{.lightText = true};
     close_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"1", background_, light);
     cancel_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"4", background_, light);

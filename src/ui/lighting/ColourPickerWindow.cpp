@@ -46,7 +46,7 @@ ColourPickerWindow::ColourPickerWindow(QWidget* parent) : QDialog(parent, Qt::Di
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     background_ = LoadWindowBackground(u"Main2");
-    resize(background_.size());
+    FixWindowSize(this, background_.size());
     const SkinButtonOptions light{.lightText = true};
     close_ = LoadSkinButton(nullptr, this, u"COLOR_POS", u"1", background_, light);
     confirm_ = LoadSkinButton(nullptr, this, u"COLOR_POS", u"2", background_, light);

@@ -22,6 +22,21 @@ QFont SkinFont(int pixelHeight, int weight, const QString& face) {
     return font;
 }
 
+void DrawTextWithHalo(QPainter& painter, const QRect& rect, const QString& text, unsigned flags, QColor halo) {
+    const QPen pen = painter.pen();
+    painter.setPen(halo);
+    for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1), QPoint(-1, -1),
+                                QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1)}) {
+        DrawTextFlags(painter, rect.translated(offset), text, flags);
+    }
+    painter.setPen(pen);
+    DrawTextFlags(painter, rect, text, flags);
+}
+
+QColor HaloFor(QRgb textColour) {
+    return qGray(textColour) >= 128 ? QColor(0, 0, 0, 140) : QColor(190, 190, 190, 110);
+}
+
 void DrawTextFlags(QPainter& painter, const QRect& rect, const QString& rawText, unsigned flags) {
     QString text = rawText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -3,6 +3,7 @@
 // original drawing flags (single line, centring, word breaks, end ellipsis),
 // reproduced with Qt alignment flags and elided text.
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -33,6 +34,12 @@ QFont SkinFont(int pixelHeight, int weight = 400, const QString& face = {});
 // Draws text into rect as the original routine would with `flags`. Without
 // kDtNoPrefix an '&' underlines the next letter ("&&" draws one '&').
 void DrawTextFlags(QPainter& painter, const QRect& rect, const QString& text, unsigned flags);
+
+// As DrawTextFlags, with a one-pixel halo of `halo` around the letters so the
+// text reads over any picture. The pen is the painter's.
+void DrawTextWithHalo(QPainter& painter, const QRect& rect, const QString& text, unsigned flags, QColor halo);
+// The halo for a label colour: dark around light letters, light around dark.
+QColor HaloFor(QRgb textColour);
 
 // One skin text: the entry's rectangle, centred vertically by the text's
 // height, drawn with flags; `text`, when not empty, replaces the entry's text.
