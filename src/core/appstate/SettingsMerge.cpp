@@ -47,11 +47,17 @@ std::vector<MergeClash> MergeSettings(const MouseSettings& base, const MouseSett
     return clashes;
 }
 
-std::u16string DescribeClashes(const std::vector<MergeClash>& clashes, std::u16string_view profileWord) {
+std::u16string DescribeClashes(const std::vector<MergeClash>& clashes, std::u16string_view profileWord,
+                               size_t maxLines) {
     std::u16string text;
-    for (const MergeClash& c : clashes) {
+    for (size_t i = 0; i < clashes.size(); ++i) {
+        const MergeClash& c = clashes[i];
         if (!text.empty()) {
             text += u'\n';
+        }
+        if (i == maxLines && clashes.size() > maxLines) {
+            text += u"(+" + AsciiToUtf16(std::to_string(clashes.size() - maxLines)) + u")";
+            break;
         }
         if (c.profile >= 0) {
             text += std::u16string(profileWord) + u' ' + AsciiToUtf16(std::to_string(c.profile + 1)) + u": ";

@@ -30,7 +30,9 @@ struct MergeClash {
 std::vector<MergeClash> MergeSettings(const MouseSettings& base, const MouseSettings& theirs, MouseSettings& ours);
 
 // The clashes as one line each: "<profileWord> <slot + 1>: <key>", or the key
-// alone for a header field.
-std::u16string DescribeClashes(const std::vector<MergeClash>& clashes, std::u16string_view profileWord);
+// alone for a header field; past maxLines, one last line "(+N)" counts the
+// rest, so a message window holds the list.
+std::u16string DescribeClashes(const std::vector<MergeClash>& clashes, std::u16string_view profileWord,
+                               size_t maxLines = 4);
 
 }  // namespace zv

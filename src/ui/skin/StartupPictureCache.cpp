@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <dirent.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -92,14 +94,87 @@ bool ReadAt(int fd, void* out, size_t size, uint64_t offset) {
     return true;
 }
 
+// The file is mapped, not read: reading copies every picture into fresh
+// memory, which costs a start far more than mapping the file's own pages. A
+// mapped file that another program cuts short would end the app with SIGBUS
+// at the next touch of a page past its new end; the handler below gives such
+// a page of one of our mappings zeros instead, which the block's checksum then
+// turns into a miss (or, drawn later, a frame of wrong pixels, never a crash).
+// Faults anywhere else go on to the handler there was before.
+struct GuardedRange {
+    std::atomic<uintptr_t> begin{0};
+    std::atomic<uintptr_t> end{0};
+};
+GuardedRange gGuarded[16];
+struct sigaction gPreviousBusHandler {};
+uintptr_t gPageSize = 4096;
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (GuardedRange& range : gGuarded) {
+        if (at >= range.begin.load() && at < range.end.load()) {
+            void* page = reinterpret_cast<void*>(at & ~(gPageSize - 1));
+            if (mmap(page, gPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+                return;  // the access is retried and reads zeros
+            }
+        }
+    }
+    if ((gPreviousBusHandler.sa_flags & SA_SIGINFO) && gPreviousBusHandler.sa_sigaction) {
+        gPreviousBusHandler.sa_sigaction(signal, info, context);
+    } else if (gPreviousBusHandler.sa_handler != SIG_DFL && gPreviousBusHandler.sa_handler != SIG_IGN) {
+        gPreviousBusHandler.sa_handler(signal);
+    } else {
+        ::signal(SIGBUS, SIG_DFL);  // the access is retried and ends the process, as without us
+    }
+}
+
+// Registers a mapping with the handler (installed at the first); false when
+// every slot is taken, and then the mapping must not be used.
+bool GuardRange(const void* data, size_t size) {
+    static const bool installed = [] {
+        gPageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, &gPreviousBusHandler) == 0;
+    }();
+    if (!installed) {
+        return false;
+    }
+    for (GuardedRange& range : gGuarded) {
+        uintptr_t free = 0;
+        if (range.begin.compare_exchange_strong(free, reinterpret_cast<uintptr_t>(data))) {
+            range.end.store(reinterpret_cast<uintptr_t>(data) + size);
+            return true;
+        }
+    }
+    return false;
+}
+
+void UnguardRange(const void* data) {
+    for (GuardedRange& range : gGuarded) {
+        if (range.begin.load() == reinterpret_cast<uintptr_t>(data)) {
+            range.end.store(0);
+            range.begin.store(0);
+        }
+    }
+}
+
 }  // namespace
 
-// The open cache file, read from until the cache is opened again or gone.
-// Held open, a file replaced by rename meanwhile still reads as it was.
+// The open cache file: its index is read with pread, its blocks are served
+// from a guarded read-only mapping that lives as long as the cache or any
+// picture served from it.
 struct CacheFileHandle {
     int fd = -1;
     uint64_t size = 0;
+    const unsigned char* data = nullptr;
     ~CacheFileHandle() {
+        if (data) {
+            UnguardRange(data);  // first: the address may be mapped again at once
+            munmap(const_cast<unsigned char*>(data), size_t(size));
+        }
         if (fd >= 0) {
             close(fd);
         }
@@ -107,6 +182,8 @@ struct CacheFileHandle {
 };
 
 namespace {
+
+void ReleaseMapping(void* info) { delete static_cast<std::shared_ptr<CacheFileHandle>*>(info); }
 
 class Reader {
   public:
@@ -313,7 +390,15 @@ bool StartupPictureCache::ReadIndex(const std::filesystem::path& file, const std
         return false;
     }
     const uint64_t size = uint64_t(st.st_size);
+    void* data = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, handle->fd, 0);
+    if (data == MAP_FAILED) {
+        return false;
+    }
     handle->size = size;
+    handle->data = static_cast<const unsigned char*>(data);
+    if (!GuardRange(data, size_t(size))) {
+        return false;
+    }
 
     unsigned char head[kHeaderBytes];
     if (!ReadAt(handle->fd, head, sizeof head, 0)) {
@@ -402,17 +487,15 @@ bool StartupPictureCache::ReadIndex(const std::filesystem::path& file, const std
 }
 
 QImage StartupPictureCache::ReadPicture(const StoredPicture& stored) const {
-    if (!handle_) {
+    if (!handle_ || !handle_->data) {
         return {};
     }
-    QImage picture(int(stored.width), int(stored.height), QImage::Format(stored.format));
-    if (picture.isNull() || uint64_t(picture.bytesPerLine()) != stored.bytesPerLine ||
-        uint64_t(picture.sizeInBytes()) != stored.size ||
-        !ReadAt(handle_->fd, picture.bits(), size_t(stored.size), stored.offset) ||
-        BlockChecksum(picture.constBits(), size_t(stored.size)) != stored.checksum) {
+    const unsigned char* bits = handle_->data + stored.offset;
+    if (BlockChecksum(bits, size_t(stored.size)) != stored.checksum) {
         return {};
     }
-    return picture;
+    return QImage(bits, int(stored.width), int(stored.height), qsizetype(stored.bytesPerLine),
+                  QImage::Format(stored.format), ReleaseMapping, new std::shared_ptr<CacheFileHandle>(handle_));
 }
 
 QImage StartupPictureCache::Picture(const std::string& key) {
@@ -423,8 +506,8 @@ QImage StartupPictureCache::Picture(const std::string& key) {
     }
     Entry& entry = it->second;
     if (entry.stored) {
-        // Read once; a block that does not read back whole and sound is a
-        // miss for good, and the caller decodes.
+        // Checked once; a block whose checksum fails (damaged, or cut short
+        // and read as zeros) is a miss for good, and the caller decodes.
         entry.picture = ReadPicture(*entry.stored);
         entry.stored.reset();
     }

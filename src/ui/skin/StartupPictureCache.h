@@ -4,19 +4,18 @@
 // Decoding the skin's pictures, composing the window background from them and
 // tracing the window's outline are most of what a start costs, and their
 // results only change when one of the files they come from changes. The app
-// keeps those results in one file under the user's cache folder and reads its
-// index at the next start; a picture is read from the file when first asked
-// for, straight into its own memory, without decoding.
+// keeps those results in one file under the user's cache folder and maps it at
+// the next start: a picture found there is checked against its checksum when
+// first asked for and then used in place, without decoding or copying.
 //
 // Every result is stored under a key that names the files it was made from by
 // their identity (FileStamp: path, device, inode, size, change times), and the
 // whole file under a stamp of the program that wrote it, so a changed picture,
 // skin file or program simply misses. A missing, foreign, truncated or damaged
-// file is ignored as a whole; a block whose checksum fails, or that can no
-// longer be read whole (another program cut the file short meanwhile), is a
-// miss and the caller decodes. The file is read, never mapped: a file that
-// shrinks under a mapping would end the app. The cache never changes what the
-// window shows.
+// file is ignored as a whole; a block whose checksum fails is a miss, and the
+// caller decodes. A file another program cuts short while it is mapped reads
+// as zeros past its new end instead of ending the app. The cache never changes
+// what the window shows.
 
 #include <sys/stat.h>
 
@@ -62,15 +61,16 @@ class StartupPictureCache {
     StartupPictureCache(const StartupPictureCache&) = delete;
     StartupPictureCache& operator=(const StartupPictureCache&) = delete;
 
-    // Reads the file's index when the file exists, is sound and was written
-    // under the same program stamp; otherwise starts empty. Removes the
+    // Maps the file and reads its index when the file exists, is sound and
+    // was written under the same program stamp; otherwise starts empty. Removes the
     // temporary files of earlier runs that died while writing it. Collects
     // from now on.
     void Open(const std::filesystem::path& file, const std::string& programStamp);
     bool IsOpen() const;
 
-    // What was stored under key; a null picture or none when absent, damaged
-    // or no longer readable.
+    // What was stored under key; a null picture or none when absent or
+    // damaged. A picture found is read-only memory of the mapped file
+    // (painting on it copies).
     QImage Picture(const std::string& key);
     std::optional<QRegion> Outline(const std::string& key);
 
@@ -91,7 +91,7 @@ class StartupPictureCache {
     bool Save();
 
   private:
-    // Where a picture lies in the file, until it is first read.
+    // Where a picture lies in the file, until it is first asked for.
     struct StoredPicture {
         uint32_t width = 0, height = 0, bytesPerLine = 0, format = 0;
         uint64_t offset = 0, size = 0, checksum = 0;
@@ -103,6 +103,7 @@ class StartupPictureCache {
         bool used = false;
     };
     bool ReadIndex(const std::filesystem::path& file, const std::string& programStamp);
+    // The picture over the mapping, or null when its checksum fails.
     QImage ReadPicture(const StoredPicture& stored) const;
 
     mutable std::mutex mutex_;

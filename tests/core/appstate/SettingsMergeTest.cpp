@@ -113,6 +113,8 @@ TEST(MergeSettings, TakesTheirsWhereTheUserChangedNothingAndReportsClashes) {
 
 TEST(MergeSettings, DescribesClashesPerProfile) {
     EXPECT_EQ(DescribeClashes({{-1, u"lan_id"}, {3, u"Profil_Name"}}, u"Profil"), u"lan_id\nProfil 4: Profil_Name");
+    const std::vector<MergeClash> many(5, MergeClash{0, u"DPI_Cur"});
+    EXPECT_EQ(DescribeClashes(many, u"P", 3), u"P 1: DPI_Cur\nP 1: DPI_Cur\nP 1: DPI_Cur\n(+2)");
 }
 
 using ApplyMergeTest = test::TempSettingsDir;

@@ -268,6 +268,14 @@ bool HasWhiteIn(const QImage& image, const QRect& area) {
     return false;
 }
 
+// What a warning is about (the fields Apply wrote over) is drawn after its text.
+TEST_F(WarningTest, ADetailIsDrawnAfterTheText) {
+    const QImage plain = WarningWindow(nullptr, 11).RenderImage();
+    const QImage detailed = WarningWindow(nullptr, 11, QStringLiteral("Profile 4: Profil_Name")).RenderImage();
+    ASSERT_EQ(plain.size(), detailed.size());
+    EXPECT_NE(plain, detailed);
+}
+
 TEST_F(WarningTest, MissingTextFallsBackToTheEntryAndMissingSkinStillRuns) {
     // Code 12 has no text: the window shows the text field of "WARN_POS"/"12"
     // ("Notice") in its rectangle (76, 44, 290 x 90).
