@@ -58,8 +58,14 @@ int RunStoreImport(AppState& state, const Args& args, const StoreFileCommands& c
         return Usage(commands, "import FILE");
     }
     GivenPathDialogs dialogs(args[0]);
-    const int rc = Exit(state, ImportWithDialog(state, commands.store, dialogs));
+    const FlowOutcome outcome = ImportWithDialog(state, commands.store, dialogs);
+    const int rc = Exit(state, outcome);
     if (rc == kDone) {
+        // A file without an entry still imports (as an empty one); say so, so
+        // a wrong file does not pass unnoticed.
+        if (!outcome.reason.empty()) {
+            std::fprintf(stderr, "note: %s\n", outcome.reason.c_str());
+        }
         std::printf("%d\n", EntryCount(state, commands.store) - 1);
     }
     return rc;

@@ -219,6 +219,20 @@ TEST_F(CtlTest, BadArgumentsExitWithOneAndWriteNothingBadly) {
     EXPECT_EQ(Run({"profile", "import", "0", (dir / "missing.ini").string()}).rc, 2);
 }
 
+// A file that holds no entry still imports, as an empty one, and the command
+// says so, so that a wrong file does not pass unnoticed.
+TEST_F(CtlTest, FilesWithoutAnEntryImportAsEmptyOnesWithANote) {
+    for (const char* name : {"empty.mac", "empty.mmac"}) {
+        std::ofstream(dir / name, std::ios::binary) << "[Other]\r\nx=1\r\n";
+    }
+    const Result macro = Ok({"macro", "import", (dir / "empty.mac").string()});
+    EXPECT_EQ(macro.out, "0\n");
+    EXPECT_NE(macro.err.find("held no"), std::string::npos) << macro.err;
+    const Result recoil = Ok({"recoil", "import", (dir / "empty.mmac").string()});
+    EXPECT_EQ(recoil.out, "8\n");
+    EXPECT_NE(recoil.err.find("held no"), std::string::npos) << recoil.err;
+}
+
 // Events by the names the macro editor shows, in any case, give the same
 // macro as their codes; numbers stay codes.
 TEST_F(CtlTest, MacroEventsTakeKeyNamesAsWellAsCodes) {
