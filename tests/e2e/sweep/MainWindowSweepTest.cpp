@@ -50,9 +50,34 @@ class MainWindowSweep {
                               : page == SweepPage::Sensitivity ? u"8"
                               : page == SweepPage::Lighting    ? u"9"
                                                                : nullptr;
-        if (tab) {
-            display_.Click(app_.MainWindow(), test::SkinCentre(u"MAIN", tab));
+        if (!tab) {
+            return;
         }
+        // The page is shown once its tab carries the red underline. A busy app
+        // can still be settling the window's activation when the click comes,
+        // so the click is repeated until the page shows.
+        EXPECT_TRUE(test::WaitFor(
+            [&] {
+                if (TabChosen(tab)) {
+                    return true;
+                }
+                display_.Click(app_.MainWindow(), test::SkinCentre(u"MAIN", tab));
+                return test::WaitFor([&] { return TabChosen(tab); }, 1000);
+            },
+            kWaitMs))
+            << "the page of tab " << Utf16ToUtf8(tab) << " did not show";
+    }
+
+    // Whether the tab's underline, red on the chosen tab only, is drawn.
+    bool TabChosen(const char16_t* tab) const {
+        const QRect place = test::SkinRect(u"MAIN", tab);
+        for (int y = place.bottom() - 8; y <= place.bottom() + 2; ++y) {
+            const std::optional<QRgb> p = display_.PixelAt(app_.MainWindow(), QPoint(place.center().x(), y));
+            if (p && qRed(*p) > 150 && qGreen(*p) < 100 && qBlue(*p) < 100) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // What the window draws at points spread over it.
