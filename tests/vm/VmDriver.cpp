@@ -301,6 +301,11 @@ bool LogHas(const std::string& log, const std::string& text) {
 // returns its output device's node.
 std::string StartHelper(const std::string& helperPath, const std::string& log, const Source& source, pid_t& helper) {
     helper = fork();
+    if (helper < 0) {
+        // Never left as -1: a later kill(helper, ...) would reach every process.
+        helper = 0;
+        Fail("cannot start the helper: fork failed", log);
+    }
     if (helper == 0) {
         const int out = open((log + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
