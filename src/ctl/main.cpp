@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "core/settings/FirstStartLanguage.h"
 #include "ctl/Command.h"
 
 namespace zv::ctl {
@@ -109,5 +110,8 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return kBadUsage;
     }
+    // A settings file the command line writes first speaks the user's
+    // language, as the window's first start would.
+    zv::SetFirstStartLanguage(zv::LanguageFromEnvironment());
     return it->second.run(Args(argv + 2, argv + argc));
 }

@@ -35,7 +35,8 @@ public:
     std::filesystem::path Root() const { return root_; }
 
     // Without a config folder neither HOME nor XDG_CONFIG_HOME is set.
-    CtlResult Run(const std::vector<std::string>& args, bool withConfigFolder = true) const {
+    CtlResult Run(const std::vector<std::string>& args, bool withConfigFolder = true,
+                  const std::vector<std::string>& extraEnv = {}) const {
         std::vector<std::string> words{ZV_CTL_BINARY};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -50,6 +51,9 @@ public:
         if (withConfigFolder) {
             env.push_back(const_cast<char*>(home.c_str()));
             env.push_back(const_cast<char*>(homeDir.c_str()));
+        }
+        for (const std::string& e : extraEnv) {
+            env.push_back(const_cast<char*>(e.c_str()));
         }
         env.push_back(nullptr);
         const std::string outPath = (root_ / "stdout").string();

@@ -21,6 +21,21 @@ TEST(CtlLoad, EmptyConfigFolderGetsTheDefaultFileAndJson) {
     EXPECT_TRUE(r.err.empty()) << r.err;
 }
 
+// A first start from the command line takes its language from the locale, as
+// the window's does; no locale keeps the default file above.
+TEST(CtlLoad, FirstStartLanguageFollowsTheLocale) {
+    const struct {
+        const char* lang;
+        const char* expected;
+    } cases[] = {{"LANG=en_US.UTF-8", "\"lan_id\": 1"}, {"LANG=cs_CZ.UTF-8", "\"lan_id\": 0"}};
+    for (const auto& c : cases) {
+        CtlRunner ctl;
+        const CtlResult r = ctl.Run({"load"}, true, {c.lang});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.lang;
+    }
+}
+
 TEST(CtlLoad, DamagedFileLoadsAndSaysWhatItCouldNotRead) {
     CtlRunner ctl;
     ASSERT_EQ(ctl.Run({"load"}).code, 0);
