@@ -236,6 +236,12 @@ void PopupMenu::Show() {
 }
 
 void PopupMenu::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the menu only; the window it opened in stays open.
+    if (event->key() == Qt::Key_Escape) {
+        Close();
+        event->accept();
+        return;
+    }
     const struct {
         int key;
         int request;

@@ -1,5 +1,6 @@
 #include <optional>
 
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +164,24 @@ TEST_F(MenuTest, MenusOpenInsideTheirHostAndScrollWhenItCannotHoldThem) {
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(menu, &wheel);
     EXPECT_EQ(menu->TopIndex(), 1);
+}
+
+// Escape closes an open drop-down, not the dialog it hangs in.
+TEST_F(MenuTest, EscapeClosesTheMenuAndLeavesItsDialogOpen) {
+    QDialog dialog;
+    dialog.resize(600, 500);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    PopupMenu* menu = CreateFunctionMenu(&dialog, QPoint(50, 50), false);
+    SetOpenPopupMenu(menu);
+    menu->Show();
+    ASSERT_TRUE(menu->hasFocus());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);  // never ended: still the initial result
+    CloseOpenPopupMenu();
 }
 
 TEST_F(MenuTest, PresetsOfTheRowActionAndRepeatMenus) {
