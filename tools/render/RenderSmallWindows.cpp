@@ -13,8 +13,9 @@
 #include "core/settings/MouseSettings.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
-#include "ui/lighting/ColourPickerWindow.h"
+#include "ui/app/DamageNotices.h"
 #include "ui/controls/WarningWindow.h"
+#include "ui/lighting/ColourPickerWindow.h"
 #include "ui/preferences/PreferencesWindow.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
@@ -67,10 +68,23 @@ QImage RenderPreferences(const std::vector<std::string>& options, std::string& e
 
 // `window warning --code N` draws the message window for a warning code;
 // `--failure N` for a failure text (0 import, 1 export, 2 list, 3 apply, 4
-// recoil save, 5 unreadable store, 6 entry gone).
+// recoil save, 5 unreadable store, 6 entry gone); `--notice damaged|kept`
+// for the notice of damaged files (with two buttons reset) or of kept steps.
 QImage RenderWarning(const std::vector<std::string>& options, std::string& error) {
+    if (options.size() == 2 && options[0] == "--notice") {
+        const std::vector<ProfileButton> buttons{{0, 2}, {1, 4}};
+        if (options[1] != "damaged" && options[1] != "kept") {
+            error = "window warning --notice takes damaged or kept";
+            return {};
+        }
+        WarningWindow window(nullptr,
+                             options[1] == "kept"
+                                 ? KeptStepsNotice(buttons)
+                                 : DamagedFilesNotice({DefaultSettingsPaths().mouse, DefaultSettingsPaths().macro}, buttons));
+        return Snapshot(window);
+    }
     if (options.size() != 2 || (options[0] != "--code" && options[0] != "--failure")) {
-        error = "window warning takes --code N or --failure N";
+        error = "window warning takes --code N, --failure N or --notice damaged|kept";
         return {};
     }
     const int n = std::atoi(options[1].c_str());
@@ -84,7 +98,8 @@ QImage RenderWarning(const std::vector<std::string>& options, std::string& error
     return Snapshot(*window);
 }
 
-const WindowRendererRegistration warning("warning", {"warning --code N | --failure N", RenderWarning});
+const WindowRendererRegistration warning("warning", {"warning --code N | --failure N | --notice damaged|kept",
+                                                     RenderWarning});
 const WindowRendererRegistration colour("colour", {"colour", RenderColourPicker});
 const WindowRendererRegistration preferences("preferences", {"preferences", RenderPreferences});
 

@@ -334,6 +334,15 @@ raw(W, "StoreUnreadable", ("The list of recoil sequences could not be read, so n
                            "Seznam sekvencí zpětného rázu nelze přečíst, proto se nic neuložilo. Okno zavřete a otevřete ho znovu."))
 raw(W, "EntryGone", ("This recoil sequence is no longer in the list. Close this window and choose another one.",
                      "Tato sekvence zpětného rázu už v seznamu není. Zavřete toto okno a vyberte jinou."))
+# Notices of damage found in the files; the window names the files and buttons.
+raw(W, "FilesDamaged", ("These settings files were damaged. What could be read is shown, and each file as it was is kept beside it, its name ending in .damaged:",
+                        "Tyto soubory s nastavením byly poškozené. Zobrazeno je, co šlo přečíst, a každý soubor je v původní podobě uložen vedle, s koncovkou .damaged:"))
+raw(W, "ButtonsReset", ("Back to their default function:",
+                        "Výchozí funkci mají opět:"))
+raw(W, "StepsKept", ("The list of these buttons' macros or recoil sequences was damaged, so they keep the steps they had:",
+                     "Seznam maker nebo sekvencí zpětného rázu těchto tlačítek byl poškozený, proto si ponechají své dosavadní kroky:"))
+raw(W, "ProfileButton", ("profile %1, button %2",
+                         "profil %1, tlačítko %2"))
 raw(W, "ApplyFailed", ("The settings could not be saved. Check the free disk space and your settings folder, then press Apply once more.",
                        "Nastavení nelze uložit. Zkontrolujte volné místo na disku a složku s nastavením a pak stiskněte Použít ještě jednou."))
 

@@ -30,11 +30,11 @@ void FillDefaultNames(const AppState& state, MouseSettings& settings) {
 
 // Fills the current profile's steps from the stores as they are now. An entry
 // of a store found damaged at load that the store cannot give keeps the steps
-// it held: they may be the only copy left of the sequence.
-std::vector<std::string> FillCurrentProfileSteps(const AppState& state, MouseSettings& s) {
-    std::vector<std::string> kept;
+// it held: they may be the only copy left of the sequence. Those buttons go
+// to the report.
+void FillCurrentProfileSteps(const AppState& state, MouseSettings& s, ApplyReport& report) {
     if (s.Current < 0 || s.Current >= kProfileCount) {
-        return kept;
+        return;
     }
     ProfileSettings& profile = s.Profiles[s.Current];
     const auto before = std::make_unique<ProfileSettings>(profile);
@@ -57,13 +57,14 @@ std::vector<std::string> FillCurrentProfileSteps(const AppState& state, MouseSet
         std::copy(std::begin(held.steps), std::end(held.steps), std::begin(entry.steps));
         entry.stepCount = held.stepCount;
         if (held.stepCount > 0) {
-            kept.push_back("button " + std::to_string(k + 1) + ": " + (macro ? "macro" : "recoil sequence") + " " +
-                           Utf16ToUtf8(section) + " is not in the " + (macro ? "macro" : "recoil") +
-                           " store, which was damaged; its " + std::to_string(held.stepCount) +
-                           " stored steps are kept");
+            report.keptStepButtons.push_back({s.Current, k});
+            report.keptSteps.push_back("button " + std::to_string(k + 1) + ": " +
+                                       (macro ? "macro" : "recoil sequence") + " " + Utf16ToUtf8(section) +
+                                       " is not in the " + (macro ? "macro" : "recoil") +
+                                       " store, which was damaged; its " + std::to_string(held.stepCount) +
+                                       " stored steps are kept");
         }
     }
-    return kept;
 }
 
 }  // namespace
@@ -112,6 +113,14 @@ AppLoadReport GetAllSetting(AppState& state) {
     report.recoilError = recoil.error;
     state.recoilStoreUnreadable = report.recoilStatus == IniReadStatus::Unreadable;
     state.recoilStoreDamaged = StoreFoundDamaged(recoil, state.recoil.damage, paths.bullet);
+    for (const auto& [lines, file] :
+         {std::pair{&report.settings.damage, &paths.mouse}, std::pair{&state.macros.damage, &paths.macro},
+          std::pair{&state.recoil.damage, &paths.bullet}}) {
+        if (!lines->empty()) {
+            report.damagedFiles.push_back(*file);
+        }
+    }
+    report.resetButtons = report.settings.resetButtons;
     for (const std::string& line : report.settings.damage) {
         report.damage.push_back("settings file " + paths.mouse.string() + ": " + line);
     }
@@ -170,7 +179,7 @@ ApplyReport Apply(AppState& state) {
         }
     }
     s.Active = s.Current;
-    report.keptSteps = FillCurrentProfileSteps(state, s);
+    FillCurrentProfileSteps(state, s, report);
     const WriteResult written = SaveSettings(s, settingsFile);
     report.settingsWritten = written.Ok();
     if (!written && report.error.empty()) {

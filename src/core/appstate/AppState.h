@@ -65,6 +65,10 @@ struct AppLoadReport {
     // the file and where its bytes were kept), for the windows and the command
     // line to show.
     std::vector<std::string> damage;
+    // The files that damage was found in (a copy of each as read is kept
+    // beside it), and the buttons that took their default function for it.
+    std::vector<std::filesystem::path> damagedFiles;
+    std::vector<ProfileButton> resetButtons;
 };
 
 // The full load: settings (read, validated, written out when missing), the
@@ -94,6 +98,7 @@ struct ApplyReport {
     // Button entries of a store found damaged at load that Apply could not
     // find there: their stored steps were kept, one line each.
     std::vector<std::string> keptSteps;
+    std::vector<ProfileButton> keptStepButtons;  // the same buttons, for the window
     bool Ok() const { return macroStoreWritten && settingsWritten; }
 };
 

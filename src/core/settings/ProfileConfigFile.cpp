@@ -192,21 +192,22 @@ WriteResult SaveSettings(const MouseSettings& settings, const fs::path& path) {
     return EditIniFile(path, [&](IniDocument& doc) { SaveSettings(settings, doc); });
 }
 
-std::vector<std::string> UndecodableButtonEntries(const MouseSettings& s, const IniDocument& doc) {
-    std::vector<std::string> lines;
+std::vector<UndecodableButton> UndecodableButtonEntries(const MouseSettings& s, const IniDocument& doc) {
+    std::vector<UndecodableButton> found;
     const FieldInfo& buttons = *FindField(kProfileFields, "ButtonAssigned");
     for (int i = 0; i < ProfilesToRead(s.Totle); ++i) {
         const std::u16string section = ProfileSectionName(s.ProfileSection[i], false);
         for (int b = 0; b < buttons.count; ++b) {
             const std::u16string key = FieldKey(buttons, b);
             if (!UndecodableStructText(doc, section, key, sizeof(ButtonAssignment)).empty()) {
-                lines.push_back("profile " + std::to_string(i + 1) + ", button " + std::to_string(b + 1) + ": \"" +
-                                Utf16ToUtf8(key) + "\" in section \"" + Utf16ToUtf8(section) +
-                                "\" does not decode; the button is reset to its default function");
+                found.push_back({{i, b},
+                                 "profile " + std::to_string(i + 1) + ", button " + std::to_string(b + 1) +
+                                     ": \"" + Utf16ToUtf8(key) + "\" in section \"" + Utf16ToUtf8(section) +
+                                     "\" does not decode; the button is reset to its default function"});
             }
         }
     }
-    return lines;
+    return found;
 }
 
 FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& requested) {
@@ -230,8 +231,9 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
             report.damage.push_back(totleKey + " is " + std::to_string(copies.working.Totle) + ", outside " +
                                     std::to_string(totleField.lo) + ".." + std::to_string(totleField.hi));
         }
-        for (std::string& line : UndecodableButtonEntries(copies.working, loaded.document)) {
-            report.damage.push_back(std::move(line));
+        for (UndecodableButton& entry : UndecodableButtonEntries(copies.working, loaded.document)) {
+            report.damage.push_back(std::move(entry.line));
+            report.resetButtons.push_back(entry.where);
         }
         if (!report.damage.empty()) {
             const DamagedCopy copy = KeepDamagedCopy(path);

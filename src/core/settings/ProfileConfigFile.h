@@ -46,10 +46,22 @@ struct SettingsCopies {
     MouseSettings applied{};
 };
 
-// One line for each button entry of the profiles read from doc that is
-// stored but does not decode (a changed digit breaks its checksum): loading
-// gives that button its default function, so the user must hear which.
-std::vector<std::string> UndecodableButtonEntries(const MouseSettings& settings, const IniDocument& doc);
+// A button of a profile slot, both counted from 0.
+struct ProfileButton {
+    int profile = 0;
+    int button = 0;
+    bool operator==(const ProfileButton&) const = default;
+};
+
+// A button entry of the profiles read from doc that is stored but does not
+// decode (a changed digit breaks its checksum): loading gives that button its
+// default function, so the user must hear which. line explains it for the log.
+struct UndecodableButton {
+    ProfileButton where;
+    std::string line;
+};
+std::vector<UndecodableButton> UndecodableButtonEntries(const MouseSettings& settings,
+                                                        const IniDocument& doc);
 
 struct FullLoadReport {
     IniReadStatus status = IniReadStatus::Missing;  // how the settings file read
@@ -61,6 +73,8 @@ struct FullLoadReport {
     // 1..6, button entries that do not decode) and where a copy of its bytes
     // was kept; empty for a sound file.
     std::vector<std::string> damage;
+    // The buttons among that damage that took their default function.
+    std::vector<ProfileButton> resetButtons;
 };
 
 // The settings part of the full load, up to the log point "GetAllSetting_3":

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -33,6 +32,7 @@
 #include "platform/WidgetWindows.h"
 #include "ui/app/Application.h"
 #include "ui/app/ButtonsPage.h"
+#include "ui/app/DamageNotices.h"
 #include "ui/app/LightingPage.h"
 #include "ui/app/NativeFileDialogs.h"
 #include "ui/app/ProfileColumn.h"
@@ -75,16 +75,6 @@ void DefaultDetailedWarning(QWidget* owner, int code, const QString& detail) {
     window->open();
 }
 
-// A window that stays open beside the main window: the damage report must not
-// hold up start-up or a reload.
-void DefaultNotice(QWidget* owner, const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(kWarningWindowTitle), text,
-                                QMessageBox::Ok, owner);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
-}
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -99,7 +89,7 @@ MainWindow::MainWindow(QWidget* parent)
     dialogs_.warning = DefaultPresenterWarning;
     dialogs_.detailedWarning = DefaultDetailedWarning;
     dialogs_.failure = ShowFailureMessage;
-    dialogs_.notice = DefaultNotice;
+    dialogs_.notice = ShowNotice;
     dialogs_.colour = [](QWidget* owner, int mode, const QString& caption,
                          uint32_t colour) -> std::optional<uint32_t> {
         ColourPickerWindow picker(owner);
@@ -586,12 +576,11 @@ bool MainWindow::Apply() {
         dialogs_.detailedWarning(this, WarningCode(Warning::KeptOverOtherWriter),
                                  ToQString(DescribeClashes(report.clashes, GetFuncString(kProfileNameCode))));
     }
-    if (!report.keptSteps.empty()) {
-        QString text = tr("These buttons keep their steps: their store was damaged and no longer holds them.");
-        for (const std::string& line : report.keptSteps) {
-            text += QLatin1Char('\n') + QString::fromStdString(line);
-        }
-        dialogs_.notice(this, text);
+    for (const std::string& line : report.keptSteps) {
+        WriteLog("Apply: " + line);
+    }
+    if (!report.keptStepButtons.empty()) {
+        dialogs_.notice(this, KeptStepsNotice(report.keptStepButtons));
     }
     return !macroFailed;
 }
@@ -615,16 +604,15 @@ int64_t MainWindow::OnWindowMessage(const Message& m) {
 }
 
 void MainWindow::FullLoad() {
-    loadDamage_ = GetAllSetting(*state_).damage;
+    const AppLoadReport report = GetAllSetting(*state_);
+    loadDamage_ = report.damage;
     if (loadDamage_.empty()) {
         return;
     }
-    QString text = tr("Some settings files were damaged. What could be read is shown; the files as they were "
-                      "are kept beside them:");
     for (const std::string& line : loadDamage_) {
         WriteLog("damaged: " + line);
-        text += QLatin1Char('\n') + QString::fromStdString(line);
     }
+    const QString text = DamagedFilesNotice(report.damagedFiles, report.resetButtons);
     // Shown once the window is up (or the reload is done), never in the middle of building it.
     QTimer::singleShot(0, this, [this, text] {
         if (dialogs_.notice) {

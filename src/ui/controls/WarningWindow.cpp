@@ -6,6 +6,7 @@
 
 #include "core/common/Text.h"
 #include "core/skin/SkinFile.h"
+#include "core/skin/SkinRect.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/skin/SkinImage.h"
@@ -61,8 +62,31 @@ QImage WarningWindow::RenderImage() const {
     if (!detail_.isEmpty()) {
         text += u"\n" + detail_.toStdU16String();
     }
-    DrawSkinText(p, u"WARN_POS", u"12", kDtCenter | kDtWordBreak, text);
+    DrawMessage(p, ToQString(text));
     return image;
+}
+
+// The skin's rule places the message by its line breaks alone. A message that
+// wraps onto more lines than that leaves room for is centred in the text box
+// instead, in a smaller face when even the whole box cannot hold it, so no
+// line is cut off.
+void WarningWindow::DrawMessage(QPainter& p, const QString& message) const {
+    QString text = ToQString(ExpandSkinLineBreaks(message.toStdU16String()));
+    const int lines = int(text.count(QStringLiteral("\r\n"))) + 1;  // as the skin's rule counts them
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const SkinEntry entry = ReadSkinEntry(u"WARN_POS", u"12");
+    const QRect box(entry.rect.left, entry.rect.top, entry.rect.Width(), entry.rect.Height());
+    const auto wrappedHeight = [&] {
+        return p.fontMetrics().boundingRect(box, Qt::AlignHCenter | Qt::TextWordWrap, text).height();
+    };
+    if (wrappedHeight() <= entry.rect.bottom - SkinTextTop(entry.rect, p.fontMetrics().height() * lines)) {
+        DrawSkinText(p, u"WARN_POS", u"12", kDtCenter | kDtWordBreak, message.toStdU16String());
+        return;
+    }
+    for (int size = 18; size >= 13 && wrappedHeight() > box.height(); --size) {
+        p.setFont(SkinFont(size, 400));
+    }
+    p.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
 
 void WarningWindow::paintEvent(QPaintEvent*) {

@@ -12,6 +12,8 @@
 
 #include "core/ipc/Messages.h"
 
+class QPainter;
+
 namespace zv {
 
 class SkinButton;
@@ -40,6 +42,8 @@ class WarningWindow : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void DrawMessage(QPainter& p, const QString& message) const;
+
     int code_;
     QString text_;  // shown instead of the code's text when not empty
     QString detail_;

@@ -123,9 +123,11 @@ TEST_F(AppStateTest, ApplyKeepsTheStepsOfEntriesADamagedStoreLost) {
             EXPECT_EQ(std::memcmp(after.steps, stored.steps, sizeof stored.steps), 0);
             ASSERT_EQ(report.keptSteps.size(), 1u);
             EXPECT_NE(report.keptSteps[0].find("button 5"), std::string::npos) << report.keptSteps[0];
+            EXPECT_EQ(report.keptStepButtons, (std::vector<ProfileButton>{{0, 4}}));
         } else {
             EXPECT_EQ(after.stepCount, 0);
             EXPECT_TRUE(report.keptSteps.empty());
+            EXPECT_TRUE(report.keptStepButtons.empty());
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/buttons/ButtonFunctions.h"
 #include "core/common/Text.h"
@@ -36,6 +37,7 @@
 #include "ui/macros/StoreNameListBox.h"
 #include "ui/skin/SkinError.h"
 #include "ui/skin/SkinImage.h"
+#include "ui/skin/SkinText.h"
 
 namespace zv {
 namespace {
@@ -980,19 +982,19 @@ TEST_F(MainWindowUiTest, DamagedFilesAtReloadAreReportedWithTheirKeptCopies) {
         const char* name;
         fs::path file;
         std::function<void(std::string&)> damage;
-        const char* says;
+        std::optional<ProfileButton> reset;  // the button that took its default function
     } cases[] = {
         {"macro store", MacroSettingsPath(),
          [](std::string& bytes) {
              bytes = "[Setting]\r\nTotal=1\r\n0=0\r\n[MacroProfile0]\r\nName=kept\r\nMacro=0102ZZ\r\n";
          },
-         "kept"},
+         std::nullopt},
         {"a button entry of the settings", MouseSettingsPath(),
          [](std::string& bytes) {
              const size_t at = bytes.find("ButtonAssigned2=") + 20;
              bytes[at] = bytes[at] == '7' ? '8' : '7';
          },
-         "button 3"},
+         ProfileButton{0, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1013,8 +1015,16 @@ TEST_F(MainWindowUiTest, DamagedFilesAtReloadAreReportedWithTheirKeptCopies) {
         window->OnWindowMessage(Message{kWmSettingsReload, 0, 0});
         EXPECT_TRUE(notices.empty()) << "reported while the reload was still running";
         QTRY_COMPARE(notices.size(), 1u);
-        EXPECT_NE(notices[0].find(c.says), std::string::npos) << notices[0];
+        if (c.reset) {
+            // Named as the window counts buttons, from 1, in the language in use.
+            const QString button = ToQString(SkinIni().GetString(u"WARN_TEXT", u"ProfileButton"))
+                                       .arg(c.reset->profile + 1)
+                                       .arg(c.reset->button + 1)
+                                       .replace(QLatin1Char(' '), QChar(0xA0));
+            EXPECT_NE(notices[0].find(button.toStdString()), std::string::npos) << notices[0];
+        }
         EXPECT_NE(notices[0].find(".damaged"), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find(c.file.filename().string()), std::string::npos) << notices[0];
         EXPECT_TRUE(fs::exists(c.file.string() + ".damaged"));
     }
 }

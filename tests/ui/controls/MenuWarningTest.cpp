@@ -295,6 +295,22 @@ TEST_F(WarningTest, ADetailIsDrawnAfterTheText) {
     EXPECT_NE(plain, detailed);
 }
 
+// A message with more lines than the skin's placement leaves room for (the
+// damage notices name files and buttons) is drawn whole inside its box.
+TEST_F(WarningTest, ALongMessageShowsEveryLineInsideItsBox) {
+    const QRect box(76, 44, 290, 90);  // "WARN_POS"/"12" of the sample skin
+    const QImage shown = WarningWindow(nullptr, QStringLiteral("ONE\nTWO\nTHREE\nFOUR\nFIVE")).RenderImage();
+    int bands = 0;
+    bool inBand = false;
+    for (int y = box.top() - 10; y <= box.bottom() + 10; ++y) {
+        const bool white = HasWhiteIn(shown, QRect(box.left(), y, box.width(), 1));
+        EXPECT_TRUE(!white || box.contains(box.left(), y)) << "text outside the box at y " << y;
+        bands += white && !inBand;
+        inBand = white;
+    }
+    EXPECT_EQ(bands, 5);
+}
+
 TEST_F(WarningTest, MissingTextFallsBackToTheEntryAndMissingSkinStillRuns) {
     // Code 12 has no text: the window shows the text field of "WARN_POS"/"12"
     // ("Notice") in its rectangle (76, 44, 290 x 90).
