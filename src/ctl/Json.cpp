@@ -42,6 +42,15 @@ void AppendQuoted(std::string& out, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     for (size_t i = 0; i < s.size();) {
+        size_t plain = i;  // a run that needs no escape is copied at once
+        while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7F && s[plain] != '"' && s[plain] != '\\') {
+            ++plain;
+        }
+        out.append(s, i, plain - i);
+        if (plain == s.size()) {
+            break;
+        }
+        i = plain;
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x80) {
             const int n = Utf8SequenceAt(s, i);

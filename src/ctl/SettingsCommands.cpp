@@ -29,8 +29,8 @@ LoadedSettings LoadSettingsForCommand() {
     if (settings.status == IniReadStatus::Unreadable) {
         loaded.readable = false;
         Fail(kFileError, "cannot read " + settings.readError + "; using defaults");
-    } else if (settings.status == IniReadStatus::Ok) {
-        for (const std::string& problem : CheckSettingsDocument(LoadIniDocument(MouseSettingsPath()).document)) {
+    } else if (settings.status == IniReadStatus::Ok && settings.document) {
+        for (const std::string& problem : CheckSettingsDocument(*settings.document)) {
             Fail(kDone, path + ": " + problem);
         }
     }

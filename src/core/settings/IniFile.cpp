@@ -1,5 +1,6 @@
 #include "core/settings/IniFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/common/Text.h"
@@ -58,9 +59,9 @@ void AppendEncodedValue(std::u16string& out, std::u16string_view value) {
 
 // Hex digit values by character; -1 for anything else.
 struct HexTable {
-    int8_t value[128];
+    int8_t value[129];  // the last stands for every character from 128 on
     constexpr HexTable() : value() {
-        for (int c = 0; c < 128; ++c) {
+        for (int c = 0; c < 129; ++c) {
             value[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
                        : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
                        : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
@@ -70,7 +71,7 @@ struct HexTable {
 };
 constexpr HexTable kHexTable;
 
-int HexDigit(char16_t c) { return c < 128 ? kHexTable.value[c] : -1; }
+int HexDigit(char16_t c) { return kHexTable.value[std::min<unsigned>(c, 128)]; }
 
 // A hash of the name as it matches (without regard to case).
 uint32_t NameHash(std::u16string_view name) {
@@ -428,23 +429,25 @@ bool IniDocument::GetStruct(std::u16string_view section, std::u16string_view key
         return false;
     }
     const std::u16string_view v = *found;
-    // Checked in full before the buffer is touched.
+    // Decoded aside and checked in full before the buffer is touched.
+    unsigned char small[1024];
+    std::vector<unsigned char> large(size + 1 > sizeof small ? size + 1 : 0);
+    unsigned char* bytes = large.empty() ? small : large.data();
+    int bad = 0;
     unsigned sum = 0;
     for (size_t i = 0; i <= size; ++i) {
         const int hi = HexDigit(v[2 * i]);
         const int lo = HexDigit(v[2 * i + 1]);
-        if ((hi | lo) < 0) {
-            return false;
-        }
-        if (i < size) {
-            sum += static_cast<unsigned>(hi * 16 + lo);
-        } else if ((sum & 0xFF) != static_cast<unsigned>(hi * 16 + lo)) {
-            return false;
-        }
+        bad |= hi | lo;
+        bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
+        sum += bytes[i];
     }
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    for (size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<unsigned char>(HexDigit(v[2 * i]) * 16 + HexDigit(v[2 * i + 1]));
+    sum -= bytes[size];  // the checksum is not part of its own sum
+    if (bad < 0 || (sum & 0xFF) != bytes[size]) {
+        return false;
+    }
+    if (size) {
+        std::memcpy(buffer, bytes, size);
     }
     return true;
 }

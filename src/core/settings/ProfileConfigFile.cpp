@@ -215,7 +215,7 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
     const fs::path path = requested.empty() ? MouseSettingsPath() : requested;
     WriteLog("GetAllSetting_1");
     ResetSettings(copies.working);
-    const IniLoadResult loaded = LoadSettings(copies.working, path);
+    IniLoadResult loaded = LoadSettings(copies.working, path);
     report.status = loaded.status;
     report.readError = loaded.error;
     if (loaded.status == IniReadStatus::Ok) {
@@ -238,6 +238,7 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
             report.damage.push_back(copy.error.empty() ? "a copy of the file as read is kept at " + copy.path.string()
                                                        : "no copy of the file could be kept: " + copy.error);
         }
+        report.document = std::make_shared<const IniDocument>(std::move(loaded.document));
     }
     WriteLog("GetAllSetting_2");
     ValidateSettings(copies.working);

@@ -8,6 +8,7 @@
 // file once or replace it once.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,9 @@ struct FullLoadReport {
     // 1..6, button entries that do not decode) and where a copy of its bytes
     // was kept; empty for a sound file.
     std::vector<std::string> damage;
+    // The file as read, when it could be read: a caller that checks it further
+    // sees the same bytes the settings came from, without reading it again.
+    std::shared_ptr<const IniDocument> document;
 };
 
 // The settings part of the full load, up to the log point "GetAllSetting_3":

@@ -99,7 +99,7 @@ std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const Ini
             const std::u16string key = FieldKey(buttons, j);
             const std::string button = "; button " + std::to_string(j + 1) + " takes its default function";
             ButtonAssignment probe{};
-            if (!doc.Find(section, key)) {
+            if (!doc.FindView(section, key)) {
                 out.push_back(where + ": " + Utf16ToUtf8(key) + " missing" + button);
             } else if (!doc.GetStruct(section, key, &probe, sizeof probe)) {
                 out.push_back(where + ": " + Utf16ToUtf8(key) + " is damaged (length or checksum)" + button);
