@@ -235,7 +235,17 @@ int RunSet(const Args& args) {
     if (!verdict.Allowed()) {
         return Fail(verdict.kind == FieldChangeVerdict::Kind::OutOfRange ? kBadUsage : kRefused, verdict.reason);
     }
-    if (const WriteResult written = SaveSettings(s, MouseSettingsPath()); !written) {
+    // The command has held the write lock since it read the file, so the file
+    // is as read: the save goes into that document instead of a second read.
+    const std::shared_ptr<IniDocument>& read = loaded.report.settings.document;
+    const WriteResult written = [&] {
+        if (!read) {
+            return SaveSettings(s, MouseSettingsPath());
+        }
+        SaveSettings(s, *read);
+        return SaveIniDocument(MouseSettingsPath(), *read);
+    }();
+    if (!written) {
         return Fail(kFileError, "cannot write " + written.Reason());
     }
     return kDone;

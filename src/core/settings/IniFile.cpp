@@ -32,29 +32,55 @@ bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
 // and Ctrl-Z), so a value edged by one must be quoted to read back there.
 bool TrimmedByWindowsReader(char16_t c) { return c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0x1A; }
 
+char16_t Unbroken(char16_t c) { return c == u'\r' || c == u'\n' ? u' ' : c; }
+
+// Whether a value must be quoted to read back unchanged: the reader would
+// trim it or take its outer quotes off.
+bool NeedsQuotes(std::u16string_view value) {
+    if (value.empty()) {
+        return false;
+    }
+    const char16_t first = Unbroken(value.front());
+    const char16_t last = Unbroken(value.back());
+    const bool blankEdge = TrimmedByWindowsReader(first) || TrimmedByWindowsReader(last);
+    const bool quotedLook = value.size() >= 2 && IsQuote(first) && first == last;
+    return blankEdge || quotedLook;
+}
+
 // Appends value so that it reads back unchanged: line breaks become blanks,
 // and a value the reader would trim or unquote is wrapped in double quotes.
 void AppendEncodedValue(std::u16string& out, std::u16string_view value) {
-    const auto unbroken = [](char16_t c) { return c == u'\r' || c == u'\n' ? u' ' : c; };
-    bool quote = false;
-    if (!value.empty()) {
-        const char16_t first = unbroken(value.front());
-        const char16_t last = unbroken(value.back());
-        const bool blankEdge = TrimmedByWindowsReader(first) || TrimmedByWindowsReader(last);
-        const bool quotedLook = value.size() >= 2 && IsQuote(first) && first == last;
-        quote = blankEdge || quotedLook;
-    }
+    const bool quote = NeedsQuotes(value);
     if (quote) {
         out += u'"';
     }
     const size_t at = out.size();
     out += value;
     for (size_t i = at; i < out.size(); ++i) {
-        out[i] = unbroken(out[i]);
+        out[i] = Unbroken(out[i]);
     }
     if (quote) {
         out += u'"';
     }
+}
+
+// Whether text is what AppendEncodedValue makes of value.
+bool IsEncodedValue(std::u16string_view text, std::u16string_view value) {
+    if (NeedsQuotes(value)) {
+        if (text.size() != value.size() + 2 || text.front() != u'"' || text.back() != u'"') {
+            return false;
+        }
+        text = text.substr(1, value.size());
+    }
+    if (text.size() != value.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (text[i] != Unbroken(value[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Hex digit values by character; -1 for anything else.
@@ -461,6 +487,12 @@ void IniDocument::RecomputeLastKey(Section& s) {
     }
 }
 
+bool IniDocument::IsWrittenAs(const Line& line, std::u16string_view value) const {
+    const std::u16string_view text = TextOf(line);
+    return line.end == LineEnd::CrLf && line.nameStart == 0 && line.valueStart == line.nameLength + 1 &&
+           IsEncodedValue(text.substr(line.valueStart), value);
+}
+
 IniDocument::Line IniDocument::AppendKeyLine(std::u16string_view name, std::u16string_view value) {
     // name may point into text_, which the append can move: keep its place.
     const bool inText = name.data() >= text_.data() && name.data() < text_.data() + text_.size();
@@ -482,6 +514,9 @@ void IniDocument::Put(std::u16string_view section, std::u16string_view key, std:
     if (Section* s = FindSection(section)) {
         if (const Line* found = FindKey(*s, key)) {
             Line& line = s->lines[static_cast<size_t>(found - s->lines.data())];
+            if (IsWrittenAs(line, value)) {
+                return;  // rewriting it would give the same bytes
+            }
             unusedChars_ += line.length;
             line = AppendKeyLine(NameOf(line), value);
             DropUnusedText();

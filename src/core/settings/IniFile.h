@@ -128,6 +128,9 @@ private:
     // Appends "name=value" (the value encoded to read back unchanged) to text_
     // and classifies it.
     Line AppendKeyLine(std::u16string_view name, std::u16string_view value);
+    // Whether the key line reads "name=value" (the value encoded) with CRLF:
+    // what writing value to it would make of it.
+    bool IsWrittenAs(const Line& line, std::u16string_view value) const;
     const Section* FindSection(std::u16string_view section) const;
     Section* FindSection(std::u16string_view section);
     const Line* FindKey(const Section& s, std::u16string_view key) const;

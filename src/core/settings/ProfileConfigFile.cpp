@@ -238,7 +238,7 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
             report.damage.push_back(copy.error.empty() ? "a copy of the file as read is kept at " + copy.path.string()
                                                        : "no copy of the file could be kept: " + copy.error);
         }
-        report.document = std::make_shared<const IniDocument>(std::move(loaded.document));
+        report.document = std::make_shared<IniDocument>(std::move(loaded.document));
     }
     WriteLog("GetAllSetting_2");
     ValidateSettings(copies.working);

@@ -63,8 +63,9 @@ struct FullLoadReport {
     // was kept; empty for a sound file.
     std::vector<std::string> damage;
     // The file as read, when it could be read: a caller that checks it further
-    // sees the same bytes the settings came from, without reading it again.
-    std::shared_ptr<const IniDocument> document;
+    // sees the same bytes the settings came from, and one that holds the write
+    // lock from this load on can save into it without reading it again.
+    std::shared_ptr<IniDocument> document;
 };
 
 // The settings part of the full load, up to the log point "GetAllSetting_3":
