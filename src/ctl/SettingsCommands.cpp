@@ -30,7 +30,7 @@ LoadedSettings LoadSettingsForCommand() {
         loaded.readable = false;
         Fail(kFileError, "cannot read " + settings.readError + "; using defaults");
     } else if (settings.status == IniReadStatus::Ok && settings.document) {
-        for (const std::string& problem : CheckSettingsDocument(*settings.document)) {
+        for (const std::string& problem : CheckSettingsDocument(*settings.document, loaded.state->Working())) {
             Fail(kDone, path + ": " + problem);
         }
     }
@@ -114,10 +114,11 @@ int RunLoad(const Args& args) {
     if (!args.empty()) {
         return Fail(kBadUsage, "load takes no arguments");
     }
-    const LoadedSettings loaded = LoadSettingsForCommand();
+    LoadedSettings loaded = LoadSettingsForCommand();
     if (MouseSettingsPath().empty()) {
         return kFileError;  // no settings folder: there is nothing to show, not even defaults
     }
+    loaded.report.settings.document.reset();  // checked; its memory serves the text below
     JsonWriter json;
     json.BeginObject();
     WriteFields(json, HeaderFields(FieldOrder::InRecord), &loaded.state->Working());

@@ -85,9 +85,9 @@ bool IsEncodedValue(std::u16string_view text, std::u16string_view value) {
 
 // Hex digit values by character; -1 for anything else.
 struct HexTable {
-    int8_t value[129];  // the last stands for every character from 128 on
+    int8_t value[128];
     constexpr HexTable() : value() {
-        for (int c = 0; c < 129; ++c) {
+        for (int c = 0; c < 128; ++c) {
             value[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
                        : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
                        : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
@@ -97,16 +97,29 @@ struct HexTable {
 };
 constexpr HexTable kHexTable;
 
-int HexDigit(char16_t c) { return kHexTable.value[std::min<unsigned>(c, 128)]; }
+// Negative for anything but a hex digit; no branch, as it runs for every
+// digit of every structure read.
+int HexDigit(char16_t c) { return kHexTable.value[c & 0x7F] | -static_cast<int>(c >> 7); }
+
+// FoldCase, with ASCII (nearly every name) folded here.
+char16_t Fold(char16_t c) {
+    if (c < 0x80) {
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    }
+    return FoldCase(c);
+}
 
 // A hash of the name as it matches (without regard to case).
 uint32_t NameHash(std::u16string_view name) {
     uint32_t h = 2166136261u;  // FNV-1a
     for (char16_t c : name) {
-        h = (h ^ FoldCase(c)) * 16777619u;
+        h = (h ^ Fold(c)) * 16777619u;
     }
     return h;
 }
+
+// Names match without regard to case; most are spelled alike.
+bool SameName(std::u16string_view a, std::u16string_view b) { return a == b || EqualsNoCase(a, b); }
 
 bool AllAscii(std::string_view bytes) {
     // Eight bytes at a time: this runs over every file read.
@@ -371,7 +384,7 @@ std::string IniDocument::Serialize() const {
 const IniDocument::Section* IniDocument::FindSection(std::u16string_view section) const {
     section = Trim(section);
     const uint32_t found = sectionIndex_.Find(NameHash(section), [&](uint32_t i) {
-        return EqualsNoCase(MatchNameOf(sections_[i]), section);
+        return SameName(MatchNameOf(sections_[i]), section);
     });
     return found == NameIndex::kNone ? nullptr : &sections_[found];
 }
@@ -383,7 +396,7 @@ IniDocument::Section* IniDocument::FindSection(std::u16string_view section) {
 const IniDocument::Line* IniDocument::FindKey(const Section& s, std::u16string_view key) const {
     key = Trim(key);
     const uint32_t found =
-        s.keys.Find(NameHash(key), [&](uint32_t i) { return EqualsNoCase(NameOf(s.lines[i]), key); });
+        s.keys.Find(NameHash(key), [&](uint32_t i) { return SameName(NameOf(s.lines[i]), key); });
     return found == NameIndex::kNone ? nullptr : &s.lines[found];
 }
 

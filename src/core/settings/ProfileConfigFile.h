@@ -7,6 +7,8 @@
 // The document forms work inside a write sequence; the path forms read the
 // file once or replace it once.
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +29,11 @@ void WriteSettingSection(const MouseSettings& settings, IniDocument& doc);
 void ReadProfile(ProfileSettings& profile, int sectionNumber, const IniDocument& doc, bool single);
 void WriteProfile(const ProfileSettings& profile, int sectionNumber, IniDocument& doc, bool single);
 void LoadSettings(MouseSettings& settings, const IniDocument& doc);
+// Bit b of [slot] set: the entry of button b of the profile read into that
+// slot was missing or did not decode, and the button was reset.
+using UndecodedButtons = std::array<uint32_t, kProfileCount>;
+// The same load, telling which button entries it had to reset.
+void LoadSettings(MouseSettings& settings, const IniDocument& doc, UndecodedButtons& undecoded);
 void SaveSettings(const MouseSettings& settings, IniDocument& doc);
 
 // Path forms. Loads report how the file was read; saves are one write
