@@ -1,11 +1,11 @@
 // How long a zuridevizav-ctl command takes from exec to exit, beside the
 // cheapest process there is. Each iteration runs /bin/true and then the
 // command, so both meet the same machine load; the counter x_true is the
-// median of the per-pair ratios (command time / /bin/true time). The
-// commands that only read the settings files should stay within 2.5x; set
-// also waits for its file to reach the disk (DurableWriteAlone shows what
-// that wait costs by itself), and apply starts the bus-side helper program
-// (Qt and the bus library).
+// median of the per-pair ratios (command time / /bin/true time), true_us and
+// median_us the median times of each. The commands that only read or write
+// the settings files should stay within 2.5x; set also waits for its file to
+// reach the disk (DurableWriteAlone shows what that wait costs by itself),
+// and apply starts the bus-side helper program (Qt and the bus library).
 //
 //   build/bench/ctl_startup_bench --benchmark_repetitions=1
 
@@ -93,7 +93,7 @@ void CtlCommand(benchmark::State& state, std::vector<std::string> args) {
         state.SkipWithError("the command failed");
         return;
     }
-    std::vector<double> ratios, trueTimes;
+    std::vector<double> ratios, trueTimes, commandTimes;
     for (auto _ : state) {
         const double base = RunOnce(baseline);
         const double command = RunOnce(ctl);
@@ -104,9 +104,11 @@ void CtlCommand(benchmark::State& state, std::vector<std::string> args) {
         state.SetIterationTime(command);
         ratios.push_back(command / base);
         trueTimes.push_back(base);
+        commandTimes.push_back(command);
     }
     state.counters["x_true"] = Median(ratios);
     state.counters["true_us"] = Median(trueTimes) * 1e6;
+    state.counters["median_us"] = Median(commandTimes) * 1e6;
 }
 
 // What set cannot go below: every save writes the whole file to a new file
@@ -123,7 +125,7 @@ void DurableWriteAlone(benchmark::State& state) {
     const fs::path folder = ConfigHome() / "Qarv" / "ZurideVizav";
     const std::string bytes(static_cast<size_t>(fs::file_size(folder / "ZurideVizav")), 'x');
     const fs::path temp = folder / ".durable-write", target = folder / "durable-write";
-    std::vector<double> ratios;
+    std::vector<double> ratios, writeTimes;
     for (auto _ : state) {
         const double base = RunOnce({"/bin/true"});
         const auto start = Clock::now();
@@ -137,8 +139,10 @@ void DurableWriteAlone(benchmark::State& state) {
         }
         state.SetIterationTime(seconds);
         ratios.push_back(seconds / base);
+        writeTimes.push_back(seconds);
     }
     state.counters["x_true"] = Median(ratios);
+    state.counters["median_us"] = Median(writeTimes) * 1e6;
 }
 
 BENCHMARK_CAPTURE(CtlCommand, load, std::vector<std::string>{"load"})->UseManualTime()->Iterations(41);
