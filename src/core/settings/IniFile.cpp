@@ -353,8 +353,32 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 }
 
 std::string IniDocument::Serialize() const {
+    size_t chars = 0;
+    for (const Section& s : sections_) {
+        for (const Line& line : s.lines) {
+            chars += line.length + kLineEndText[static_cast<size_t>(line.end)].size();
+        }
+    }
+    if (encoding_ == IniEncoding::Ascii && !wide_) {
+        // Every character is ASCII (read so, and nothing else was written):
+        // the bytes are the characters, with no UTF-16 copy of the file between.
+        std::string out(chars, '\0');
+        size_t at = 0;
+        const auto append = [&](std::u16string_view t) {
+            for (const char16_t c : t) {
+                out[at++] = static_cast<char>(c);
+            }
+        };
+        for (const Section& s : sections_) {
+            for (const Line& line : s.lines) {
+                append(TextOf(line));
+                append(kLineEndText[static_cast<size_t>(line.end)]);
+            }
+        }
+        return out;
+    }
     std::u16string text;
-    text.reserve(text_.size() - unusedChars_ + 2 * text_.size() / 32 + 16);
+    text.reserve(chars);
     for (const Section& s : sections_) {
         for (const Line& line : s.lines) {
             text += TextOf(line);
