@@ -498,12 +498,12 @@ bool IniDocument::GetStruct(std::u16string_view section, std::u16string_view key
     unsigned char* bytes = large.empty() ? small : large.data();
     int bad = 0;
     unsigned sum = 0;
-    for (size_t i = 0; i <= size; ++i) {
-        const int hi = HexDigit(v[2 * i]);
-        const int lo = HexDigit(v[2 * i + 1]);
-        bad |= hi | lo;
-        bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
-        sum += bytes[i];
+    const char16_t* digits = v.data();
+    for (size_t i = 0; i <= size; ++i, digits += 2) {
+        const int byte = HexDigit(digits[0]) * 16 | HexDigit(digits[1]);  // negative if either is no digit
+        bad |= byte;
+        bytes[i] = static_cast<unsigned char>(byte);
+        sum += static_cast<unsigned char>(byte);
     }
     sum -= bytes[size];  // the checksum is not part of its own sum
     if (bad < 0 || (sum & 0xFF) != bytes[size]) {
