@@ -1,10 +1,11 @@
 // How long a zuridevizav-ctl command takes from exec to exit, beside the
 // cheapest process there is. Each iteration runs /bin/true and then the
 // command, so both meet the same machine load; the counter x_true is the
-// median of the per-pair ratios (command time / /bin/true time). The
-// commands that only read the settings files should stay within 2.5x; set
-// also waits for its file to reach the disk, and apply starts the bus-side
-// helper program (Qt and the bus library).
+// median of the per-pair ratios (command time / /bin/true time), true_us and
+// median_us the median times of each. The commands that only read or write
+// the settings files should stay within 2.5x; set also waits for its file to
+// reach the disk (DurableWriteAlone shows what that wait costs by itself),
+// and apply starts the bus-side helper program (Qt and the bus library).
 //
 //   build/bench/ctl_startup_bench --benchmark_repetitions=1
 
@@ -29,17 +30,34 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // A private settings folder for the commands, with no session bus, so apply
-// finds no helper to tell and no desktop's helper is ever reached.
-const fs::path& ConfigHome() {
-    static const fs::path home = [] {
-        const fs::path dir = fs::temp_directory_path() / ("zv_ctl_bench_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+// finds no helper to tell and no desktop's helper is ever reached. It goes
+// when the benchmark ends.
+class PrivateHome {
+  public:
+    PrivateHome() : dir_(fs::temp_directory_path() / ("zv_ctl_bench_" + std::to_string(::getpid()))) {
+        fs::create_directories(dir_);
+        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        return dir;
-    }();
-    return home;
+    }
+    ~PrivateHome() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    const fs::path& Dir() const { return dir_; }
+
+  private:
+    fs::path dir_;
+};
+
+const fs::path& ConfigHome() {
+    static const PrivateHome home;
+    return home.Dir();
+}
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 // Seconds from spawn to exit; the output goes to /dev/null.
@@ -75,7 +93,7 @@ void CtlCommand(benchmark::State& state, std::vector<std::string> args) {
         state.SkipWithError("the command failed");
         return;
     }
-    std::vector<double> ratios, trueTimes;
+    std::vector<double> ratios, trueTimes, commandTimes;
     for (auto _ : state) {
         const double base = RunOnce(baseline);
         const double command = RunOnce(ctl);
@@ -86,13 +104,45 @@ void CtlCommand(benchmark::State& state, std::vector<std::string> args) {
         state.SetIterationTime(command);
         ratios.push_back(command / base);
         trueTimes.push_back(base);
+        commandTimes.push_back(command);
     }
-    const auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["x_true"] = median(ratios);
-    state.counters["true_us"] = median(trueTimes) * 1e6;
+    state.counters["x_true"] = Median(ratios);
+    state.counters["true_us"] = Median(trueTimes) * 1e6;
+    state.counters["median_us"] = Median(commandTimes) * 1e6;
+}
+
+// What set cannot go below: every save writes the whole file to a new file
+// beside it, waits for it to reach the disk (fsync) and renames it over the
+// old one. This does just that with a file of the settings file's size, in
+// the same folder, without starting a process, paired with /bin/true like
+// the commands.
+void DurableWriteAlone(benchmark::State& state) {
+    ConfigHome();
+    if (RunOnce({ZV_CTL_BINARY, "load"}) < 0) {
+        state.SkipWithError("the first load failed");
+        return;
+    }
+    const fs::path folder = ConfigHome() / "Qarv" / "ZurideVizav";
+    const std::string bytes(static_cast<size_t>(fs::file_size(folder / "ZurideVizav")), 'x');
+    const fs::path temp = folder / ".durable-write", target = folder / "durable-write";
+    std::vector<double> ratios, writeTimes;
+    for (auto _ : state) {
+        const double base = RunOnce({"/bin/true"});
+        const auto start = Clock::now();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) &&
+                             ::fsync(fd) == 0 && ::close(fd) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!written || base <= 0) {
+            state.SkipWithError("the write failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        ratios.push_back(seconds / base);
+        writeTimes.push_back(seconds);
+    }
+    state.counters["x_true"] = Median(ratios);
+    state.counters["median_us"] = Median(writeTimes) * 1e6;
 }
 
 BENCHMARK_CAPTURE(CtlCommand, load, std::vector<std::string>{"load"})->UseManualTime()->Iterations(41);
@@ -102,6 +152,7 @@ BENCHMARK_CAPTURE(CtlCommand, set, std::vector<std::string>{"set", "0", "DPI_Cur
 BENCHMARK_CAPTURE(CtlCommand, macro_list, std::vector<std::string>{"macro", "list"})
     ->UseManualTime()
     ->Iterations(41);
+BENCHMARK(DurableWriteAlone)->UseManualTime()->Iterations(41);
 BENCHMARK_CAPTURE(CtlCommand, version, std::vector<std::string>{"--version"})->UseManualTime()->Iterations(41);
 BENCHMARK_CAPTURE(CtlCommand, apply, std::vector<std::string>{"apply"})->UseManualTime()->Iterations(21);
 

@@ -1,11 +1,11 @@
 #pragma once
-// The command line's JSON, built with nlohmann-json (header-only, so the
-// command line stays Qt-free). Objects keep their members in the order they
-// were added, as the output has always listed them.
-//
-// JsonWriter keeps the streaming shape the commands were written against;
-// JsonText prints any value. Text that is not valid UTF-8 is printed with
-// U+FFFD in place of the bad bytes instead of failing the command.
+// The command line's JSON. Listings print through JsonWriter, which writes
+// the text as it goes; the code tables build a value with nlohmann-json
+// (header-only, so the command line stays Qt-free) and print it with
+// JsonText. Both print the same text for the same document: objects keep
+// their members in the order they were added, two-space indent, and text
+// that is not valid UTF-8 shows U+FFFD in place of the bad bytes instead of
+// failing the command.
 
 #include <cstdint>
 #include <string>
@@ -24,7 +24,9 @@ std::string JsonText(const Json& value, int indent = -1);
 // A JSON value for UTF-16 text.
 Json JsonText16(std::u16string_view text);
 
-// Objects and arrays, one member per line, two-space indent.
+// Objects and arrays, one member per line, two-space indent; the document
+// is written as it is built, without a tree in between. Each member name is
+// given once per object.
 class JsonWriter {
   public:
     void BeginObject(std::string_view key = {});
@@ -42,11 +44,17 @@ class JsonWriter {
     const std::string& Text() const { return out_; }
 
   private:
-    Json& Add(std::string_view key, Json value);
-    void Close();
+    struct Open {
+        bool array = false;
+        bool empty = true;
+    };
+    // Starts a member of the innermost open container (or the document).
+    void Member(std::string_view key);
+    void Begin(std::string_view key, bool array);
+    void End(char closer);
 
-    Json root_;
-    std::vector<Json*> open_;  // the containers not yet closed, outermost first
+    std::vector<Open> open_;  // the containers not yet closed, outermost first
+    std::string text_;        // the document while it is being written
     std::string out_;
 };
 

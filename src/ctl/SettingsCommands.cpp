@@ -29,8 +29,8 @@ LoadedSettings LoadSettingsForCommand() {
     if (settings.status == IniReadStatus::Unreadable) {
         loaded.readable = false;
         Fail(kFileError, "cannot read " + settings.readError + "; using defaults");
-    } else if (settings.status == IniReadStatus::Ok) {
-        for (const std::string& problem : CheckSettingsDocument(LoadIniDocument(MouseSettingsPath()).document)) {
+    } else if (settings.status == IniReadStatus::Ok && settings.document) {
+        for (const std::string& problem : CheckSettingsDocument(*settings.document, loaded.state->Working())) {
             Fail(kDone, path + ": " + problem);
         }
     }
@@ -114,10 +114,11 @@ int RunLoad(const Args& args) {
     if (!args.empty()) {
         return Fail(kBadUsage, "load takes no arguments");
     }
-    const LoadedSettings loaded = LoadSettingsForCommand();
+    LoadedSettings loaded = LoadSettingsForCommand();
     if (MouseSettingsPath().empty()) {
         return kFileError;  // no settings folder: there is nothing to show, not even defaults
     }
+    loaded.report.settings.document.reset();  // checked; its memory serves the text below
     JsonWriter json;
     json.BeginObject();
     WriteFields(json, HeaderFields(FieldOrder::InRecord), &loaded.state->Working());
@@ -235,7 +236,17 @@ int RunSet(const Args& args) {
     if (!verdict.Allowed()) {
         return Fail(verdict.kind == FieldChangeVerdict::Kind::OutOfRange ? kBadUsage : kRefused, verdict.reason);
     }
-    if (const WriteResult written = SaveSettings(s, MouseSettingsPath()); !written) {
+    // The command has held the write lock since it read the file, so the file
+    // is as read: the save goes into that document instead of a second read.
+    const std::shared_ptr<IniDocument>& read = loaded.report.settings.document;
+    const WriteResult written = [&] {
+        if (!read) {
+            return SaveSettings(s, MouseSettingsPath());
+        }
+        SaveSettings(s, *read);
+        return SaveIniDocument(MouseSettingsPath(), *read);
+    }();
+    if (!written) {
         return Fail(kFileError, "cannot write " + written.Reason());
     }
     return kDone;

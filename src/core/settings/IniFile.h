@@ -45,6 +45,8 @@ public:
     // The value as the routines read it (blanks trimmed, one pair of outer quotes
     // removed), or nothing when the section or key is missing.
     std::optional<std::u16string> Find(std::u16string_view section, std::u16string_view key) const;
+    // The same value without a copy; it stays valid until the document changes.
+    std::optional<std::u16string_view> FindView(std::u16string_view section, std::u16string_view key) const;
     bool HasSection(std::u16string_view section) const;
 
     std::u16string GetString(std::u16string_view section, std::u16string_view key,
@@ -67,33 +69,82 @@ public:
 private:
     enum class LineKind : uint8_t { Other, Section, Key };
     enum class LineEnd : uint8_t { None, CrLf, Lf, Cr };  // None: the last line of a file without one
+    // A line's text lives in text_, so parsing a file copies nothing per line.
     struct Line {
-        std::u16string text;      // without its line break
-        std::u16string_view Name() const;
+        uint32_t start = 0;       // text_[start, start + length): the line without its break
+        uint32_t length = 0;
+        uint32_t nameStart = 0;   // name (section or key), from start
+        uint32_t nameLength = 0;
+        uint32_t valueStart = 0;  // for keys: first character after '=', from start
+        uint32_t nameHash = 0;    // NameHash of the name, for sections and keys
         LineKind kind = LineKind::Other;
         LineEnd end = LineEnd::None;
-        uint32_t nameStart = 0;   // name within text (section or key)
-        uint32_t nameLength = 0;
-        uint32_t valueStart = 0;  // for keys: first character after '='
+    };
+    // Finds the first section or key line of a name without scanning them all:
+    // open addressing over item numbers (line or section numbers) by name hash.
+    // Only the first item of each name is held, which is the one the Windows
+    // routines match.
+    class NameIndex {
+    public:
+        static constexpr uint32_t kNone = UINT32_MAX;
+        // The first held item with this hash that matches(item) accepts.
+        template <typename Matches>
+        uint32_t Find(uint32_t hash, Matches matches) const;
+        // The caller has made sure no item of this name is held.
+        void Add(uint32_t hash, uint32_t item);
+        // Items from first on moved one place on (a line was inserted before them).
+        void ShiftFrom(uint32_t first);
+        void Clear();
+
+    private:
+        struct Slot {
+            uint32_t hash = 0;
+            uint32_t item = kNone;
+        };
+        void Place(Slot slot);
+        std::vector<Slot> slots_;  // power-of-two size, at most half full
+        uint32_t count_ = 0;
     };
     struct Section {
         bool hasHeader = false;   // false only for text before the first section
         std::vector<Line> lines;  // header first when hasHeader
         size_t lastKeyLine = 0;   // index of the last key line, or of the header
-        std::u16string folded;    // folded name
+        NameIndex keys;           // the first key line of each key name
+        // The name the section is found by, within the header's text: the
+        // header's name as read, or for a section added here the name it was
+        // added under (which a ']' in it would otherwise cut short).
+        uint32_t matchStart = 0;
+        uint32_t matchLength = 0;
+        uint32_t matchHash = 0;
     };
 
     static std::u16string Decode(std::string_view bytes, IniEncoding& encoding);
-    void SplitLines(const std::u16string& text);
-    static Line ClassifyLine(std::u16string text, LineEnd end);
+    void SplitLines();
+    // Classifies text_[start, start + length).
+    Line ClassifyLine(uint32_t start, uint32_t length, LineEnd end) const;
+    std::u16string_view TextOf(const Line& line) const;
+    std::u16string_view NameOf(const Line& line) const;
+    std::u16string_view MatchNameOf(const Section& s) const;
+    // Appends "name=value" (the value encoded to read back unchanged) to text_
+    // and classifies it.
+    Line AppendKeyLine(std::u16string_view name, std::u16string_view value);
+    // Whether the key line reads "name=value" (the value encoded) with CRLF:
+    // what writing value to it would make of it.
+    bool IsWrittenAs(const Line& line, std::u16string_view value) const;
     const Section* FindSection(std::u16string_view section) const;
     Section* FindSection(std::u16string_view section);
-    static const Line* FindKey(const Section& s, std::u16string_view key);
-    static std::u16string RawValue(const Line& line);
-    void Put(std::u16string_view section, std::u16string_view key, std::u16string value);
+    const Line* FindKey(const Section& s, std::u16string_view key) const;
+    std::u16string_view ValueOf(const Line& line) const;
+    void Put(std::u16string_view section, std::u16string_view key, std::u16string_view value);
     void RecomputeLastKey(Section& s);
+    void IndexKeys(Section& s);
+    void IndexSections();
+    void DropUnusedText();
 
+    std::u16string text_;      // the decoded file, then the text of every line written since
+    size_t unusedChars_ = 0;   // chars of text_ no line points to any more
     std::vector<Section> sections_;
+    NameIndex sectionIndex_;  // the first section of each name, by number in sections_
     IniEncoding encoding_ = IniEncoding::Ascii;
     bool wide_ = false;  // a non-ASCII name or value was written
 };

@@ -76,9 +76,11 @@ void ForEachKeyInWrittenOrder(const KeyedTable& table, Slots slots, Visit visit)
     }
 }
 
+// undecoded, when given, gets bit i set for each button entry i that was
+// missing or did not decode.
 template <typename Slots>
 void ReadFields(const KeyedTable& table, void* record, const IniDocument& doc, std::u16string_view section,
-                Slots slots) {
+                Slots slots, uint32_t* undecoded = nullptr) {
     ForEachKeyInWrittenOrder(table, slots, [&](const FieldInfo& f, int i, std::u16string_view key) {
         switch (f.kind) {
             case FieldKind::Int:
@@ -92,6 +94,9 @@ void ReadFields(const KeyedTable& table, void* record, const IniDocument& doc, s
                 // the button its default function.
                 if (!doc.GetStruct(section, key, ButtonAt(record, f, i), sizeof(ButtonAssignment))) {
                     ResetButtonEntry(*ButtonAt(record, f, i), i);
+                    if (undecoded) {
+                        *undecoded |= 1u << i;
+                    }
                 }
                 break;
         }
@@ -137,10 +142,51 @@ void WriteSettingSection(const MouseSettings& s, IniDocument& doc) {
     WriteFields(HeaderTable(), &s, doc, kSettingSection, [&] { return ProfilesToWrite(s.Totle); });
 }
 
-void ReadProfile(ProfileSettings& target, int sectionNumber, const IniDocument& doc, bool single) {
+namespace {
+
+void ReadProfile(ProfileSettings& target, int sectionNumber, const IniDocument& doc, bool single,
+                 uint32_t* undecoded) {
     ProfileSettings p = target;  // scratch record, copied over the target at the end
-    ReadFields(ProfileTable(), &p, doc, ProfileSectionName(sectionNumber, single), NoSlots);
+    ReadFields(ProfileTable(), &p, doc, ProfileSectionName(sectionNumber, single), NoSlots, undecoded);
     target = p;
+}
+
+void LoadSettings(MouseSettings& s, const IniDocument& doc, UndecodedButtons* undecoded) {
+    ReadSettingSection(s, doc);
+    for (int i = 0; i < ProfilesToRead(s.Totle); ++i) {
+        ReadProfile(s.Profiles[i], s.ProfileSection[i], doc, false, undecoded ? &(*undecoded)[i] : nullptr);
+    }
+}
+
+// The entries of UndecodableButtonEntries whose bit is set in candidates
+// (those not set decoded).
+std::vector<UndecodableButton> UndecodableButtonEntries(const MouseSettings& s, const IniDocument& doc,
+                                                        const UndecodedButtons& candidates) {
+    std::vector<UndecodableButton> found;
+    const FieldInfo& buttons = *FindField(kProfileFields, "ButtonAssigned");
+    for (int i = 0; i < ProfilesToRead(s.Totle); ++i) {
+        if (!candidates[i]) {
+            continue;
+        }
+        const std::u16string section = ProfileSectionName(s.ProfileSection[i], false);
+        for (int b = 0; b < buttons.count; ++b) {
+            const std::u16string key = FieldKey(buttons, b);
+            if ((candidates[i] >> b & 1) &&
+                !UndecodableStructText(doc, section, key, sizeof(ButtonAssignment)).empty()) {
+                found.push_back({{i, b},
+                                 "profile " + std::to_string(i + 1) + ", button " + std::to_string(b + 1) +
+                                     ": \"" + Utf16ToUtf8(key) + "\" in section \"" + Utf16ToUtf8(section) +
+                                     "\" does not decode; the button is reset to its default function"});
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void ReadProfile(ProfileSettings& target, int sectionNumber, const IniDocument& doc, bool single) {
+    ReadProfile(target, sectionNumber, doc, single, nullptr);
 }
 
 void WriteProfile(const ProfileSettings& profile, int sectionNumber, IniDocument& doc, bool single) {
@@ -148,10 +194,12 @@ void WriteProfile(const ProfileSettings& profile, int sectionNumber, IniDocument
 }
 
 void LoadSettings(MouseSettings& s, const IniDocument& doc) {
-    ReadSettingSection(s, doc);
-    for (int i = 0; i < ProfilesToRead(s.Totle); ++i) {
-        ReadProfile(s.Profiles[i], s.ProfileSection[i], doc, false);
-    }
+    LoadSettings(s, doc, nullptr);
+}
+
+void LoadSettings(MouseSettings& s, const IniDocument& doc, UndecodedButtons& undecoded) {
+    undecoded.fill(0);
+    LoadSettings(s, doc, &undecoded);
 }
 
 void SaveSettings(const MouseSettings& s, IniDocument& doc) {
@@ -193,21 +241,9 @@ WriteResult SaveSettings(const MouseSettings& settings, const fs::path& path) {
 }
 
 std::vector<UndecodableButton> UndecodableButtonEntries(const MouseSettings& s, const IniDocument& doc) {
-    std::vector<UndecodableButton> found;
-    const FieldInfo& buttons = *FindField(kProfileFields, "ButtonAssigned");
-    for (int i = 0; i < ProfilesToRead(s.Totle); ++i) {
-        const std::u16string section = ProfileSectionName(s.ProfileSection[i], false);
-        for (int b = 0; b < buttons.count; ++b) {
-            const std::u16string key = FieldKey(buttons, b);
-            if (!UndecodableStructText(doc, section, key, sizeof(ButtonAssignment)).empty()) {
-                found.push_back({{i, b},
-                                 "profile " + std::to_string(i + 1) + ", button " + std::to_string(b + 1) +
-                                     ": \"" + Utf16ToUtf8(key) + "\" in section \"" + Utf16ToUtf8(section) +
-                                     "\" does not decode; the button is reset to its default function"});
-            }
-        }
-    }
-    return found;
+    UndecodedButtons all;
+    all.fill(~0u);
+    return UndecodableButtonEntries(s, doc, all);
 }
 
 FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& requested) {
@@ -216,7 +252,9 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
     const fs::path path = requested.empty() ? MouseSettingsPath() : requested;
     WriteLog("GetAllSetting_1");
     ResetSettings(copies.working);
-    const IniLoadResult loaded = LoadSettings(copies.working, path);
+    IniLoadResult loaded = LoadIniDocument(path);
+    UndecodedButtons undecoded;
+    LoadSettings(copies.working, loaded.document, undecoded);
     report.status = loaded.status;
     report.readError = loaded.error;
     if (loaded.status == IniReadStatus::Ok) {
@@ -231,7 +269,7 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
             report.damage.push_back(totleKey + " is " + std::to_string(copies.working.Totle) + ", outside " +
                                     std::to_string(totleField.lo) + ".." + std::to_string(totleField.hi));
         }
-        for (UndecodableButton& entry : UndecodableButtonEntries(copies.working, loaded.document)) {
+        for (UndecodableButton& entry : UndecodableButtonEntries(copies.working, loaded.document, undecoded)) {
             report.damage.push_back(std::move(entry.line));
             report.resetButtons.push_back(entry.where);
         }
@@ -240,6 +278,7 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
             report.damage.push_back(copy.error.empty() ? "a copy of the file as read is kept at " + copy.path.string()
                                                        : "no copy of the file could be kept: " + copy.error);
         }
+        report.document = std::make_shared<IniDocument>(std::move(loaded.document));
     }
     WriteLog("GetAllSetting_2");
     ValidateSettings(copies.working);

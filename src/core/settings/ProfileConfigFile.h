@@ -7,7 +7,10 @@
 // The document forms work inside a write sequence; the path forms read the
 // file once or replace it once.
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +29,11 @@ void WriteSettingSection(const MouseSettings& settings, IniDocument& doc);
 void ReadProfile(ProfileSettings& profile, int sectionNumber, const IniDocument& doc, bool single);
 void WriteProfile(const ProfileSettings& profile, int sectionNumber, IniDocument& doc, bool single);
 void LoadSettings(MouseSettings& settings, const IniDocument& doc);
+// Bit b of [slot] set: the entry of button b of the profile read into that
+// slot was missing or did not decode, and the button was reset.
+using UndecodedButtons = std::array<uint32_t, kProfileCount>;
+// The same load, telling which button entries it had to reset.
+void LoadSettings(MouseSettings& settings, const IniDocument& doc, UndecodedButtons& undecoded);
 void SaveSettings(const MouseSettings& settings, IniDocument& doc);
 
 // Path forms. Loads report how the file was read; saves are one write
@@ -75,6 +83,10 @@ struct FullLoadReport {
     std::vector<std::string> damage;
     // The buttons among that damage that took their default function.
     std::vector<ProfileButton> resetButtons;
+    // The file as read, when it could be read: a caller that checks it further
+    // sees the same bytes the settings came from, and one that holds the write
+    // lock from this load on can save into it without reading it again.
+    std::shared_ptr<IniDocument> document;
 };
 
 // The settings part of the full load, up to the log point "GetAllSetting_3":

@@ -64,22 +64,29 @@ void CheckButtonEntry(const ButtonAssignment& entry, const std::string& where, c
     }
 }
 
-}  // namespace
+// The settings as read from doc, before validation, and which button
+// entries the read had to reset.
+struct RawSettings {
+    std::unique_ptr<MouseSettings> record = std::make_unique<MouseSettings>();
+    UndecodedButtons undecoded{};
+};
 
-std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const IniDocument* macroStore,
-                                               const IniDocument* recoilStore) {
+RawSettings ReadRaw(const IniDocument& doc) {
+    RawSettings raw;
+    ResetSettings(*raw.record);
+    LoadSettings(*raw.record, doc, raw.undecoded);
+    return raw;
+}
+
+// valid: the raw record after validation.
+std::vector<std::string> CheckRecords(const IniDocument& doc, const RawSettings& read, const MouseSettings* valid,
+                                      const IniDocument* macroStore, const IniDocument* recoilStore) {
+    const MouseSettings* raw = read.record.get();
     std::vector<std::string> out;
-    auto raw = std::make_unique<MouseSettings>();
-    ResetSettings(*raw);
-    LoadSettings(*raw, doc);
-    auto valid = std::make_unique<MouseSettings>(*raw);
-    ValidateSettings(*valid);
-
     if (!doc.HasSection(kSettingSection)) {
         out.push_back(Utf16ToUtf8(kSettingSection) + ": section missing; the header takes its defaults");
     }
-    CompareInts(HeaderFields(FieldOrder::InRecord), raw.get(), valid.get(), Utf16ToUtf8(kSettingSection),
-                out);
+    CompareInts(HeaderFields(FieldOrder::InRecord), raw, valid, Utf16ToUtf8(kSettingSection), out);
     const FieldInfo& buttons = *FindField(kProfileFields, "ButtonAssigned");
     const int profiles = raw->Totle < 0 ? 0 : (raw->Totle > kProfileCount ? kProfileCount : raw->Totle);
     for (int slot = 0; slot < profiles; ++slot) {
@@ -98,10 +105,12 @@ std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const Ini
         for (int j = 0; j < buttons.count; ++j) {
             const std::u16string key = FieldKey(buttons, j);
             const std::string button = "; button " + std::to_string(j + 1) + " takes its default function";
-            ButtonAssignment probe{};
-            if (!doc.Find(section, key)) {
+            // Every slot checked here was read from this section, so the
+            // entry as read is the decoded one unless the read reset it.
+            const ButtonAssignment& probe = raw->Profiles[slot].ButtonAssigned[j];
+            if (!doc.FindView(section, key)) {
                 out.push_back(where + ": " + Utf16ToUtf8(key) + " missing" + button);
-            } else if (!doc.GetStruct(section, key, &probe, sizeof probe)) {
+            } else if (read.undecoded[slot] >> j & 1) {
                 out.push_back(where + ": " + Utf16ToUtf8(key) + " is damaged (length or checksum)" + button);
             } else if (j < kShownButtonCount && !IsValidFunctionCode(probe.functionType)) {
                 // The eighth entry holds the invalid code 0 by design.
@@ -113,6 +122,20 @@ std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const Ini
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const IniDocument* macroStore,
+                                               const IniDocument* recoilStore) {
+    const RawSettings raw = ReadRaw(doc);
+    auto valid = std::make_unique<MouseSettings>(*raw.record);
+    ValidateSettings(*valid);
+    return CheckRecords(doc, raw, valid.get(), macroStore, recoilStore);
+}
+
+std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const MouseSettings& validated) {
+    return CheckRecords(doc, ReadRaw(doc), &validated, nullptr, nullptr);
 }
 
 }  // namespace zv

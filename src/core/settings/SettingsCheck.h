@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/settings/IniFile.h"
+#include "core/settings/MouseSettings.h"
 
 namespace zv {
 
@@ -16,5 +17,9 @@ namespace zv {
 // does not hold is reported too; without them that check is skipped.
 std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const IniDocument* macroStore = nullptr,
                                                const IniDocument* recoilStore = nullptr);
+
+// The same without the stores, for settings the full load has already read
+// from doc and validated (its working copy), so they are not validated again.
+std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const MouseSettings& validated);
 
 }  // namespace zv

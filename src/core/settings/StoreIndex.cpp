@@ -90,12 +90,12 @@ StoreIndexRead ReadStoreIndex(const IniDocument& doc, std::u16string_view sectio
 
 std::u16string UndecodableStructText(const IniDocument& doc, std::u16string_view section,
                                      std::u16string_view key, size_t structSize) {
-    const std::optional<std::u16string> text = doc.Find(section, key);
+    const std::optional<std::u16string_view> text = doc.FindView(section, key);
     if (!text || text->empty()) {
         return {};
     }
     std::vector<unsigned char> buffer(structSize);
-    return doc.GetStruct(section, key, buffer.data(), structSize) ? std::u16string() : *text;
+    return doc.GetStruct(section, key, buffer.data(), structSize) ? std::u16string() : std::u16string(*text);
 }
 
 DamagedCopy KeepDamagedCopy(const std::filesystem::path& file) {

@@ -49,11 +49,19 @@ std::string FolderKey(const std::filesystem::path& folder) {
 }
 
 std::vector<std::string> FolderKeysOf(const std::vector<std::filesystem::path>& files) {
-    std::vector<std::string> keys;
+    // The files mostly share one folder: resolve each folder once (every
+    // component is a system call).
+    std::vector<std::filesystem::path> folders;
     for (const std::filesystem::path& file : files) {
         if (!file.empty()) {
-            keys.push_back(FolderKey(file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")));
+            folders.push_back(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
         }
+    }
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    std::vector<std::string> keys;
+    for (const std::filesystem::path& folder : folders) {
+        keys.push_back(FolderKey(folder));
     }
     // One order for every writer, so two folders never deadlock.
     std::sort(keys.begin(), keys.end());
@@ -176,12 +184,23 @@ WriteSequenceLock WriteSequenceLock::ForFolderKeys(const std::vector<std::string
 }
 
 WriteSequenceLock WriteSequenceLock::ForFile(const std::filesystem::path& file) {
-    const std::string folder = FolderKey(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+    const auto folderOf = [](const std::filesystem::path& f) {
+        return f.has_parent_path() ? f.parent_path() : std::filesystem::path(".");
+    };
+    const std::filesystem::path folder = folderOf(file);
+    // A settings file is named as the settings paths name it: then its folder
+    // is theirs without resolving any of them.
+    for (const std::filesystem::path& settingsFile : {MouseSettingsPath(), MacroSettingsPath(), BulletSettingsPath()}) {
+        if (!settingsFile.empty() && folderOf(settingsFile) == folder) {
+            return ForFolderKeys({FolderKey(folder)});
+        }
+    }
+    const std::string key = FolderKey(folder);
     const std::vector<std::string> settings = SettingsFolderKeys();
-    if (std::find(settings.begin(), settings.end(), folder) == settings.end()) {
+    if (std::find(settings.begin(), settings.end(), key) == settings.end()) {
         return WriteSequenceLock();
     }
-    return ForFolder(folder);
+    return ForFolderKeys({key});
 }
 
 WriteSequenceLock WriteSequenceLock::ForFolder(const std::filesystem::path& folder) {

@@ -87,6 +87,9 @@ TEST(ButtonEntryCheck, OverlongStepsAreRepairedOtherOddBytesOnlyReported) {
         EXPECT_EQ(loaded.stepCount, c.loadedSteps);
         EXPECT_LE(loaded.stepCount, kMaxSteps);
 
+        // Given the settings the full load validated, the check without the
+        // stores finds what it finds reading them itself.
+        EXPECT_EQ(CheckSettingsDocument(doc, copies->working), CheckSettingsDocument(doc));
         const auto problems = CheckSettingsDocument(doc, &macros, &recoil);
         if (!c.problem) {
             EXPECT_TRUE(problems.empty()) << problems.front();

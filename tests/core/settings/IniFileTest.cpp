@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 
+#include "core/common/Text.h"
 #include "core/settings/IniFile.h"
 #include "support/TempDir.h"
 
@@ -100,6 +103,14 @@ const EditCase kEditCases[] = {
      [](IniDocument& d) { d.WriteInt(u"A", u"x", 2); }, "; caf\xE9\r\n[A]\r\nx=2\r\n"},
     {"Utf8FileKeepsItsBom", "\xEF\xBB\xBF; n\xC3\xA9\r\n[A]\r\n",
      [](IniDocument& d) { d.WriteInt(u"A", u"x", 1); }, "\xEF\xBB\xBF; n\xC3\xA9\r\n[A]\r\nx=1\r\n"},
+    {"SameValueInAnotherFormIsStillRewritten", "[A]\r\n k = 1\r\nq=\"x\"\r\nn=1\nlast=1",
+     [](IniDocument& d) {
+         d.WriteInt(u"A", u"k", 1);
+         d.WriteString(u"A", u"q", u"x");
+         d.WriteInt(u"A", u"n", 1);
+         d.WriteInt(u"A", u"last", 1);
+     },
+     "[A]\r\nk=1\r\nq=x\r\nn=1\r\nlast=1\r\n"},
     {"DeleteKeyAndSection", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n",
      [](IniDocument& d) {
          d.DeleteKey(u"A", u"X");
@@ -125,6 +136,78 @@ TEST(IniRead, FollowsTheReaderRules) {
     EXPECT_EQ(d.GetString(u"sec", u"top", u"def"), u"def");
     EXPECT_EQ(d.GetString(u"none", u"key", u"def"), u"def");
 }
+
+// Keys and sections are found through an index of names that edits keep up
+// to date: after each edit, a lookup finds what a scan from the top of the
+// file would find.
+struct LookupCase {
+    const char* name;
+    std::string input;
+    std::function<void(IniDocument&)> edit;
+    std::u16string section;
+    std::u16string key;
+    std::optional<std::u16string> expected;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
+class IniLookupTest : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(IniLookupTest, FindsWhatTheFirstMatchingLineHolds) {
+    const LookupCase& c = GetParam();
+    IniDocument doc = IniDocument::Parse(c.input);
+    c.edit(doc);
+    EXPECT_EQ(doc.Find(c.section, c.key), c.expected);
+    // What is written reads back the same from the file's bytes.
+    EXPECT_EQ(IniDocument::Parse(doc.Serialize()).Find(c.section, c.key), c.expected);
+}
+
+const LookupCase kLookupCases[] = {
+    {"DuplicateKeyFirstWins", "[A]\r\nk=1\r\nK=2\r\n", [](IniDocument&) {}, u"A", u"k", u"1"},
+    {"NamesMatchWithoutRegardToCase", "[Sekce]\r\n\xC9TAT=1\r\n", [](IniDocument&) {}, u" sEKCE ", u"\u00e9tat",
+     u"1"},
+    {"KeyAddedAfterALookupMissedIt", "[A]\r\nx=1\r\n",
+     [](IniDocument& d) {
+         EXPECT_FALSE(d.Find(u"A", u"k"));
+         d.WriteInt(u"A", u"k", 5);
+     },
+     u"A", u"K", u"5"},
+    {"ManyKeysAdded", "[A]\r\n",
+     [](IniDocument& d) {
+         for (int i = 0; i < 100; ++i) {
+             d.WriteInt(u"A", u"k" + AsciiToUtf16(std::to_string(i)), i);
+         }
+     },
+     u"A", u"k73", u"73"},
+    {"KeyAddedBeforeTrailingLinesKeepsTheOthersReachable", "[A]\r\nx=1\r\n; note\r\n\r\n",
+     [](IniDocument& d) {
+         d.WriteInt(u"A", u"y", 2);
+         d.WriteInt(u"A", u"x", 3);
+     },
+     u"A", u"x", u"3"},
+    {"RemovedKeyUncoversItsDuplicate", "[A]\r\nk=1\r\nx=0\r\nk=2\r\n",
+     [](IniDocument& d) { d.DeleteKey(u"A", u"K"); }, u"A", u"k", u"2"},
+    {"RemovedKeyIsGone", "[A]\r\nk=1\r\nx=0\r\n", [](IniDocument& d) { d.DeleteKey(u"A", u"k"); }, u"A",
+     u"k", std::nullopt},
+    {"KeyAddedAgainAfterRemoval", "[A]\r\nk=1\r\nx=0\r\n",
+     [](IniDocument& d) {
+         d.DeleteKey(u"A", u"k");
+         d.WriteInt(u"A", u"k", 4);
+         d.DeleteKey(u"A", u"x");
+     },
+     u"A", u"k", u"4"},
+    {"RemovedSectionUncoversItsDuplicate", "[A]\r\nk=1\r\n[B]\r\n[a]\r\nk=2\r\n",
+     [](IniDocument& d) { d.DeleteSection(u"A"); }, u"A", u"k", u"2"},
+    {"SectionAddedAfterOthersWereRemoved", "[A]\r\nk=1\r\n[B]\r\nk=2\r\n",
+     [](IniDocument& d) {
+         d.DeleteSection(u"A");
+         d.WriteInt(u"C", u"k", 3);
+     },
+     u"B", u"k", u"2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Index, IniLookupTest, ::testing::ValuesIn(kLookupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniRead, LineEndingsAndEncodingsReadTheSame) {
     const std::string variants[] = {"[A]\r\nk=v\r\n", "[A]\nk=v\n", "[A]\rk=v\r", Utf16Le(u"[A]\r\nk=v\r\n"),

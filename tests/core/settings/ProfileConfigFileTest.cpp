@@ -186,6 +186,7 @@ TEST_F(ProfileConfigFileTest, DamagedValuesFallBackPerKey) {
         d.WriteString(u"Profile0Setting", u"DPI_Cur", u"banana");
         d.WriteInt(u"Profile0Setting", u"light_speed", 77);
         d.WriteString(u"Profile0Setting", u"Unknown", u"stays");
+        d.DeleteKey(u"Profile0Setting", u"ButtonAssigned5");
     });
     auto s = FullLoad();
     const ProfileSettings& p = s->working.Profiles[0];
@@ -194,10 +195,14 @@ TEST_F(ProfileConfigFileTest, DamagedValuesFallBackPerKey) {
     EXPECT_EQ(p.DPI_Cur, 0);  // digit-free text reads as 0, which is in range
     EXPECT_EQ(p.light_speed, 3);
 
-    const auto problems = CheckSettingsDocument(LoadIniDocument(path_).document);
-    ASSERT_EQ(problems.size(), 2u);
+    const IniDocument read = LoadIniDocument(path_).document;
+    const auto problems = CheckSettingsDocument(read);
+    ASSERT_EQ(problems.size(), 3u);
     EXPECT_NE(problems[0].find("light_speed 77"), std::string::npos);
     EXPECT_NE(problems[1].find("ButtonAssigned3 is damaged"), std::string::npos);
+    EXPECT_NE(problems[2].find("ButtonAssigned5 missing"), std::string::npos);
+    // Given the settings the full load validated, the check finds the same.
+    EXPECT_EQ(CheckSettingsDocument(read, s->working), problems);
 
     ASSERT_TRUE(SaveSettings(s->working, path_));
     EXPECT_EQ(LoadIniDocument(path_).document.GetString(u"Profile0Setting", u"Unknown", u""), u"stays");
