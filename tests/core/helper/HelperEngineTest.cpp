@@ -63,7 +63,9 @@ class Recorder : public EngineOutput {
 ButtonAssignment Entry(int function, std::vector<MacroEvent> events = {}, int repeatType = 0, int repeatTimes = 0) {
     ButtonAssignment entry{};
     entry.functionType = static_cast<uint8_t>(function);
-    std::memcpy(entry.steps, events.data(), std::min(events.size(), size_t{92}) * sizeof(MacroEvent));
+    if (!events.empty()) {  // an empty vector's data() may be null, which memcpy must not get
+        std::memcpy(entry.steps, events.data(), std::min(events.size(), size_t{92}) * sizeof(MacroEvent));
+    }
     entry.stepCount = static_cast<uint8_t>(events.size());
     entry.repeatType = static_cast<uint8_t>(repeatType);
     entry.repeatTimes = static_cast<uint8_t>(repeatTimes);
