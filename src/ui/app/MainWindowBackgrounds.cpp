@@ -162,10 +162,15 @@ void MainWindowBackgrounds::LoadUserPicture(const std::filesystem::path& path) {
     // Decoded and scaled once per change, never on a paint.
     userPicturePath_ = path;
     userPictureLoaded_ = true;
-    userPicture_ = picture.isNull() ? QImage()
-                                    : picture.scaled(ToQRect(kPictureArea).size(), Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation)
-                                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // At the screen's pixel ratio, so a photo keeps the detail the screen shows.
+    const double ratio = PictureScale();
+    const QSize area = ToQRect(kPictureArea).size();
+    const QSize pixels(int(area.width() * ratio + 0.5), int(area.height() * ratio + 0.5));
+    userPicture_ = picture.isNull()
+                       ? QImage()
+                       : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    userPicture_.setDevicePixelRatio(ratio);
 }
 
 void MainWindowBackgrounds::SetUserPicturePath(const std::filesystem::path& path) {
