@@ -143,8 +143,10 @@ void MainWindowBackgrounds::Start() {
     }
     const std::filesystem::path window = WindowBackgroundPath(u"Main");
     const std::filesystem::path frame = SkinPicturePath(u"MAIN_PIC", u"FRRAME");
-    windowAndFrame_ = std::async(std::launch::async, [window, frame] {
-        return std::pair(LoadPictureFile(window), LoadAlphaImage(frame));
+    // The scale is read here: the screens are the user-interface thread's.
+    const double scale = PictureScale();
+    windowAndFrame_ = std::async(std::launch::async, [window, frame, scale] {
+        return std::pair(LoadPictureFile(window, scale), LoadAlphaImage(frame, scale));
     });
 }
 

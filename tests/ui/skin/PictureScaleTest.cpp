@@ -169,7 +169,8 @@ TEST_F(PictureScaleTest, AFinerMaskGivesTheSameOutline) {
 
 // Gradient energy: the sum of squared differences of neighbouring pixels'
 // grey values. A sharp edge puts its whole step between two pixels; the same
-// edge enlarged spreads it, and squares of parts sum to less than the square.
+// edge enlarged smoothly spreads it, and squares of parts sum to less than
+// the square.
 double EdgeDetail(const QImage& picture) {
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     double sum = 0;
@@ -183,6 +184,26 @@ double EdgeDetail(const QImage& picture) {
         }
     }
     return sum;
+}
+
+// Detail finer than the 1x grid: the energy of what differs within each 2 x 2
+// block of a 2x picture. A 1x picture enlarged pixel for pixel has none (and
+// the same gradient energy as the sharp one: its steps stay whole); one
+// enlarged smoothly has little.
+double FinerThanOneX(const QImage& picture) {
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    double within = 0;
+    for (int y = 0; y + 1 < grey.height(); y += 2) {
+        const uchar* a = grey.constScanLine(y);
+        const uchar* b = grey.constScanLine(y + 1);
+        for (int x = 0; x + 1 < grey.width(); x += 2) {
+            const double mean = (a[x] + a[x + 1] + b[x] + b[x + 1]) / 4.0;
+            for (const double v : {double(a[x]), double(a[x + 1]), double(b[x]), double(b[x + 1])}) {
+                within += (v - mean) * (v - mean);
+            }
+        }
+    }
+    return within;
 }
 
 // A window drawn as the render tool draws it, at a picture scale.
@@ -209,8 +230,9 @@ class ShippedPictureScaleTest : public test::ShippedSkinTest {
 };
 
 // The warning window holds a picture and skinned buttons. At 2x each region
-// carries clearly more edge detail than the 1x window enlarged, smoothly as
-// the toolkit enlarges, or pixel for pixel.
+// carries clearly more edge detail than the 1x window enlarged smoothly (as
+// the toolkit enlarges pictures), and detail finer than the 1x grid, which no
+// enlargement of the 1x window has.
 TEST_F(ShippedPictureScaleTest, AWindowAt2xIsSharperThanThe1xEnlarged) {
     const QImage one = Render(1);
     const QImage two = Render(2);
@@ -223,14 +245,13 @@ TEST_F(ShippedPictureScaleTest, AWindowAt2xIsSharperThanThe1xEnlarged) {
         SCOPED_TRACE(testing::Message() << region.x() << "," << region.y() << " " << region.width() << "x"
                                         << region.height());
         ASSERT_FALSE(region.isEmpty());
-        const QImage crop = one.copy(region);
         const QRect twice(region.topLeft() * 2, region.size() * 2);
-        const double fine = EdgeDetail(two.copy(twice));
-        for (const Qt::TransformationMode mode : {Qt::SmoothTransformation, Qt::FastTransformation}) {
-            const double enlarged = EdgeDetail(crop.scaled(twice.size(), Qt::IgnoreAspectRatio, mode));
-            ASSERT_GT(enlarged, 0);
-            EXPECT_GT(fine / enlarged, 1.3) << (mode == Qt::SmoothTransformation ? "smooth" : "pixel for pixel");
-        }
+        const QImage fine = two.copy(twice);
+        const QImage smooth = one.copy(region).scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage blocky = one.copy(region).scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        ASSERT_GT(EdgeDetail(smooth), 0);
+        EXPECT_GT(EdgeDetail(fine) / EdgeDetail(smooth), 1.3);
+        EXPECT_GT(FinerThanOneX(fine), 2 * std::max(FinerThanOneX(smooth), FinerThanOneX(blocky)));
     }
 }
 

@@ -267,8 +267,8 @@ TEST_F(StartupPictureCacheTest, ABlockWhoseChecksumFailsIsAMissAlone) {
         size_t at;  // a byte inside the block
         bool aFound, bFound, outlineFound;
     } cases[] = {
-        {"a pixel of a", blockOf("a", 4) + 30 * 4 * 3 + 5, false, true, true},
-        {"a pixel of b", blockOf("b", 4) + 699 * 12, true, false, true},
+        {"a pixel of a", blockOf("a", 5) + 30 * 4 * 3 + 5, false, true, true},
+        {"a pixel of b", blockOf("b", 5) + 699 * 12, true, false, true},
         {"a rectangle of the outline", blockOf("outline", 1) + 5, true, true, false},
     };
     for (const auto& c : cases) {
