@@ -1146,13 +1146,6 @@ QImage EntryPicture(const PictureNeed& need) {
 
 }  // namespace
 
-bool HasFinerForm(const PictureNeed& need) {
-    // Masks cut windows in logical pixels, and the colour picture is read
-    // back pixel by pixel as the colours it offers: both stay as they are.
-    return need.role != QLatin1String("mask") && !need.path.endsWith(QLatin1String(".bmp")) &&
-           need.style != QLatin1String("ColorPick");
-}
-
 QImage DrawPicture(const PictureNeed& need, int scale) {
     if (scale != 1 && !HasFinerForm(need)) {
         return {};

@@ -15,10 +15,7 @@ namespace zv::skin {
 // unknown, or when a scale other than 1 is asked of a picture without a finer
 // form.
 QImage DrawPicture(const PictureNeed& need, int scale = 1);
-// Whether the picture is also drawn at finer scales ("name@2x.ext" beside it).
-bool HasFinerForm(const PictureNeed& need);
-// What scales the finer forms are drawn at.
-inline constexpr int kFinerScale = 2;
+
 
 // The font face the skin names in GLOBAL/FONT.
 inline constexpr const char* kSkinFont = "DejaVu Sans";

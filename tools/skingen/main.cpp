@@ -208,9 +208,7 @@ int main(int argc, char** argv) {
         if (finer.size() != need.size * zv::skin::kFinerScale) {
             return Fail(QStringLiteral("%1 drawn at the wrong size at %2x").arg(need.path).arg(zv::skin::kFinerScale));
         }
-        const QFileInfo info(QDir(outDir).filePath(need.path));
-        const QString finerPath =
-            info.dir().filePath(info.completeBaseName() + QStringLiteral("@%1x.").arg(zv::skin::kFinerScale) + info.suffix());
+        const QString finerPath = QDir(outDir).filePath(zv::skin::FinerFormPath(need.path));
         if (!SavePicture(finer, finerPath, &error)) {
             return Fail(QStringLiteral("cannot write %1: %2").arg(finerPath, error));
         }
