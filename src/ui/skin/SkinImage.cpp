@@ -170,14 +170,14 @@ QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, double
         image = load();
         // Window-sized pictures are kept only as what is made of them; the
         // mouse picture each paint of the buttons page draws is kept.
-        if (settled && image.sizeInBytes() <= kPictureKeptOnDisk) {
+        if (settled && LogicalBytes(image) <= kPictureKeptOnDisk) {
             disk.Keep(diskKey, image);
         }
     }
     std::lock_guard lock(PictureCacheMutex());
     // A large picture is kept only once it is asked for again: most are drawn
     // once at start-up and would only raise the peak memory.
-    if (image.sizeInBytes() > kPictureKeptAtOnce && PictureSeenOnce().insert(key).second) {
+    if (LogicalBytes(image) > kPictureKeptAtOnce && PictureSeenOnce().insert(key).second) {
         if (t_batchDepth == 0) {
             return image;
         }
@@ -300,6 +300,11 @@ void SetPictureScale(double scale) {
 
 QSize PictureSize(const QImage& picture) {
     return picture.deviceIndependentSize().toSize();
+}
+
+qsizetype LogicalBytes(const QImage& picture) {
+    const double r = picture.devicePixelRatio();
+    return r > 1.0 ? qsizetype(double(picture.sizeInBytes()) / (r * r)) : picture.sizeInBytes();
 }
 
 std::filesystem::path DoubleScalePath(const std::filesystem::path& path) {

@@ -39,6 +39,9 @@ void SetPictureScale(double scale);
 // and its rectangle at (0, 0), what a painter on it covers.
 QSize PictureSize(const QImage& picture);
 inline QRect LogicalRect(const QImage& picture) { return QRect(QPoint(0, 0), PictureSize(picture)); }
+// Its bytes as at a ratio of 1: what decides whether a picture counts as
+// large is its size in the window, not the screen it is made for.
+qsizetype LogicalBytes(const QImage& picture);
 
 // Beside "name.ext" a skin may hold "name@2x.ext", the same picture drawn at
 // twice the pixels. Which file serves a scale: the @2x one above 1 when it

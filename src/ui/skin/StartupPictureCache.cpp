@@ -541,7 +541,7 @@ std::optional<QRegion> StartupPictureCache::Outline(const std::string& key) {
 }
 
 void StartupPictureCache::Keep(const std::string& key, const QImage& picture) {
-    if (picture.isNull() || picture.sizeInBytes() > kMaxKeptPictureBytes || !StoredFormat(picture.format())) {
+    if (picture.isNull() || LogicalBytes(picture) > kMaxKeptPictureBytes || !StoredFormat(picture.format())) {
         return;
     }
     std::lock_guard lock(mutex_);

@@ -77,7 +77,8 @@ class StartupPictureCache {
     std::optional<QRegion> Outline(const std::string& key);
 
     // Keeps a result worked out in this run, for Save. Ignored once saved or
-    // while closed, and for pictures larger than kMaxKeptPictureBytes.
+    // while closed, and for pictures larger than kMaxKeptPictureBytes (at a
+    // pixel ratio of 1: a picture at 2x may have four times as many).
     void Keep(const std::string& key, const QImage& picture);
     void Keep(const std::string& key, const QRegion& outline);
     static constexpr qsizetype kMaxKeptPictureBytes = 8 * 1024 * 1024;
