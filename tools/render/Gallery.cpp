@@ -62,7 +62,9 @@ const char* LookName(Look l) {
 
 class Sheet {
   public:
-    Sheet() : image_(kWidth, 4200, QImage::Format_ARGB32_Premultiplied), painter_(&image_) {
+    // At the picture scale, so a gallery drawn with --scale shows the pictures
+    // of that scale one to one.
+    Sheet() : image_(CreateDib32(kWidth, 4200)), painter_(&image_) {
         image_.fill(QColor(16, 17, 20));
         painter_.setRenderHint(QPainter::Antialiasing);
     }
@@ -97,7 +99,8 @@ class Sheet {
     }
     QImage Finish() {
         painter_.end();
-        return image_.copy(0, 0, kWidth, y + kMargin);
+        const double r = image_.devicePixelRatio();
+        return image_.copy(0, 0, int(kWidth * r + 0.5), int((y + kMargin) * r + 0.5));
     }
 
   private:
@@ -268,15 +271,15 @@ void Sliders(Sheet& sheet, QWidget* host, const QImage& page) {
     int x = kMargin;
     int lineHeight = 0;
     auto place = [&](const QString& label, const QImage& image, const QRegion& clip = QRegion()) {
-        if (x > kMargin && x + image.width() > kWidth - kMargin) {
+        if (x > kMargin && x + PictureSize(image).width() > kWidth - kMargin) {
             x = kMargin;
             sheet.y += lineHeight + 24;
             lineHeight = 0;
         }
         sheet.Label(x, sheet.y, label);
         sheet.Draw(x, sheet.y + 16, image, clip);
-        x += std::max(image.width() + 30, 160);
-        lineHeight = std::max(lineHeight, image.height() + 16);
+        x += std::max(PictureSize(image).width() + 30, 160);
+        lineHeight = std::max(lineHeight, PictureSize(image).height() + 16);
     };
     for (int v : {1, 5, 10}) {
         SkinSlider* s = LoadSkinSlider(nullptr, host, 10000, u"SENSITIVITY", u"2", 1, 10, page);
@@ -406,7 +409,7 @@ void DrawMenuPanel(Sheet& sheet, QWidget& host, const std::vector<MenuCaption>& 
     for (const MenuCaption& c : captions) {
         sheet.Label(kMargin + c.at.x(), sheet.y + c.at.y(), c.text, kInk);
     }
-    sheet.y += shot.height() + 12;
+    sheet.y += PictureSize(shot).height() + 12;
 }
 
 void Menus(Sheet& sheet, const QImage& page) {
@@ -496,15 +499,15 @@ void Warnings(Sheet& sheet) {
     for (int code : codes) {
         WarningWindow w(nullptr, code);
         const QImage shot = w.grab().toImage();
-        if (x + shot.width() > kWidth - kMargin) {
+        if (x + PictureSize(shot).width() > kWidth - kMargin) {
             x = kMargin;
             sheet.y += rowHeight + 26;
             rowHeight = 0;
         }
         sheet.Label(x, sheet.y, QStringLiteral("code %1").arg(code));
         sheet.Draw(x, sheet.y + 16, shot);
-        x += std::max(shot.width(), 120) + 20;
-        rowHeight = std::max(rowHeight, shot.height());
+        x += std::max(PictureSize(shot).width(), 120) + 20;
+        rowHeight = std::max(rowHeight, PictureSize(shot).height());
     }
     sheet.y += rowHeight + 26;
 }

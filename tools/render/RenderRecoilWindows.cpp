@@ -105,6 +105,7 @@ QImage Snapshot(QWidget& window) {
     QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!window.mask().isEmpty()) {
         QImage cut(image.size(), QImage::Format_ARGB32_Premultiplied);
+        cut.setDevicePixelRatio(image.devicePixelRatio());  // the outline is logical
         cut.fill(Qt::transparent);
         QPainter p(&cut);
         p.setClipRegion(window.mask());

@@ -1,8 +1,11 @@
 // zuridevizav-render: draws windows and controls offscreen into PNG files, for
 // skin authors, documentation and tests.
 //
-//   zuridevizav-render gallery OUT.png [--sample-skin]
-//   zuridevizav-render window NAME [OPTION...] [--lang En|Cs] OUT.png
+//   zuridevizav-render gallery OUT.png [--sample-skin] [--scale S]
+//   zuridevizav-render window NAME [OPTION...] [--lang En|Cs] [--scale S] OUT.png
+//
+// --scale draws at a screen's pixel ratio (1, 1.25, 1.5 or 2): the PNG has that
+// many pixels per pixel of the skin, drawn as such a screen shows it.
 //
 // The skin is the installed one (Lan/ and skins/ next to the program); when
 // none is installed, or with --sample-skin, a generated sample skin is used.
@@ -23,6 +26,7 @@
 #include "core/settings/DataPaths.h"
 #include "core/skin/SkinFile.h"
 #include "ui/skin/SkinError.h"
+#include "ui/skin/SkinImage.h"
 
 namespace {
 
@@ -30,10 +34,12 @@ namespace {
 // standard error, exit 2.
 int Usage(bool asked = false) {
     FILE* to = asked ? stdout : stderr;
-    std::fprintf(to, "usage: zuridevizav-render gallery OUT.png [--sample-skin]\n");
+    std::fprintf(to, "usage: zuridevizav-render gallery OUT.png [--sample-skin] [--scale S]\n");
     for (const auto& [name, renderer] : zv::WindowRenderers()) {
-        std::fprintf(to, "       zuridevizav-render window %s [--lang En|Cs] OUT.png\n", renderer.usage.c_str());
+        std::fprintf(to, "       zuridevizav-render window %s [--lang En|Cs] [--scale S] OUT.png\n",
+                     renderer.usage.c_str());
     }
+    std::fprintf(to, "       S is a screen's pixel ratio: 1, 1.25, 1.5 or 2\n");
     return asked ? 0 : 2;
 }
 
@@ -44,7 +50,25 @@ struct Request {
     std::string out;
     bool sample = false;
     int language = 1;  // 1 English, 0 Czech: the settings' language numbers
+    std::string scale;  // as given; empty for 1
 };
+
+// The pixel ratios screens are set to; others are refused rather than drawn
+// at a ratio no screen shows. A table, not a number parse: the text is the
+// same in every locale.
+constexpr struct {
+    const char* text;
+    double value;
+} kScales[] = {{"1", 1.0}, {"1.25", 1.25}, {"1.5", 1.5}, {"2", 2.0}};
+
+double ScaleValue(const std::string& scale) {
+    for (const auto& known : kScales) {
+        if (scale == known.text) {
+            return known.value;
+        }
+    }
+    return 0;
+}
 
 bool ParseRequest(int argc, char** argv, Request& request) {
     if (argc < 3) {
@@ -64,6 +88,12 @@ bool ParseRequest(int argc, char** argv, Request& request) {
         const std::string arg = argv[i];
         if (arg == "--sample-skin") {
             request.sample = true;
+        } else if (arg == "--scale") {
+            request.scale = i + 1 < argc ? argv[++i] : "";
+            if (ScaleValue(request.scale) == 0) {
+                std::fprintf(stderr, "error: --scale takes 1, 1.25, 1.5 or 2, not \"%s\"\n", request.scale.c_str());
+                return false;
+            }
         } else if (arg == "--lang" && i + 1 < argc) {
             const std::string lang = argv[++i];
             if (lang == "En") {
@@ -104,7 +134,17 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The toolkit's own scaling, as a screen of that ratio gets it: windows
+    // grab at that ratio, and the pictures are loaded for it.
+    if (!request.scale.empty()) {
+        qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(request.scale));
+        qputenv("QT_SCREEN_SCALE_FACTORS", "");
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
+    }
     QApplication app(argc, argv);
+    if (!request.scale.empty()) {
+        zv::SetPictureScale(ScaleValue(request.scale));
+    }
     zv::SetSkinErrorReporter(
         [](QWidget*) { std::fprintf(stderr, "warning: an outline could not be set\n"); });
 

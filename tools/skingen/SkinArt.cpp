@@ -27,8 +27,15 @@ const QColor kAccentLo(0xc4, 0x2a, 0x22);
 const QColor kGlyph(0xb8, 0xbe, 0xc8);
 const QColor kDisabled(0x13, 0x16, 0x1c);
 
+// The pixels per logical pixel of the pictures being drawn. Every drawing
+// paints in logical pixels; a canvas of a higher ratio holds more pixels for
+// the same strokes, so the finer picture is the same drawing, not an
+// enlargement.
+thread_local int t_scale = 1;
+
 QImage Canvas(QSize size, QColor fill = Qt::transparent) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * t_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(t_scale);
     image.fill(fill);
     return image;
 }
@@ -1139,7 +1146,14 @@ QImage EntryPicture(const PictureNeed& need) {
 
 }  // namespace
 
-QImage DrawPicture(const PictureNeed& need) {
+QImage DrawPicture(const PictureNeed& need, int scale) {
+    if (scale != 1 && !HasFinerForm(need)) {
+        return {};
+    }
+    struct ScaleScope {
+        explicit ScaleScope(int s) { t_scale = s; }
+        ~ScaleScope() { t_scale = 1; }
+    } scope(scale);
     const QString& role = need.role;
     if (role.startsWith(QLatin1String("button-")) || role.startsWith(QLatin1String("icon-"))) {
         return ButtonPicture(need);

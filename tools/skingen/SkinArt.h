@@ -9,9 +9,13 @@
 
 namespace zv::skin {
 
-// The picture for one need, at need.size (ARGB32 premultiplied; JPG and BMP
-// targets are drawn opaque). A null image when the need is unknown.
-QImage DrawPicture(const PictureNeed& need);
+// The picture for one need, at need.size logical pixels (ARGB32
+// premultiplied; JPG and BMP targets are drawn opaque), with `scale` pixels
+// per logical pixel (its device pixel ratio). A null image when the need is
+// unknown, or when a scale other than 1 is asked of a picture without a finer
+// form.
+QImage DrawPicture(const PictureNeed& need, int scale = 1);
+
 
 // The font face the skin names in GLOBAL/FONT.
 inline constexpr const char* kSkinFont = "DejaVu Sans";

@@ -313,4 +313,16 @@ void MergeNeeds(QVector<PictureNeed>& into, const QVector<PictureNeed>& more, QS
     }
 }
 
+bool HasFinerForm(const PictureNeed& need) {
+    return need.role != QLatin1String("mask") && !need.path.endsWith(QLatin1String(".bmp")) &&
+           need.style != QLatin1String("ColorPick");
+}
+
+QString FinerFormPath(const QString& path) {
+    const int slash = int(path.lastIndexOf('/'));
+    const int dot = int(path.lastIndexOf('.'));
+    const int stemEnd = dot > slash ? dot : int(path.size());
+    return path.left(stemEnd) + QStringLiteral("@%1x").arg(kFinerScale) + path.mid(stemEnd);
+}
+
 }  // namespace zv::skin

@@ -106,4 +106,12 @@ QVector<PictureNeed> CollectPictureNeeds(const QVector<ChecklistLine>& checklist
 // Merges needs of several language files; a size clash is an error.
 void MergeNeeds(QVector<PictureNeed>& into, const QVector<PictureNeed>& more, QStringList* errors);
 
+// Whether the picture is also drawn at twice the pixels, as "name@2x.ext"
+// beside it (FinerFormPath), for screens of a higher pixel ratio. Masks cut
+// windows in logical pixels, and the colour picture is read back pixel by
+// pixel as the colours it offers: those stay as they are.
+bool HasFinerForm(const PictureNeed& need);
+QString FinerFormPath(const QString& path);
+inline constexpr int kFinerScale = 2;
+
 }  // namespace zv::skin

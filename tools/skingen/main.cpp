@@ -199,6 +199,19 @@ int main(int argc, char** argv) {
             return Fail(QStringLiteral("cannot write %1: %2").arg(need.path, error));
         }
         images.append(image);
+        // The same drawing with more pixels, for screens of a higher pixel
+        // ratio, named as Qt's own loaders look for it: "name@2x.ext".
+        if (!zv::skin::HasFinerForm(need)) {
+            continue;
+        }
+        const QImage finer = zv::skin::DrawPicture(need, zv::skin::kFinerScale);
+        if (finer.size() != need.size * zv::skin::kFinerScale) {
+            return Fail(QStringLiteral("%1 drawn at the wrong size at %2x").arg(need.path).arg(zv::skin::kFinerScale));
+        }
+        const QString finerPath = QDir(outDir).filePath(zv::skin::FinerFormPath(need.path));
+        if (!SavePicture(finer, finerPath, &error)) {
+            return Fail(QStringLiteral("cannot write %1: %2").arg(finerPath, error));
+        }
     }
 
     if (!sheetPath.isEmpty()) {

@@ -357,7 +357,7 @@ void LightingPage::PointerMoved(const QPoint& at) {
     if (cursor.isNull()) {
         window.setCursor(Qt::CrossCursor);
     } else {
-        window.setCursor(QCursor(QPixmap::fromImage(cursor), cursor.width() / 2, cursor.height() / 2));
+        window.setCursor(QCursor(QPixmap::fromImage(cursor), PictureSize(cursor).width() / 2, PictureSize(cursor).height() / 2));
     }
 }
 

@@ -259,7 +259,7 @@ void MainWindow::RecomposeBackgrounds() {
 
 void MainWindow::SizeToBackground() {
     if (!built_ && !backgrounds_.Page().isNull()) {
-        FixWindowSize(this, backgrounds_.Page().size());
+        FixWindowSize(this, PictureSize(backgrounds_.Page()));
     }
 }
 
@@ -477,10 +477,11 @@ void MainWindow::Changed(RoomChange change) {
 
 std::optional<QRgb> MainWindow::DrawnColourAt(const QPoint& at) {
     ComposeBackBuffer();
-    if (!backBuffer_.rect().contains(at)) {
+    const QPoint pixel = (QPointF(at) * backBuffer_.devicePixelRatio()).toPoint();
+    if (!backBuffer_.rect().contains(pixel)) {
         return std::nullopt;
     }
-    return backBuffer_.pixel(at);
+    return backBuffer_.pixel(pixel);
 }
 
 void MainWindow::ShowPage(int page) {
@@ -741,8 +742,10 @@ void MainWindow::ComposeBackBuffer() {
     if (backgrounds_.Page().isNull()) {
         RecomposeBackgrounds();
     }
-    if (backBuffer_.size() != backgrounds_.Page().size()) {
+    if (backBuffer_.size() != backgrounds_.Page().size() ||
+        backBuffer_.devicePixelRatio() != backgrounds_.Page().devicePixelRatio()) {
         backBuffer_ = QImage(backgrounds_.Page().size(), QImage::Format_ARGB32_Premultiplied);
+        backBuffer_.setDevicePixelRatio(backgrounds_.Page().devicePixelRatio());
     }
     QPainter p(&backBuffer_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -767,7 +770,9 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region());
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(event->rect(), backgrounds_.Page(), event->rect());
+    const double ratio = backgrounds_.Page().devicePixelRatio();
+    p.drawImage(QRectF(event->rect()), backgrounds_.Page(),
+                QRectF(event->rect().topLeft() * ratio, QSizeF(event->rect().size()) * ratio));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     DrawPage(p);
     DrawPageExtras(p);

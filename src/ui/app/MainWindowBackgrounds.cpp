@@ -143,8 +143,10 @@ void MainWindowBackgrounds::Start() {
     }
     const std::filesystem::path window = WindowBackgroundPath(u"Main");
     const std::filesystem::path frame = SkinPicturePath(u"MAIN_PIC", u"FRRAME");
-    windowAndFrame_ = std::async(std::launch::async, [window, frame] {
-        return std::pair(LoadPictureFile(window), LoadAlphaImage(frame));
+    // The scale is read here: the screens are the user-interface thread's.
+    const double scale = PictureScale();
+    windowAndFrame_ = std::async(std::launch::async, [window, frame, scale] {
+        return std::pair(LoadPictureFile(window, scale), LoadAlphaImage(frame, scale));
     });
 }
 
@@ -162,10 +164,15 @@ void MainWindowBackgrounds::LoadUserPicture(const std::filesystem::path& path) {
     // Decoded and scaled once per change, never on a paint.
     userPicturePath_ = path;
     userPictureLoaded_ = true;
-    userPicture_ = picture.isNull() ? QImage()
-                                    : picture.scaled(ToQRect(kPictureArea).size(), Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation)
-                                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // At the screen's pixel ratio, so a photo keeps the detail the screen shows.
+    const double ratio = PictureScale();
+    const QSize area = ToQRect(kPictureArea).size();
+    const QSize pixels(int(area.width() * ratio + 0.5), int(area.height() * ratio + 0.5));
+    userPicture_ = picture.isNull()
+                       ? QImage()
+                       : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    userPicture_.setDevicePixelRatio(ratio);
 }
 
 void MainWindowBackgrounds::SetUserPicturePath(const std::filesystem::path& path) {

@@ -98,12 +98,12 @@ void BitmapButton::DrawPicture(QImage& target, const PictureCut& picture, bool b
     p.setCompositionMode(blend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
     // The picture's top-left part that fits is stretched over the whole
     // target; copied, the parts the picture lacks are transparent.
-    const QRect from(0, 0, std::min(picture.size.width(), target.width()),
-                     std::min(picture.size.height(), target.height()));
-    if (!blend && !QRect(picture.at, picture.part.size()).contains(from)) {
-        p.fillRect(target.rect(), Qt::transparent);
+    const QRect all = LogicalRect(target);
+    const QRect from(0, 0, std::min(picture.size.width(), all.width()), std::min(picture.size.height(), all.height()));
+    if (!blend && !QRect(picture.at, picture.LogicalPart()).contains(from)) {
+        p.fillRect(all, Qt::transparent);
     }
-    DrawPictureCut(p, target.rect(), picture, from);
+    DrawPictureCut(p, all, picture, from);
 }
 
 void BitmapButton::Compose(QImage& target) const {

@@ -16,8 +16,9 @@ ColorSwatchButton::ColorSwatchButton(QWidget* parent) : SwatchButtonBase(parent)
 void ColorSwatchButton::SetTintTargets(const QImage& templ, const IntRect& rect) {
     // Own copies, since tinting writes the normal picture's tint into them;
     // no larger than the template, which is the swatch's size.
-    const IntRect kept{rect.left, rect.top, rect.left + std::min(rect.Width(), templ.width()),
-                       rect.top + std::min(rect.Height(), templ.height())};
+    const QSize templSize = PictureSize(templ);
+    const IntRect kept{rect.left, rect.top, rect.left + std::min(rect.Width(), templSize.width()),
+                       rect.top + std::min(rect.Height(), templSize.height())};
     for (PictureCut* tinted : {&tintedNormal_, &tintedDown_}) {
         tinted->image = CopyBitmapRect(templ, kept);
         tinted->part = tinted->image.rect();

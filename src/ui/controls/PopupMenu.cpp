@@ -196,7 +196,7 @@ int PopupMenu::VisibleRows() const {
 }
 
 int PopupMenu::RowWidth() const {
-    return images_.frame.width() - 2 * marginX_;
+    return PictureSize(images_.frame).width() - 2 * marginX_;
 }
 
 MenuRowButton* PopupMenu::Row(int row) const {
@@ -205,16 +205,16 @@ MenuRowButton* PopupMenu::Row(int row) const {
 
 void PopupMenu::Show() {
     if (rowHeight_ <= 0) {
-        rowHeight_ = images_.normal.height();
+        rowHeight_ = PictureSize(images_.normal).height();
     }
     // The menu is a child of its host window and would be cut at its edges:
     // it opens where all of it can be seen, with fewer rows that scroll when
     // even the whole host cannot hold them.
     placedRows_ = 0;
     const QWidget* host = parentWidget();
-    const MenuRowsLook look{rowHeight_, marginY_, images_.frame.isNull() ? 0 : images_.frame.height()};
+    const MenuRowsLook look{rowHeight_, marginY_, images_.frame.isNull() ? 0 : PictureSize(images_.frame).height()};
     const MenuPlacement place =
-        PlaceMenu({anchor_.x(), anchor_.y()}, aboveBottom_, images_.frame.width(), look,
+        PlaceMenu({anchor_.x(), anchor_.y()}, aboveBottom_, PictureSize(images_.frame).width(), look,
                   MenuVisibleRows(visibleRowsSet_, int(items_.size())),
                   host ? MenuSize{host->width(), host->height()} : MenuSize{});
     placedRows_ = place.visibleRows;
@@ -387,9 +387,9 @@ void PopupMenu::HoverRow(int row) {
     const int subRows = MenuVisibleRows(visibleRowsSet_, int(item.subItems.size()));
     const int ownerHeight = parentWidget() ? parentWidget()->height() : 0;
     const int ownerWidth = parentWidget() ? parentWidget()->width() : 0;
-    const MenuPoint at = SubMenuOrigin({x(), y()}, images_.frame.width(), marginY_, rowHeight_, row,
+    const MenuPoint at = SubMenuOrigin({x(), y()}, PictureSize(images_.frame).width(), marginY_, rowHeight_, row,
                                        2 * marginY_ + subRows * rowHeight_, ownerHeight,
-                                       images_.frame.width(), ownerWidth);
+                                       PictureSize(images_.frame).width(), ownerWidth);
     sub->SetPosition(at.x, at.y);
     connect(sub, &PopupMenu::choiceMade, this, &PopupMenu::OnSubMenuChoice);
     subMenu_ = sub;

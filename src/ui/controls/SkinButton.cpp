@@ -94,7 +94,7 @@ void SkinButton::Compose(QImage& target) const {
         QPainter p(&target);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         if (!background_.IsNull()) {
-            if (!QRect(background_.at, background_.part.size()).contains(target.rect())) {
+            if (!QRect(background_.at, background_.LogicalPart()).contains(LogicalRect(target))) {
                 p.fillRect(target.rect(), Qt::transparent);
             }
             DrawPictureCut(p, QPoint(0, 0), background_);

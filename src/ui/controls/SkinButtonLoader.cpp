@@ -31,7 +31,7 @@ std::map<std::pair<std::filesystem::path, bool>, CachedSet>& SetCache() {
 ImageSet DecodeImageSet(const std::string& base, const std::filesystem::path& normal, bool single) {
     ImageSet set;
     set.normal = LoadAlphaImage(normal);
-    set.size = set.normal.size();
+    set.size = PictureSize(set.normal);
     auto stateOrNormal = [&](const char* suffix) {
         if (single) {
             return set.normal;

@@ -56,7 +56,7 @@ void SkinSlider::SetBackground(const QImage& pageBackground, const IntRect& rect
 }
 
 int SkinSlider::ThumbX() const {
-    return SliderThumbX(width(), thumbNormal_.width(), range_, value_);
+    return SliderThumbX(width(), PictureSize(thumbNormal_).width(), range_, value_);
 }
 
 QImage SkinSlider::RenderImage() const {
@@ -83,11 +83,11 @@ int SkinSlider::ValueAt(const QPoint& local) const {
     // The track is the slider's own rectangle in its owner.
     const QRect track = geometry();
     const QPoint inOwner = local + track.topLeft();
-    return SliderValueAt(inOwner.x(), track.left(), track.width(), thumbNormal_.width(), range_);
+    return SliderValueAt(inOwner.x(), track.left(), track.width(), PictureSize(thumbNormal_).width(), range_);
 }
 
 bool SkinSlider::OnThumb(const QPoint& local) const {
-    return QRect(ThumbX(), 0, thumbNormal_.width(), thumbNormal_.height()).contains(local);
+    return QRect(QPoint(ThumbX(), 0), PictureSize(thumbNormal_)).contains(local);
 }
 
 void SkinSlider::Post(int value) {

@@ -15,7 +15,7 @@ TipWindow::TipWindow(QWidget* parent)
     setWindowTitle(QString());
     picture_ = LoadPictureFile(SkinPath("skins\\tip.jpg"));
     const QImage mask = LoadPictureFile(SkinPath("skins\\tip.bmp"));
-    resize(mask.size());
+    resize(PictureSize(mask));
     if (!mask.isNull()) {
         const std::optional<QRegion> region = RegionFromMask(mask);
         if (region) {
@@ -40,10 +40,10 @@ QImage TipWindow::RenderImage() const {
     }
     QPainter p(&image);
     // The picture only serves as the drawing surface; it is painted over.
-    p.fillRect(image.rect(), QColor(255, 103, 97));
+    p.fillRect(LogicalRect(image), QColor(255, 103, 97));
     p.setFont(SkinFont(19, 700));
     p.setPen(Qt::white);
-    DrawTextFlags(p, image.rect().adjusted(0, 5, 0, 0), text_, 0xA015);
+    DrawTextFlags(p, LogicalRect(image).adjusted(0, 5, 0, 0), text_, 0xA015);
     return image;
 }
 

@@ -26,7 +26,7 @@ WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
     setAttribute(Qt::WA_OpaquePaintEvent);
     const std::u16string name = SkinIni().GetString(u"MAINSCREEN", u"Main2");
     background_ = LoadPictureFile(SkinPath("skins\\" + Utf16ToUtf8(name)));
-    FixWindowSize(this, background_.size());
+    FixWindowSize(this, PictureSize(background_));
     const SkinButtonOptions light{.lightText = true};
     close_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"1", background_, light);
     cancel_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"4", background_, light);

@@ -38,7 +38,7 @@ QCursor PickerCursor() {
     if (image.isNull()) {
         return QCursor(Qt::CrossCursor);
     }
-    return QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2);
+    return QCursor(QPixmap::fromImage(image), PictureSize(image).width() / 2, PictureSize(image).height() / 2);
 }
 
 ColourPickerWindow::ColourPickerWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -46,7 +46,7 @@ ColourPickerWindow::ColourPickerWindow(QWidget* parent) : QDialog(parent, Qt::Di
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     background_ = LoadWindowBackground(u"Main2");
-    FixWindowSize(this, background_.size());
+    FixWindowSize(this, PictureSize(background_));
     const SkinButtonOptions light{.lightText = true};
     close_ = LoadSkinButton(nullptr, this, u"COLOR_POS", u"1", background_, light);
     confirm_ = LoadSkinButton(nullptr, this, u"COLOR_POS", u"2", background_, light);
@@ -148,10 +148,11 @@ void ColourPickerWindow::mousePressEvent(QMouseEvent* event) {
     }
     // Whatever the window shows there, transparent parts of the picture too.
     const QImage shown = ComposeImage();
-    if (!shown.valid(at)) {
+    const QPoint pixel = (QPointF(at) * shown.devicePixelRatio()).toPoint();
+    if (!shown.valid(pixel)) {
         return;
     }
-    const QColor c = QColor::fromRgba(shown.pixel(at));
+    const QColor c = QColor::fromRgba(shown.pixel(pixel));
     colour_ = ColorRefFromRgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
     update(ToQRect(PreviewFrame(previewRect_)));
 }

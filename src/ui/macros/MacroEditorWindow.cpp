@@ -132,7 +132,7 @@ MacroEditorWindow::MacroEditorWindow(const MacroStore& store, const std::filesys
     setAttribute(Qt::WA_OpaquePaintEvent);
     showWarning = [this](int code) { ShowWarning(this, code); };
     background_ = CachedBackground(backgroundPicture);
-    setFixedSize(background_.size());
+    setFixedSize(PictureSize(background_));
     ApplySkinOutline(this);
 
     // A position the store file's index does not list has no section to write

@@ -59,7 +59,7 @@ void MacroEventListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option
     int iconWidth = 0;
     if (const QImage* picture = Icon(icon); picture && !picture->isNull()) {
         p.drawImage(r.left() + 20, r.top() + 8, *picture);
-        iconWidth = picture->width();
+        iconWidth = PictureSize(*picture).width();
     }
     const bool enabled = isEnabled() && (index.flags() & Qt::ItemIsEnabled);
     p.setPen(enabled ? QColor::fromRgb(kText)

@@ -49,7 +49,7 @@ MacroSelectWindow::MacroSelectWindow(const MacroStore& store, const SelectionPre
         background_ = CreateDib32(520, 560);
         background_.fill(Qt::black);
     }
-    setFixedSize(background_.size());
+    setFixedSize(PictureSize(background_));
 
     close_ = LoadSkinButton(nullptr, this, kPos, u"1", background_, kButtonLook);
     ok_ = LoadSkinButton(nullptr, this, kPos, u"2", background_, kButtonLook);

@@ -38,7 +38,7 @@ PreferencesWindow::~PreferencesWindow() {
 // a language change never leaves twins behind.
 void PreferencesWindow::Build() {
     background_ = LoadWindowBackground(u"Main4");
-    FixWindowSize(this, background_.size());
+    FixWindowSize(this, PictureSize(background_));
     const SkinButtonOptions light{.lightText = true};
     cancel_ = LoadSkinButton(cancel_, this, u"OPTION_POS", u"1", background_, light);
     confirm_ = LoadSkinButton(confirm_, this, u"OPTION_POS", u"2", background_, light);

@@ -84,7 +84,7 @@ RecoilEditorWindow::RecoilEditorWindow(AppState& state, int position,
         backdrop_ = CreateDib32(1, 1);
     }
     backdrop_ = backdrop_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    setFixedSize(backdrop_.size());
+    setFixedSize(PictureSize(backdrop_));
     ApplyCachedSkinOutline(this);
     ComposeBackdrop();
     ComposeColumns();

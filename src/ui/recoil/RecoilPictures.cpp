@@ -56,8 +56,10 @@ struct Cache {
     }
 };
 
+// The loaders answer for the picture scale in force: a picture loaded for one
+// is not served at another.
 std::string KeyOf(const fs::path& path, PictureKind kind) {
-    return (kind == PictureKind::Alpha ? "a:" : "o:") + path.string();
+    return (kind == PictureKind::Alpha ? "a" : "o") + std::to_string(PictureScale()) + ':' + path.string();
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
         background_ = CreateDib32(1, 1);
     }
     background_ = background_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    setFixedSize(background_.size());
+    setFixedSize(PictureSize(background_));
 
     const SkinButtonOptions light{.lightText = true};
     close_ = LoadSkinButton(nullptr, this, kPos, u"1", background_, light);

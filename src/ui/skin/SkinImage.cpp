@@ -6,8 +6,12 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
+
+#include <atomic>
+#include <cmath>
 
 #include <map>
 #include <mutex>
@@ -93,7 +97,8 @@ struct PictureKey {
     int64_t modifiedNs;
     int64_t changedNs;
     PictureKind kind;
-    auto Tie() const { return std::tie(path, device, inode, size, modifiedNs, changedNs, kind); }
+    int scalePercent;  // the scale the picture was made for
+    auto Tie() const { return std::tie(path, device, inode, size, modifiedNs, changedNs, kind, scalePercent); }
     bool operator<(const PictureKey& o) const { return Tie() < o.Tie(); }
 };
 
@@ -125,8 +130,16 @@ thread_local std::vector<PictureKey> t_batchKept;
 
 QImage DecodeAlpha(const std::filesystem::path& path);
 
+// Scales as whole percent: 1.25 and 1.5 are exact, and keys compare exactly.
+int ScalePercent(double scale) {
+    return int(std::lround(scale * 100));
+}
+
+// `path` is the file decoded (the picture or its @2x variant); the key holds
+// the scale the picture is made for, so a picture made for one scale is never
+// served at another.
 template <typename Load>
-QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, Load&& load) {
+QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, double scale, Load&& load) {
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return load();  // the loader answers every refusal itself
@@ -137,7 +150,8 @@ QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, Load&&
                          st.st_size,
                          int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                          int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
-                         kind};
+                         kind,
+                         ScalePercent(scale)};
     {
         std::lock_guard lock(PictureCacheMutex());
         const auto it = PictureCache().find(key);
@@ -147,7 +161,8 @@ QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, Load&&
     }
     // Decoded in an earlier run and kept on disk: used where it is mapped.
     const std::string stamp = FileStamp(path, st);
-    const std::string diskKey = (kind == PictureKind::Alpha ? "alpha|" : "plain|") + stamp;
+    const std::string diskKey =
+        (kind == PictureKind::Alpha ? "alpha|" : "plain|") + std::to_string(key.scalePercent) + '|' + stamp;
     StartupPictureCache& disk = StartupPictureCache::Shared();
     const bool settled = !stamp.empty();
     QImage image = settled ? disk.Picture(diskKey) : QImage();
@@ -155,14 +170,14 @@ QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, Load&&
         image = load();
         // Window-sized pictures are kept only as what is made of them; the
         // mouse picture each paint of the buttons page draws is kept.
-        if (settled && image.sizeInBytes() <= kPictureKeptOnDisk) {
+        if (settled && LogicalBytes(image) <= kPictureKeptOnDisk) {
             disk.Keep(diskKey, image);
         }
     }
     std::lock_guard lock(PictureCacheMutex());
     // A large picture is kept only once it is asked for again: most are drawn
     // once at start-up and would only raise the peak memory.
-    if (image.sizeInBytes() > kPictureKeptAtOnce && PictureSeenOnce().insert(key).second) {
+    if (LogicalBytes(image) > kPictureKeptAtOnce && PictureSeenOnce().insert(key).second) {
         if (t_batchDepth == 0) {
             return image;
         }
@@ -214,18 +229,118 @@ PictureLoadBatch::~PictureLoadBatch() {
     t_batchKept.clear();
 }
 
-QImage LoadPictureFile(const std::filesystem::path& path) {
-    return CachedPicture(path, PictureKind::Plain, [&] {
-        QImage image = Decode(path);
-        // In place where the depth allows (decoded JPEGs and BMPs): no second
-        // window-sized buffer.
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+namespace {
+
+std::atomic<double> g_pictureScale{0};
+
+// Scales as the loaders take them: at least 1, at most 8.
+double NormalScale(double scale) {
+    if (!(scale > 1.0) || !std::isfinite(scale)) {
+        return 1.0;
+    }
+    return std::min(scale, 8.0);
+}
+
+// The variant decoded at its own pixels, then brought to the scale: a 2x
+// picture as it is for 2 and above, scaled down smoothly in between.
+QImage AtScale(QImage image, const PictureVariant& variant, double scale) {
+    if (image.isNull() || variant.fileScale == 1) {
         return image;
-    });
+    }
+    if (image.width() % 2 != 0 || image.height() % 2 != 0) {
+        return {};  // not twice anything: not a variant of a picture
+    }
+    const double ratio = std::min(scale, double(variant.fileScale));
+    if (ratio < variant.fileScale) {
+        const QSize logical = image.size() / variant.fileScale;
+        const QSize pixels(std::max(1, int(std::lround(logical.width() * ratio))),
+                           std::max(1, int(std::lround(logical.height() * ratio))));
+        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+template <typename Decoder>
+QImage LoadAtScale(const std::filesystem::path& path, PictureKind kind, double scale, Decoder&& decode) {
+    scale = NormalScale(scale);
+    const PictureVariant variant = PictureVariantFor(path, scale);
+    // Without a variant the picture is the same at every scale: one entry.
+    const double keyScale = variant.fileScale == 1 ? 1.0 : scale;
+    QImage image = CachedPicture(variant.file, kind, keyScale,
+                                 [&] { return AtScale(decode(variant.file), variant, scale); });
+    if (image.isNull() && variant.fileScale != 1) {
+        // A damaged variant: the picture itself, as a skin without one.
+        return CachedPicture(path, kind, 1.0, [&] { return decode(path); });
+    }
+    return image;
+}
+
+QImage DecodePlain(const std::filesystem::path& path) {
+    QImage image = Decode(path);
+    // In place where the depth allows (decoded JPEGs and BMPs): no second
+    // window-sized buffer.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+}  // namespace
+
+double PictureScale() {
+    const double set = g_pictureScale.load();
+    if (set > 0) {
+        return NormalScale(set);
+    }
+    return qGuiApp ? NormalScale(qGuiApp->devicePixelRatio()) : 1.0;
+}
+
+void SetPictureScale(double scale) {
+    g_pictureScale.store(scale > 0 && std::isfinite(scale) ? scale : 0.0);
+}
+
+QSize PictureSize(const QImage& picture) {
+    return picture.deviceIndependentSize().toSize();
+}
+
+qsizetype LogicalBytes(const QImage& picture) {
+    const double r = picture.devicePixelRatio();
+    return r > 1.0 ? qsizetype(double(picture.sizeInBytes()) / (r * r)) : picture.sizeInBytes();
+}
+
+std::filesystem::path DoubleScalePath(const std::filesystem::path& path) {
+    if (path.empty() || !path.has_filename()) {
+        return {};
+    }
+    std::filesystem::path variant = path;
+    variant.replace_filename(path.stem().string() + "@2x" + path.extension().string());
+    return variant;
+}
+
+PictureVariant PictureVariantFor(const std::filesystem::path& path, double scale) {
+    if (NormalScale(scale) > 1.0) {
+        const std::filesystem::path twice = DoubleScalePath(path);
+        struct stat st {};
+        if (!twice.empty() && stat(twice.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            return {twice, 2};
+        }
+    }
+    return {path, 1};
+}
+
+QImage LoadPictureFile(const std::filesystem::path& path) {
+    return LoadPictureFile(path, PictureScale());
+}
+
+QImage LoadPictureFile(const std::filesystem::path& path, double scale) {
+    return LoadAtScale(path, PictureKind::Plain, scale, DecodePlain);
 }
 
 QImage LoadAlphaImage(const std::filesystem::path& path) {
-    return CachedPicture(path, PictureKind::Alpha, [&] { return DecodeAlpha(path); });
+    return LoadAlphaImage(path, PictureScale());
+}
+
+QImage LoadAlphaImage(const std::filesystem::path& path, double scale) {
+    return LoadAtScale(path, PictureKind::Alpha, scale, DecodeAlpha);
 }
 
 namespace {
@@ -251,20 +366,43 @@ QImage DecodeAlpha(const std::filesystem::path& path) {
 
 }  // namespace
 
+namespace {
+
+// A logical rectangle in the pixels of a picture of ratio r: its edges
+// rounded, so neighbouring rectangles stay neighbours.
+QRect ToPixels(const QRect& logical, double r) {
+    if (r == 1.0) {
+        return logical;
+    }
+    const int left = int(std::lround(logical.left() * r));
+    const int top = int(std::lround(logical.top() * r));
+    const int right = int(std::lround((logical.left() + logical.width()) * r));
+    const int bottom = int(std::lround((logical.top() + logical.height()) * r));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+}  // namespace
+
 QImage CopyBitmapRect(const QImage& source, const IntRect& rect) {
     if (source.isNull()) {
         return {};
     }
     const int w = std::max(0, rect.Width());
     const int h = std::max(0, rect.Height());
-    QImage out = CreateDib32(w, h);
+    const double r = source.devicePixelRatio();
+    QImage out = CreateDib32(w, h, r);
     if (out.isNull()) {
         return out;
     }
     QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(0, 0), source.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                QRect(rect.left, rect.top, w, h));
+    const QImage pixels = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (r == 1.0) {
+        p.drawImage(QPoint(0, 0), pixels, QRect(rect.left, rect.top, w, h));
+    } else {
+        const QRect from = ToPixels(QRect(rect.left, rect.top, w, h), r);
+        p.drawImage(QRectF(0, 0, from.width() / r, from.height() / r), pixels, QRectF(from));
+    }
     return out;
 }
 
@@ -275,52 +413,90 @@ PictureCut CutBitmapRect(const QImage& source, const IntRect& rect) {
     }
     cut.size = QSize(std::max(0, rect.Width()), std::max(0, rect.Height()));
     const QRect wanted(rect.left, rect.top, cut.size.width(), cut.size.height());
-    const QRect inside = wanted & source.rect();
+    const QRect inside = wanted & QRect(QPoint(0, 0), PictureSize(source));
     if (inside.isEmpty()) {
         return cut;
     }
     cut.at = inside.topLeft() - wanted.topLeft();
+    const QRect pixels = ToPixels(inside, source.devicePixelRatio()) & source.rect();
+    if (pixels.isEmpty()) {
+        return cut;
+    }
     if (source.format() == QImage::Format_ARGB32_Premultiplied) {
         cut.image = source;
-        cut.part = inside;
+        cut.part = pixels;
     } else {
-        cut.image = source.copy(inside).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        cut.image = source.copy(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        cut.image.setDevicePixelRatio(source.devicePixelRatio());
         cut.part = cut.image.rect();
     }
     return cut;
 }
 
+QSize PictureCut::LogicalPart() const {
+    const double r = image.devicePixelRatio();
+    if (r == 1.0) {
+        return part.size();
+    }
+    return QSize(int(std::lround(part.width() / r)), int(std::lround(part.height() / r)));
+}
+
+QImage PictureCut::Part() const {
+    if (part.isEmpty()) {
+        return QImage();
+    }
+    QImage out = image.copy(part);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
+}
+
 void DrawPictureCut(QPainter& painter, const QRect& to, const PictureCut& cut, const QRect& from) {
-    const QRect kept = QRect(cut.at, cut.part.size()) & from;
+    const QRect kept = QRect(cut.at, cut.LogicalPart()) & from;
     if (cut.part.isEmpty() || kept.isEmpty() || to.isEmpty()) {
         return;
     }
-    // The kept part goes where it would land within the full-size copy.
-    const QRect source = kept.translated(cut.part.topLeft() - cut.at);
-    if (to.size() == from.size()) {
+    const double r = cut.image.devicePixelRatio();
+    if (r == 1.0 && to.size() == from.size()) {
+        // The kept part goes where it would land within the full-size copy.
+        const QRect source = kept.translated(cut.part.topLeft() - cut.at);
         painter.drawImage(to.topLeft() + (kept.topLeft() - from.topLeft()), cut.image, source);
         return;
     }
+    // The source in the picture's pixels; the target in logical ones.
+    const QRectF source(cut.part.left() + (kept.left() - cut.at.x()) * r, cut.part.top() + (kept.top() - cut.at.y()) * r,
+                        kept.width() * r, kept.height() * r);
     const double sx = double(to.width()) / from.width();
     const double sy = double(to.height()) / from.height();
     const QRectF target(to.left() + (kept.left() - from.left()) * sx, to.top() + (kept.top() - from.top()) * sy,
                         kept.width() * sx, kept.height() * sy);
-    painter.drawImage(target, cut.image, QRectF(source));
+    painter.drawImage(target, cut.image, source & QRectF(cut.part));
 }
 
 void DrawPictureCut(QPainter& painter, const QPoint& at, const PictureCut& cut) {
-    if (!cut.part.isEmpty()) {
-        painter.drawImage(at + cut.at, cut.image, cut.part);
+    if (cut.part.isEmpty()) {
+        return;
     }
+    if (cut.image.devicePixelRatio() == 1.0) {
+        painter.drawImage(at + cut.at, cut.image, cut.part);
+        return;
+    }
+    painter.drawImage(QRectF(at + cut.at, cut.LogicalPart()), cut.image, QRectF(cut.part));
 }
 
 QImage CreateDib32(int width, int height) {
+    return CreateDib32(width, height, PictureScale());
+}
+
+QImage CreateDib32(int width, int height, double scale) {
     if (width <= 0 || height <= 0) {
         return {};
     }
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    scale = NormalScale(scale);
+    QImage image(std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
     if (!image.isNull()) {
         image.fill(0);
+        image.setDevicePixelRatio(scale);
     }
     return image;
 }
@@ -368,9 +544,14 @@ std::optional<QRegion> RegionFromMask(const QImage& mask) {
     if (mask.isNull()) {
         return std::nullopt;
     }
-    const bool direct = mask.format() == QImage::Format_ARGB32 || mask.format() == QImage::Format_RGB32 ||
-                        mask.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage pixels = direct ? mask : mask.convertToFormat(QImage::Format_RGB32);
+    // Outlines cut windows in logical pixels: a finer mask is sampled once
+    // per logical pixel.
+    const QImage logical = mask.devicePixelRatio() == 1.0
+                               ? mask
+                               : mask.scaled(PictureSize(mask), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const bool direct = logical.format() == QImage::Format_ARGB32 || logical.format() == QImage::Format_RGB32 ||
+                        logical.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage pixels = direct ? logical : logical.convertToFormat(QImage::Format_RGB32);
     if (pixels.isNull()) {
         return std::nullopt;
     }
@@ -393,6 +574,7 @@ void DrawSkinImage(QPainter& painter, std::u16string_view section, std::u16strin
     if (image.isNull()) {
         return;
     }
+    // Drawn into the logical rectangle from all of its pixels, whatever its ratio.
     painter.drawImage(QRect(entry.rect.left, entry.rect.top, entry.rect.Width(), entry.rect.Height()), image);
 }
 

@@ -58,7 +58,9 @@ std::optional<QRegion> LoadSkinOutline(const std::filesystem::path& mask) {
             return kept;
         }
     }
-    std::optional<QRegion> outline = RegionFromMask(mask.empty() ? QImage() : LoadPictureFile(mask));
+    // Outlines are logical pixels: the mask itself, whatever the screen's
+    // ratio (and no question to the screens from another thread).
+    std::optional<QRegion> outline = RegionFromMask(mask.empty() ? QImage() : LoadPictureFile(mask, 1.0));
     if (outline && !stamp.empty()) {
         cache.Keep("outline|" + stamp, *outline);
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,10 +29,10 @@ namespace {
 //   u32 stamp length, program stamp, then the data blocks (each at a multiple
 //   of kAlign), then the index: u32 count, and per entry u32 key length, key,
 //   u32 kind, and for a picture u32 width, height, bytes per line, format,
-//   u64 offset, u64 size, u64 checksum; for an outline u32 rectangle count,
+//   pixel ratio in percent, u64 offset, u64 size, u64 checksum; for an outline u32 rectangle count,
 //   u64 offset, u64 size, u64 checksum (rectangles as four i32: left, top,
 //   width, height). The checksum is BlockChecksum of the block's bytes.
-constexpr char kMagic[8] = {'Z', 'V', 'S', 'T', 'P', 'I', 'C', '2'};
+constexpr char kMagic[8] = {'Z', 'V', 'S', 'T', 'P', 'I', 'C', '3'};
 constexpr size_t kHeaderBytes = 36;
 constexpr uint32_t kPictureKind = 1;
 constexpr uint32_t kOutlineKind = 2;
@@ -326,6 +327,10 @@ bool StartupPictureCache::IsOpen() const {
 }
 
 void StartupPictureCache::Open(const std::filesystem::path& file, const std::string& programStamp) {
+    Open(file, programStamp, PictureScale());
+}
+
+void StartupPictureCache::Open(const std::filesystem::path& file, const std::string& programStamp, double scale) {
     std::lock_guard lock(mutex_);
     entries_.clear();
     handle_.reset();
@@ -333,12 +338,16 @@ void StartupPictureCache::Open(const std::filesystem::path& file, const std::str
     collecting_ = open_;
     kept_ = false;
     file_ = file;
-    programStamp_ = programStamp;
+    // Everything in the file was made for one scale: a file written at
+    // another is another program's, and is replaced at the next save.
+    programStamp_ = programStamp.empty() ? programStamp
+                                         : programStamp + "|scale " + std::to_string(std::lround(scale * 100));
+    const std::string& stamped = programStamp_;
     if (!open_) {
         return;
     }
     RemoveStaleTemporaries(file);
-    if (!ReadIndex(file, programStamp)) {
+    if (!ReadIndex(file, stamped)) {
         entries_.clear();
         handle_.reset();
     }
@@ -437,10 +446,10 @@ bool StartupPictureCache::ReadIndex(const std::filesystem::path& file, const std
         if (kind == kPictureKind) {
             StoredPicture p;
             if (!index.U32(p.width) || !index.U32(p.height) || !index.U32(p.bytesPerLine) || !index.U32(p.format) ||
-                !index.U64(p.offset) || !index.U64(p.size) || !index.U64(p.checksum)) {
+                !index.U32(p.ratioPercent) || !index.U64(p.offset) || !index.U64(p.size) || !index.U64(p.checksum)) {
                 return false;
             }
-            if (p.width == 0 || p.height == 0 || p.width > uint32_t(kMaxPictureSide) ||
+            if (p.width == 0 || p.height == 0 || p.ratioPercent < 100 || p.ratioPercent > 800 || p.width > uint32_t(kMaxPictureSide) ||
                 p.height > uint32_t(kMaxPictureSide) || !StoredFormat(p.format) || p.bytesPerLine % 4 != 0 ||
                 uint64_t(p.bytesPerLine) < uint64_t(p.width) * 4 || p.size != uint64_t(p.bytesPerLine) * p.height ||
                 p.offset % kAlign != 0 || p.offset > indexOffset || p.size > indexOffset - p.offset) {
@@ -494,8 +503,11 @@ QImage StartupPictureCache::ReadPicture(const StoredPicture& stored) const {
     if (BlockChecksum(bits, size_t(stored.size)) != stored.checksum) {
         return {};
     }
-    return QImage(bits, int(stored.width), int(stored.height), qsizetype(stored.bytesPerLine),
-                  QImage::Format(stored.format), ReleaseMapping, new std::shared_ptr<CacheFileHandle>(handle_));
+    QImage picture(bits, int(stored.width), int(stored.height), qsizetype(stored.bytesPerLine),
+                   QImage::Format(stored.format), ReleaseMapping, new std::shared_ptr<CacheFileHandle>(handle_));
+    // Set while the picture is this one's alone: no copy of the mapped pixels.
+    picture.setDevicePixelRatio(stored.ratioPercent / 100.0);
+    return picture;
 }
 
 QImage StartupPictureCache::Picture(const std::string& key) {
@@ -529,7 +541,7 @@ std::optional<QRegion> StartupPictureCache::Outline(const std::string& key) {
 }
 
 void StartupPictureCache::Keep(const std::string& key, const QImage& picture) {
-    if (picture.isNull() || picture.sizeInBytes() > kMaxKeptPictureBytes || !StoredFormat(picture.format())) {
+    if (picture.isNull() || LogicalBytes(picture) > kMaxKeptPictureBytes || !StoredFormat(picture.format())) {
         return;
     }
     std::lock_guard lock(mutex_);
@@ -600,6 +612,7 @@ bool StartupPictureCache::Save() {
             index.U32(uint32_t(p.height()));
             index.U32(uint32_t(p.bytesPerLine()));
             index.U32(uint32_t(p.format()));
+            index.U32(uint32_t(std::lround(p.devicePixelRatio() * 100)));
         } else {
             for (const QRect& r : *entry.outline) {
                 block.rects.insert(block.rects.end(), {r.x(), r.y(), r.width(), r.height()});

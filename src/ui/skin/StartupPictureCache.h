@@ -62,10 +62,12 @@ class StartupPictureCache {
     StartupPictureCache& operator=(const StartupPictureCache&) = delete;
 
     // Maps the file and reads its index when the file exists, is sound and
-    // was written under the same program stamp; otherwise starts empty. Removes the
+    // was written under the same program stamp and for the same picture
+    // scale (PictureScale() unless given); otherwise starts empty. Removes the
     // temporary files of earlier runs that died while writing it. Collects
     // from now on.
     void Open(const std::filesystem::path& file, const std::string& programStamp);
+    void Open(const std::filesystem::path& file, const std::string& programStamp, double scale);
     bool IsOpen() const;
 
     // What was stored under key; a null picture or none when absent or
@@ -75,7 +77,8 @@ class StartupPictureCache {
     std::optional<QRegion> Outline(const std::string& key);
 
     // Keeps a result worked out in this run, for Save. Ignored once saved or
-    // while closed, and for pictures larger than kMaxKeptPictureBytes.
+    // while closed, and for pictures larger than kMaxKeptPictureBytes (at a
+    // pixel ratio of 1: a picture at 2x may have four times as many).
     void Keep(const std::string& key, const QImage& picture);
     void Keep(const std::string& key, const QRegion& outline);
     static constexpr qsizetype kMaxKeptPictureBytes = 8 * 1024 * 1024;
@@ -93,7 +96,7 @@ class StartupPictureCache {
   private:
     // Where a picture lies in the file, until it is first asked for.
     struct StoredPicture {
-        uint32_t width = 0, height = 0, bytesPerLine = 0, format = 0;
+        uint32_t width = 0, height = 0, bytesPerLine = 0, format = 0, ratioPercent = 100;
         uint64_t offset = 0, size = 0, checksum = 0;
     };
     struct Entry {

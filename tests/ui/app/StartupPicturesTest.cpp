@@ -36,6 +36,7 @@ class StartupPicturesTest : public ::testing::Test {
         SetSettingsPaths(DefaultSettingsPaths());
     }
     void TearDown() override {
+        SetPictureScale(0);
         StartupPictureCache::Shared().Open({}, {});
         ClearPictureCache();
         SetSkinErrorReporter(nullptr);
@@ -50,8 +51,9 @@ class StartupPicturesTest : public ::testing::Test {
     };
     // One start of the window as the app makes it, with the kept pictures or
     // without them; every picture decoded afresh as in a new process.
-    View Start(bool kept) {
-        StartupPictureCache::Shared().Open(kept ? CacheFile() : fs::path(), kept ? "test program" : "");
+    View Start(bool kept, double scale = 1) {
+        SetPictureScale(scale);
+        StartupPictureCache::Shared().Open(kept ? CacheFile() : fs::path(), kept ? "test program" : "", scale);
         ClearPictureCache();
         MainWindow window;
         EXPECT_TRUE(window.InitDialog());
@@ -71,17 +73,23 @@ class StartupPicturesTest : public ::testing::Test {
     QTemporaryDir config_;
 };
 
+// At each picture scale: the 2x backgrounds are four times the bytes of the
+// 1x ones and must still be kept, and come back at their pixel ratio.
 TEST_F(StartupPicturesTest, AKeptStartDrawsWhatAComposedStartDraws) {
-    const View composed = Start(true);
-    ASSERT_TRUE(fs::exists(CacheFile())) << "the first start keeps what it worked out";
-    const auto written = fs::last_write_time(CacheFile());
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        fs::remove(CacheFile());
+        const View composed = Start(true, scale);
+        ASSERT_TRUE(fs::exists(CacheFile())) << "the first start keeps what it worked out";
+        const auto written = fs::last_write_time(CacheFile());
 
-    const View kept = Start(true);
-    EXPECT_EQ(fs::last_write_time(CacheFile()), written) << "everything was found: nothing to write";
-    EXPECT_EQ(kept.picture, composed.picture);
-    EXPECT_FALSE(kept.outline.isEmpty());
-    EXPECT_EQ(kept.outline, composed.outline);
-    EXPECT_EQ(Start(false).picture, composed.picture);
+        const View kept = Start(true, scale);
+        EXPECT_EQ(fs::last_write_time(CacheFile()), written) << "everything was found: nothing to write";
+        EXPECT_EQ(kept.picture, composed.picture);
+        EXPECT_FALSE(kept.outline.isEmpty());
+        EXPECT_EQ(kept.outline, composed.outline);
+        EXPECT_EQ(Start(false, scale).picture, composed.picture);
+    }
 }
 
 TEST_F(StartupPicturesTest, AChangedBackgroundPictureIsComposedAfresh) {

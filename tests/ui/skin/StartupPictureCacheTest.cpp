@@ -96,6 +96,38 @@ TEST_F(StartupPictureCacheTest, WhatOneRunKeepsTheNextFindsUnchanged) {
     EXPECT_EQ(cache.Picture("a"), Sample(30, 20, qRgba(200, 100, 50, 255)));
 }
 
+// Everything kept was made for one picture scale: a file written at another
+// is not served (a 1x background in a 2x window would be drawn soft, a 2x one
+// in a 1x window twice too large), and a picture keeps its pixel ratio.
+TEST_F(StartupPictureCacheTest, WhatOneScaleKeptIsNotServedAtAnother) {
+    QImage fine = Sample(60, 40, qRgba(200, 100, 50, 255));
+    fine.setDevicePixelRatio(2);
+    const struct {
+        double written, read;
+        bool found;
+    } cases[] = {{1, 2, false}, {2, 1, false}, {1.5, 1.25, false}, {2, 2, true}, {1.5, 1.5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "written at " << c.written << ", read at " << c.read);
+        fs::remove(File());
+        {
+            StartupPictureCache cache;
+            cache.Open(File(), "program 1", c.written);
+            cache.Keep("a", fine);
+            cache.Keep("outline", SampleOutline());
+            ASSERT_TRUE(cache.Save());
+        }
+        StartupPictureCache cache;
+        cache.Open(File(), "program 1", c.read);
+        const QImage found = cache.Picture("a");
+        EXPECT_EQ(!found.isNull(), c.found);
+        EXPECT_EQ(cache.Outline("outline").has_value(), c.found);
+        if (c.found) {
+            EXPECT_EQ(found, fine);
+            EXPECT_DOUBLE_EQ(found.devicePixelRatio(), 2.0);
+        }
+    }
+}
+
 TEST_F(StartupPictureCacheTest, AnotherProgramsFileIsIgnored) {
     KeepSamples();
     StartupPictureCache cache;
@@ -235,8 +267,8 @@ TEST_F(StartupPictureCacheTest, ABlockWhoseChecksumFailsIsAMissAlone) {
         size_t at;  // a byte inside the block
         bool aFound, bFound, outlineFound;
     } cases[] = {
-        {"a pixel of a", blockOf("a", 4) + 30 * 4 * 3 + 5, false, true, true},
-        {"a pixel of b", blockOf("b", 4) + 699 * 12, true, false, true},
+        {"a pixel of a", blockOf("a", 5) + 30 * 4 * 3 + 5, false, true, true},
+        {"a pixel of b", blockOf("b", 5) + 699 * 12, true, false, true},
         {"a rectangle of the outline", blockOf("outline", 1) + 5, true, true, false},
     };
     for (const auto& c : cases) {

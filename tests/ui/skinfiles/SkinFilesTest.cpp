@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QTextLayout>
@@ -224,6 +227,26 @@ TEST_P(SkinFileTest, NamedPicturesExistDecodeAndFit) {
         } else {
             EXPECT_EQ(image.size(), need.size) << where;
         }
+        // The 2x form is the same drawing with more pixels: made small again it
+        // is the 1x picture, give or take what each size rounds differently.
+        const QString finer = QDir(kAppDir).filePath(zv::skin::FinerFormPath(need.path));
+        ASSERT_EQ(QFileInfo::exists(finer), zv::skin::HasFinerForm(need)) << where;
+        if (!zv::skin::HasFinerForm(need)) {
+            continue;
+        }
+        const QImage twice = QImage(finer).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(twice.size(), image.size() * zv::skin::kFinerScale) << where;
+        const QImage back = twice.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage one = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        double difference = 0;
+        for (int y = 0; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb a = one.pixel(x, y), b = back.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                              std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        }
+        EXPECT_LT(difference / (4.0 * one.width() * one.height()), 12.0) << where;
     }
 }
 
