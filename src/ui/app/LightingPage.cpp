@@ -16,6 +16,8 @@
 #include "core/skin/SkinFile.h"
 #include "platform/HelperLink.h"
 #include "ui/app/MainWindow.h"
+#include "ui/controls/AccessibleSkin.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/ColorSwatchButton.h"
 #include "ui/controls/PopupMenu.h"
@@ -77,6 +79,9 @@ void LightingPage::Build(bool first) {
             });
         }
     }
+    if (first) {
+        SetArrowGroup(std::vector<QWidget*>(swatches_.begin(), swatches_.end()), true);
+    }
     const bool newEffectButton = !effectButton_;
     effectButton_ = LoadButton(effectButton_, parent, u"LIGHT", u"6 ", page);
     cycleOn_ = LoadButton(cycleOn_, parent, u"LIGHT", u"7", page);
@@ -95,6 +100,8 @@ void LightingPage::Build(bool first) {
             edit->SetColours(qRgb(255, 255, 255), qRgb(41, 41, 41));
             connect(edit, &QLineEdit::textEdited, this, [this] { colourEditsDirty_ = true; });
         }
+        MakeTabStop(edit);  // out of Qt's chain: no caret appears when the window opens
+        SetAccessibleSkinKey(edit, u"LIGHT." + Key(3 + part));
         edit->SetFont(QString(), kSmallFont);
         edit->setGeometry(ToQRect(ReadRect(u"LIGHT", Key(3 + part))));
     }

@@ -7,6 +7,8 @@
 #include "core/settings/SettingsFields.h"
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
+#include "ui/controls/AccessibleSkin.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinSlider.h"
@@ -59,7 +61,18 @@ void SensitivityPage::Build(bool first) {
             OnClick(button, [this, i] { OnLevelButton(i); });
         }
     }
+    if (SkinSlider* rate = Slider(kSliderPollRate)) {
+        rate->SetValueText([](int value) { return Q(PollRateText(value)); });
+    }
+    if (SkinSlider* level = Slider(kSliderDpiLevel)) {
+        level->SetValueText([this](int value) {
+            const int at = std::clamp(value, 0, kLevelCount - 1);
+            return QStringLiteral("%1: %2").arg(value + 1).arg(ResolutionLabel(Current().DPI_Value[at]));
+        });
+    }
     if (first) {
+        // The arrows walk the level buttons; Space or Enter opens the menu.
+        SetArrowGroup(std::vector<QWidget*>(levelButtons_.begin(), levelButtons_.end()), false);
         OnSwitch(accelOn_, accelOff_, [this](bool on) { OnAcceleration(on); });
         OnSwitch(scrollOn_, scrollOff_, [this](bool on) { OnPageScroll(on); });
     }

@@ -6,6 +6,8 @@
 
 #include "core/common/Text.h"
 #include "core/skin/SkinFile.h"
+#include "ui/controls/AccessibleSkin.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/skin/SkinImage.h"
@@ -42,6 +44,9 @@ WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
         connect(b, &BitmapButton::clicked, this, &QDialog::reject);
         connect(b, &BitmapButton::doubleClicked, this, &QDialog::reject);
     }
+    AttachKeyboardPath(this, {.ok = [this] { accept(); }, .cancel = [this] { reject(); }});
+    SetAccessibleSkinKey(this, u"WINDOW.warning");
+    SetAccessibleRole(this, QAccessible::AlertMessage);
 }
 
 QImage WarningWindow::RenderImage() const {

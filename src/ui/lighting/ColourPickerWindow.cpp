@@ -9,6 +9,8 @@
 #include "core/lighting/LevelChoices.h"
 #include "core/skin/SkinFile.h"
 #include "platform/WindowMessages.h"
+#include "ui/controls/AccessibleSkin.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/skin/SkinImage.h"
@@ -55,6 +57,9 @@ ColourPickerWindow::ColourPickerWindow(QWidget* parent) : QDialog(parent, Qt::Di
     for (SkinButton* b : {close_, cancel_}) {
         connect(b, &BitmapButton::clicked, this, &ColourPickerWindow::reject);
     }
+    AttachKeyboardPath(this, {.ok = [this] { done(kConfirmed); }, .cancel = [this] { reject(); }});
+    SetAccessibleSkinKey(this, u"WINDOW.colour");
+    SetAccessibleRole(this, QAccessible::Dialog);
     previewRect_ = ReadSkinRect(u"COLOR_POS", u"4").rect;
     pickerRect_ = ReadSkinRect(u"COLOR_POS_PIC", u"1").rect;
     // Decoded once: the picture is drawn on every paint.
