@@ -156,8 +156,9 @@ bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event) {
     if (key->isAutoRepeat()) {
         return true;  // a held key commands once
     }
-    // Run after the event is done: the command may close and delete the window.
-    QMetaObject::invokeMethod(window_, [command = *run] { command(); }, Qt::QueuedConnection);
+    // A copy: the command may attach the window's keys afresh.
+    const std::function<void()> command = *run;
+    command();
     return true;
 }
 
@@ -273,7 +274,7 @@ bool MoveKeyboardFocus(QWidget* window, bool forward) {
     if (order.empty()) {
         return false;
     }
-    // Without a focus the keyboard gave, Tab starts at the first control and
+    // Without a focus of the user's, Tab starts at the first control and
     // Shift+Tab at the last (the focus a window's activation placed is not
     // shown and does not count).
     QWidget* focus = window->focusWidget();
@@ -281,9 +282,9 @@ bool MoveKeyboardFocus(QWidget* window, bool forward) {
         focus = focus->parentWidget();
     }
     const auto at = std::find(order.begin(), order.end(), focus);
-    const QVariant mark = focus ? focus->property("zvFocusMark") : QVariant();
+    const QVariant placed = focus ? focus->property("zvFocusPlaced") : QVariant();
     QWidget* next = nullptr;
-    if (at == order.end() || (mark.isValid() && !mark.toBool())) {
+    if (at == order.end() || (placed.isValid() && !placed.toBool())) {
         next = forward ? order.front() : order.back();
     } else {
         const long n = long(order.size());
@@ -306,7 +307,9 @@ void FocusMark::FocusIn(QWidget* control, int reason) {
     } else if (reason == Qt::MouseFocusReason) {
         keyboard_ = false;
     }
+    placed_ = placed_ || reason != Qt::ActiveWindowFocusReason;
     control->setProperty("zvFocusMark", keyboard_);
+    control->setProperty("zvFocusPlaced", placed_);
     control->update();
 }
 

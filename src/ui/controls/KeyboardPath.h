@@ -28,12 +28,12 @@ class QWidget;
 namespace zv {
 
 struct WindowKeys {
-    std::function<void()> ok;      // Enter / Return
-    std::function<void()> cancel;  // Escape
-    std::function<void()> apply;   // Ctrl+S, Alt+A
+    std::function<void()> ok = {};      // Enter / Return
+    std::function<void()> cancel = {};  // Escape
+    std::function<void()> apply = {};   // Ctrl+S, Alt+A
     // While it answers true the keyboard operates nothing in the window (the
     // macro editor records every key).
-    std::function<bool()> paused;
+    std::function<bool()> paused = {};
 };
 
 void AttachKeyboardPath(QWidget* window, WindowKeys keys);
@@ -66,14 +66,16 @@ void GiveKeyboardFocus(QWidget* target);
 // opening and closing over the control) leaves it as it was.
 class FocusMark {
   public:
-    // Also records the answer on the control (property "zvFocusMark") so Tab
-    // can tell a shown focus from one the window's activation placed.
+    // Also records on the control whether the mark shows (property
+    // "zvFocusMark") and whether anything but the window's activation placed
+    // the focus there ("zvFocusPlaced"): Tab starts afresh from an unplaced one.
     void FocusIn(QWidget* control, int reason);
     void FocusOut(QWidget* control, int reason);
     bool Shown(const QWidget* control) const;
 
   private:
     bool keyboard_ = false;
+    bool placed_ = false;
 };
 
 // The mark: a one-pixel dotted outline in the skin's accent colour just

@@ -308,6 +308,10 @@ void PopupMenu::keyPressEvent(QKeyEvent* event) {
         event->accept();
         if (isSubMenu_) {
             emit backRequested();  // the parent closes this one
+        } else if (OpenPopupMenu() == this) {
+            // No longer the open menu either: the next press of its button
+            // opens it again instead of only closing it.
+            CloseOpenPopupMenu();
         } else {
             Close();
         }
