@@ -18,7 +18,6 @@ namespace {
 class WindowKeyboard : public QObject {
   public:
     WindowKeyboard(QWidget* window, WindowKeys keys) : QObject(window), window_(window), keys_(std::move(keys)) {
-        setObjectName(QStringLiteral("zvKeyboardPath"));
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,8 +37,15 @@ class ArrowGroup : public QObject {
 const char* const kArrowGroupProperty = "zvArrowGroup";
 
 WindowKeyboard* KeyboardOf(const QWidget* window) {
-    return window ? window->findChild<WindowKeyboard*>(QStringLiteral("zvKeyboardPath"), Qt::FindDirectChildrenOnly)
-                  : nullptr;
+    if (!window) {
+        return nullptr;
+    }
+    for (QObject* child : window->children()) {
+        if (auto* path = dynamic_cast<WindowKeyboard*>(child)) {
+            return path;
+        }
+    }
+    return nullptr;
 }
 
 bool InsideMenu(const QWidget* w) {
@@ -93,7 +99,7 @@ class TabFilter : public QObject {
 
   private:
     static bool ArrowInGroup(QWidget* w, int key) {
-        auto* group = qobject_cast<ArrowGroup*>(w->property(kArrowGroupProperty).value<QObject*>());
+        auto* group = dynamic_cast<ArrowGroup*>(w->property(kArrowGroupProperty).value<QObject*>());
         if (!group) {
             return false;
         }
