@@ -42,6 +42,9 @@ class SkinButtonAccessible : public QAccessibleWidget {
         return role.isValid() ? QAccessible::Role(role.toInt()) : QAccessible::Button;
     }
 
+    // Asked each time: a window may set a button's role after showing it.
+    QAccessible::Role role() const override { return RoleOf(widget()); }
+
     QString text(QAccessible::Text t) const override {
         const QString named = AccessibleSkinNameOf(widget());
         const QString caption = Caption(widget()).simplified();
@@ -164,6 +167,7 @@ class SkinScrollBarAccessible : public QAccessibleWidget {
 class SkinWindowAccessible : public QAccessibleWidget {
   public:
     explicit SkinWindowAccessible(QWidget* w) : QAccessibleWidget(w, RoleOf(w)) {}
+    QAccessible::Role role() const override { return RoleOf(widget()); }
     static QAccessible::Role RoleOf(const QWidget* w) {
         const QVariant role = w->property(kRoleProperty);
         return role.isValid() ? QAccessible::Role(role.toInt()) : QAccessible::Window;

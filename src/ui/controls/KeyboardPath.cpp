@@ -1,6 +1,7 @@
 #include "ui/controls/KeyboardPath.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
@@ -302,9 +303,17 @@ bool MoveKeyboardFocus(QWidget* window, bool forward) {
 }
 
 void GiveKeyboardFocus(QWidget* target) {
-    if (target) {
-        target->setFocus(Qt::TabFocusReason);
+    if (!target) {
+        return;
     }
+    if (target->hasFocus()) {
+        // The window's activation put the focus here unseen: Qt sends no
+        // second focus event, so the control hears of the keyboard this way.
+        QFocusEvent tabbed(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(target, &tabbed);
+        return;
+    }
+    target->setFocus(Qt::TabFocusReason);
 }
 
 void FocusMark::FocusIn(QWidget* control, int reason) {

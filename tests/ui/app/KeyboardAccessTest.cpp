@@ -133,10 +133,10 @@ QStringList UnnamedIn(QWidget* window) {
 // Every window, in both languages: each control shown has a role and a name,
 // and so has the window itself.
 TEST_F(KeyboardAccessTest, EveryShownControlOfEveryWindowHasARoleAndAName) {
-    using Open = std::function<std::unique_ptr<QWidget>(KeyboardAccessTest&)>;
+    using Open = std::function<std::unique_ptr<QWidget>(MainWindow&)>;
     auto page = [](int p) -> Open {
-        return [p](KeyboardAccessTest& t) {
-            t.window->ShowPage(p);
+        return [p](MainWindow& main) {
+            main.ShowPage(p);
             return std::unique_ptr<QWidget>();
         };
     };
@@ -148,51 +148,51 @@ TEST_F(KeyboardAccessTest, EveryShownControlOfEveryWindowHasARoleAndAName) {
         {"sensitivity page", page(kPageSensitivity)},
         {"lighting page", page(kPageLighting)},
         {"function menu and a sub-menu",
-         [](KeyboardAccessTest& t) {
-             t.window->ShowPage(kPageButtons);
-             PressFromKeyboard(t.window->FunctionButton(1));
+         [](MainWindow& main) {
+             main.ShowPage(kPageButtons);
+             PressFromKeyboard(main.FunctionButton(1));
              if (PopupMenu* menu = OpenPopupMenu()) {
                  menu->HoverRow(8);
              }
              return std::unique_ptr<QWidget>();
          }},
         {"macro editor",
-         [](KeyboardAccessTest& t) -> std::unique_ptr<QWidget> {
-             AppState& s = t.window->State();
+         [](MainWindow& main) -> std::unique_ptr<QWidget> {
+             AppState& s = main.State();
              return std::make_unique<MacroEditorWindow>(s.macros, s.paths.macro, MacroEditorWindow::kNewMacro,
-                                                        t.window.get());
+                                                        &main);
          }},
         {"macro selection",
-         [](KeyboardAccessTest& t) -> std::unique_ptr<QWidget> {
-             return std::make_unique<MacroSelectWindow>(t.window->State().macros, SelectionPreset{0, 1, 3},
-                                                        t.window.get());
+         [](MainWindow& main) -> std::unique_ptr<QWidget> {
+             return std::make_unique<MacroSelectWindow>(main.State().macros, SelectionPreset{0, 1, 3},
+                                                        &main);
          }},
         {"recoil editor",
-         [](KeyboardAccessTest& t) -> std::unique_ptr<QWidget> {
-             return std::make_unique<RecoilEditorWindow>(t.window->State(), 0, t.window.get());
+         [](MainWindow& main) -> std::unique_ptr<QWidget> {
+             return std::make_unique<RecoilEditorWindow>(main.State(), 0, &main);
          }},
         {"recoil selection",
-         [](KeyboardAccessTest& t) -> std::unique_ptr<QWidget> {
-             return std::make_unique<RecoilSelectWindow>(t.window->State(), SelectionPreset{0, 0, 0},
-                                                         t.window.get());
+         [](MainWindow& main) -> std::unique_ptr<QWidget> {
+             return std::make_unique<RecoilSelectWindow>(main.State(), SelectionPreset{0, 0, 0},
+                                                         &main);
          }},
         {"colour picker",
-         [](KeyboardAccessTest& t) -> std::unique_ptr<QWidget> {
-             return std::make_unique<ColourPickerWindow>(t.window.get());
+         [](MainWindow& main) -> std::unique_ptr<QWidget> {
+             return std::make_unique<ColourPickerWindow>(&main);
          }},
         {"preferences",
-         [](KeyboardAccessTest& t) -> std::unique_ptr<QWidget> {
-             return std::make_unique<PreferencesWindow>(kEnglish, [](int) {}, t.window.get());
+         [](MainWindow& main) -> std::unique_ptr<QWidget> {
+             return std::make_unique<PreferencesWindow>(kEnglish, [](int) {}, &main);
          }},
         {"warning with a question",
-         [](KeyboardAccessTest& t) -> std::unique_ptr<QWidget> {
-             return std::make_unique<WarningWindow>(t.window.get(), WarningCode(Warning::ResetQuestion));
+         [](MainWindow& main) -> std::unique_ptr<QWidget> {
+             return std::make_unique<WarningWindow>(&main, WarningCode(Warning::ResetQuestion));
          }},
     };
     for (const int lanId : {kEnglish, kCzech}) {
         UseLanguage(lanId);
         for (const auto& w : windows) {
-            std::unique_ptr<QWidget> own = w.open(*this);
+            std::unique_ptr<QWidget> own = w.open(*window);
             QWidget* shown = own ? own.get() : window.get();
             shown->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(shown)) << w.what;
@@ -282,7 +282,8 @@ TEST_F(KeyboardAccessTest, TabFollowsTheReadingOrderAndSkipsHiddenPages) {
     EXPECT_EQ(QApplication::focusWidget(), order.front());
     for (size_t i = 1; i < order.size(); ++i) {
         KeyToFocus(Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), order[i]) << i;
+        ASSERT_EQ(QApplication::focusWidget(), order[i]) << "Tab " << i << " from the control at " << order[i - 1]->x()
+                                                         << "," << order[i - 1]->y();
     }
     KeyToFocus(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), order.front());
