@@ -19,6 +19,7 @@ namespace zv {
 WarningWindow::WarningWindow(QWidget* owner, const QString& text)
     : WarningWindow(owner, WarningCode(Warning::None)) {
     text_ = text;
+    setAccessibleDescription(MessageText());
 }
 
 WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
@@ -47,6 +48,17 @@ WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
     AttachKeyboardPath(this, {.ok = [this] { accept(); }, .cancel = [this] { reject(); }});
     SetAccessibleSkinKey(this, u"WINDOW.warning");
     SetAccessibleRole(this, QAccessible::AlertMessage);
+    setAccessibleDescription(MessageText());  // what a screen reader reads out
+}
+
+QString WarningWindow::MessageText() const {
+    QString text = !text_.isEmpty()
+                       ? text_
+                       : ToQString(SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(code_))));
+    if (!detail_.isEmpty()) {
+        text += u'\n' + detail_;
+    }
+    return text;
 }
 
 QImage WarningWindow::RenderImage() const {
@@ -61,12 +73,7 @@ QImage WarningWindow::RenderImage() const {
     DrawSkinImage(p, u"WARN_PIC", u"1", "skins\\DefaultPic\\");
     p.setFont(SkinFont(19, 400));
     p.setPen(Qt::white);
-    std::u16string text = !text_.isEmpty() ? text_.toStdU16String()
-                                           : SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(code_)));
-    if (!detail_.isEmpty()) {
-        text += u"\n" + detail_.toStdU16String();
-    }
-    DrawSkinText(p, u"WARN_POS", u"12", kDtCenter | kDtWordBreak, text);
+    DrawSkinText(p, u"WARN_POS", u"12", kDtCenter | kDtWordBreak, MessageText().toStdU16String());
     return image;
 }
 

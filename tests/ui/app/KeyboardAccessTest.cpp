@@ -227,6 +227,12 @@ TEST_F(KeyboardAccessTest, NamesFollowTheLanguageAndSlidersTellTheirValue) {
         EXPECT_EQ(function->text(QAccessible::Value), window->FunctionButton(0)->GetText());
         EXPECT_EQ(tab->text(QAccessible::Name), QString::fromStdU16String(l.tab));
         EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        // A message window reads out the message it draws.
+        WarningWindow warning(window.get(), WarningCode(Warning::ResetQuestion));
+        QAccessibleInterface* message = QAccessible::queryAccessibleInterface(&warning);
+        EXPECT_EQ(message->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(message->text(QAccessible::Description).toStdU16String(),
+                  SkinIni().GetString(u"WARN_TEXT", u"19"));
     }
     EXPECT_FALSE(tab->state().checked);
     Key(window.get(), Qt::Key_Tab);
