@@ -86,12 +86,12 @@ void ButtonsPage::Build(bool first) {
         SetArrowGroup(std::vector<QWidget*>(rowFunction_.begin(), rowFunction_.end()), false);
         for (SkinButton* s : rowSecond_) {
             if (s) {
-                s->setFocusPolicy(Qt::NoFocus);  // the number badge does what its row's button does
+                MakeTabStop(s, false);  // the number badge does what its row's button does
             }
         }
         for (SkinButton* label : rowThird_) {
             if (label) {
-                label->setFocusPolicy(Qt::NoFocus);  // the row's name, read as the function button's name
+                MakeTabStop(label, false);  // the row's name, read as the function button's name
             }
         }
     }

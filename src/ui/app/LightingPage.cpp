@@ -100,7 +100,7 @@ void LightingPage::Build(bool first) {
             edit->SetColours(qRgb(255, 255, 255), qRgb(41, 41, 41));
             connect(edit, &QLineEdit::textEdited, this, [this] { colourEditsDirty_ = true; });
         }
-        MakeTabStop(edit);  // out of Qt's chain: no caret appears when the window opens
+        MakeTabStop(edit);  // out of Qt's chain (ClickFocus): no caret when the window opens
         SetAccessibleSkinKey(edit, u"LIGHT." + Key(3 + part));
         edit->SetFont(QString(), kSmallFont);
         edit->setGeometry(ToQRect(ReadRect(u"LIGHT", Key(3 + part))));

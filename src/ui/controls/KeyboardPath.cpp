@@ -59,7 +59,8 @@ bool InsideMenu(const QWidget* w) {
 }
 
 bool TabStop(const QWidget* w) {
-    return (w->focusPolicy() & Qt::TabFocus) || w->property("zvTabStop").toBool();
+    const QVariant marked = w->property("zvTabStop");
+    return marked.isValid() ? marked.toBool() : bool(w->focusPolicy() & Qt::TabFocus);
 }
 
 bool Takes(const QWidget* w) {
@@ -205,9 +206,9 @@ bool KeyboardPathPaused(const QWidget* control) {
     return path && path->keys_.paused && path->keys_.paused();
 }
 
-void MakeTabStop(QWidget* control) {
+void MakeTabStop(QWidget* control, bool stop) {
     if (control) {
-        control->setProperty("zvTabStop", true);
+        control->setProperty("zvTabStop", stop);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Keyboard operation of the skinned windows. The skinned controls are in the
-// Tab chain but only by Tab (a click never gives them the focus), and they draw
-// a focus mark only while the keyboard put the focus on them, so nothing looks
-// different to someone who only uses the pointer.
+// Keyboard operation of the skinned windows. The skinned controls are tab
+// stops (MakeTabStop) but never take the focus otherwise (not on a click, not
+// when their window opens), and they draw a focus mark only while the keyboard
+// put the focus on them, so nothing looks or acts differently for someone who
+// only uses the pointer.
 //
 // A window that calls AttachKeyboardPath gets:
 //  - Tab / Shift+Tab through its controls in reading order (rows top to bottom,
@@ -38,9 +39,11 @@ struct WindowKeys {
 
 void AttachKeyboardPath(QWidget* window, WindowKeys keys);
 
-// Controls that are out of Qt's own focus chain (so a window's activation
-// never puts a caret in them) but that Tab still visits.
-void MakeTabStop(QWidget* control);
+// Whether Tab visits a control. The skinned controls stay out of Qt's own
+// focus chain (so a window's activation focuses what it always did, and keys
+// reach the window as before) and are tab stops by this mark; a control
+// marked `false` is left out even if Qt's chain has it.
+void MakeTabStop(QWidget* control, bool stop = true);
 
 // Regions of the window in their reading order (window coordinates): a control
 // belongs to the first region holding its centre; those in none come last.

@@ -38,7 +38,7 @@ int MenuRowFontHeight(QLocale::Language language, int fontHeight) {
 }
 
 MenuRowButton::MenuRowButton(QWidget* parent) : BitmapButtonEx(parent) {
-    setFocusPolicy(Qt::NoFocus);  // the menu takes the keys and walks its rows
+    MakeTabStop(this, false);  // the menu takes the keys and walks its rows
 }
 
 void MenuRowButton::SetResourceBitmap(int id, int x, int y) {

@@ -45,8 +45,9 @@ SkinListBox::SkinListBox(QWidget* parent) : QListWidget(parent) {
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setMouseTracking(false);
-    // Tab reaches the list; a click focuses it too, without the focus mark.
-    setFocusPolicy(Qt::StrongFocus);
+    // A click focuses the list (without the focus mark), and so does Tab.
+    setFocusPolicy(Qt::ClickFocus);
+    MakeTabStop(this);
 }
 
 void SkinListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const {

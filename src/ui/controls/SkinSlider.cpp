@@ -17,8 +17,8 @@ SkinSlider::SkinSlider(int id, QWidget* owner, const QRect& rect) : QWidget(owne
     setGeometry(rect);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    // Arrows move it once Tab reached it; a click does not take the focus.
-    setFocusPolicy(Qt::TabFocus);
+    // Arrows move it once Tab reached it; nothing else gives it the focus.
+    MakeTabStop(this);
     InstallSkinAccessibility();
     tip_ = new TipWindow();
     tip_->hide();

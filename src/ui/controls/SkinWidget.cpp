@@ -14,9 +14,10 @@ SkinWidget::SkinWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_Hover, false);
     setMouseTracking(true);
-    // In the Tab chain, but a click does not take the focus: the pointer
-    // leaves the focus (and so the look) where it was.
-    setFocusPolicy(Qt::TabFocus);
+    // Out of Qt's focus chain: neither a click nor the window's activation
+    // moves the focus here; Tab does (KeyboardPath).
+    setFocusPolicy(Qt::NoFocus);
+    MakeTabStop(this);
     InstallSkinAccessibility();
 }
 

@@ -34,8 +34,10 @@ StoreNameListBox::StoreNameListBox(QWidget* parent) : SkinListBox(parent) {
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     TrackHover();
     UseArrowKeys();
-    // Tab and a click give the list the keys: the arrows walk the rows and
+    // A click or Tab give the list the keys: the arrows walk the rows and
     // Space or Enter open the current row's menu.
+    setFocusPolicy(Qt::ClickFocus);
+    MakeTabStop(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceRowButtons(); });
 }
 
@@ -100,7 +102,7 @@ int StoreNameListBox::MenuRow() const {
 SkinButton* StoreNameListBox::MakeRowButton() {
     const ImageSet set = LoadImageSet(u"list_row_btn", false);
     auto* button = new SkinButton(viewport());
-    button->setFocusPolicy(Qt::NoFocus);  // reached from the list: Space or Enter on its row
+    MakeTabStop(button, false);  // reached from the list: Space or Enter on its row
     SetAccessibleSkinKey(button, u"LIST_ROW_MENU");
     button->resize(set.size);
     button->SetImages(set.normal, set.over, set.down, set.disabled, {0, 0, set.size.width(), set.size.height()});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -321,6 +322,19 @@ TEST_F(KeyboardAccessTest, TheFocusMarkShowsOnlyForKeyboardFocus) {
     EXPECT_GT(accent, marked.width() / 4) << "a dotted line along the top edge";
     KeyToFocus(Qt::Key_Tab);
     EXPECT_EQ(apply->grab().toImage(), atRest);
+}
+
+// Opening a window never puts the focus on a skinned control: keys reach
+// what they reached before there was a keyboard path.
+TEST_F(KeyboardAccessTest, OpeningAWindowFocusesNoSkinnedControl) {
+    auto skinned = [](QWidget* w) { return qobject_cast<SkinWidget*>(w) || qobject_cast<SkinSlider*>(w); };
+    EXPECT_FALSE(skinned(QApplication::focusWidget()));
+    AppState& s = window->State();
+    MacroEditorWindow editor(s.macros, s.paths.macro, MacroEditorWindow::kNewMacro, window.get());
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_FALSE(skinned(QApplication::focusWidget()));
 }
 
 // The journey by keys alone: page tabs and profiles switch with the arrows,
