@@ -446,7 +446,7 @@ ACC = [
     ("WARN_POS.1", ("Close", "Zavřít")),
 ]
 for n in range(1, 8):
-    ACC.append(("MOUSE.BTN%d" % n, tuple("%s: %s" % (w, r) for w, r in zip(("Function", "Funkce"), ROW_NAMES[n - 1]))))
+    ACC.append(("MOUSE.BTN%d" % n, ("%s function" % ROW_NAMES[n - 1][0], "Funkce: %s" % ROW_NAMES[n - 1][1])))
 for i in range(6):
     ACC.append(("MAIN.%d" % (12 + i), ("Profile %d picture" % (i + 1), "Obrázek profilu %d" % (i + 1))))
 for i in range(7):
@@ -459,7 +459,8 @@ for section, keys in (("PRESSUREGUN_EDIT_POS", ("12", "13", "14", "9", "10", "5"
                       ("Pressuregun_Sel_Pos", ("36", "37", "38", "34", "35", "30", "31", "32", "33"))):
     texts = [("Delay", "Prodleva"), ("Vertical", "Svisle"), ("Horizontal", "Vodorovně"),
              ("Longer delay", "Delší prodleva"), ("Shorter delay", "Kratší prodleva"),
-             ("Up", "Nahoru"), ("Down", "Dolů"), ("Left", "Vlevo"), ("Right", "Vpravo")]
+             ("Vertical up", "Svisle nahoru"), ("Vertical down", "Svisle dolů"),
+             ("Horizontal left", "Vodorovně vlevo"), ("Horizontal right", "Vodorovně vpravo")]
     for key, text in zip(keys, texts):
         ACC.append(("%s.%s" % (section, key), text))
 for key, text in ACC:

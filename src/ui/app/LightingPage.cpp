@@ -80,7 +80,12 @@ void LightingPage::Build(bool first) {
         }
     }
     if (first) {
-        SetArrowGroup(std::vector<QWidget*>(swatches_.begin(), swatches_.end()), true);
+        // Up and Down move a row of the grid, as wide as the skin lays it out.
+        int columns = 0;
+        for (const ColorSwatchButton* swatch : swatches_) {
+            columns += swatch && swatches_[0] && swatch->y() == swatches_[0]->y() ? 1 : 0;
+        }
+        SetArrowGroup(std::vector<QWidget*>(swatches_.begin(), swatches_.end()), true, columns);
     }
     const bool newEffectButton = !effectButton_;
     effectButton_ = LoadButton(effectButton_, parent, u"LIGHT", u"6 ", page);

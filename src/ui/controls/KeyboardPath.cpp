@@ -33,6 +33,7 @@ class ArrowGroup : public QObject {
     using QObject::QObject;
     std::vector<QPointer<QWidget>> members;
     bool press = false;
+    int columns = 1;
 };
 
 const char* const kArrowGroupProperty = "zvArrowGroup";
@@ -106,10 +107,14 @@ class TabFilter : public QObject {
             return false;
         }
         int step = 0;
-        if (key == Qt::Key_Left || key == Qt::Key_Up) {
+        if (key == Qt::Key_Left) {
             step = -1;
-        } else if (key == Qt::Key_Right || key == Qt::Key_Down) {
+        } else if (key == Qt::Key_Right) {
             step = 1;
+        } else if (key == Qt::Key_Up) {
+            step = -group->columns;
+        } else if (key == Qt::Key_Down) {
+            step = group->columns;
         } else {
             return false;
         }
@@ -121,6 +126,9 @@ class TabFilter : public QObject {
         const int n = int(m.size());
         for (int i = 1; i < n; ++i) {
             QWidget* next = m[size_t((int(at - m.begin()) + step * i + n * n) % n)];
+            if (next == w) {
+                break;  // back where it started: nothing else to go to
+            }
             if (next && next->isVisible() && next->isEnabled()) {
                 GiveKeyboardFocus(next);
                 if (group->press) {
@@ -218,12 +226,13 @@ void SetReadingRegions(QWidget* window, std::vector<QRect> regions) {
     }
 }
 
-void SetArrowGroup(const std::vector<QWidget*>& members, bool press) {
+void SetArrowGroup(const std::vector<QWidget*>& members, bool press, int columns) {
     if (members.empty() || !members.front()) {
         return;
     }
     auto* group = new ArrowGroup(members.front());
     group->press = press;
+    group->columns = std::max(1, columns);
     for (QWidget* m : members) {
         group->members.emplace_back(m);
         if (m) {

@@ -51,7 +51,9 @@ void SetReadingRegions(QWidget* window, std::vector<QRect> regions);
 
 // Members in their order; an arrow key moves the focus to the next visible,
 // enabled member (Left/Up back, Right/Down on) and, with `press`, presses it.
-void SetArrowGroup(const std::vector<QWidget*>& members, bool press);
+// Members laid out in rows of `columns` (a swatch grid): Up and Down move a
+// whole row.
+void SetArrowGroup(const std::vector<QWidget*>& members, bool press, int columns = 1);
 
 // The controls Tab visits now, in order.
 std::vector<QWidget*> ReadingOrder(QWidget* window);

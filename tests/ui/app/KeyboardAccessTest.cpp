@@ -216,7 +216,7 @@ TEST_F(KeyboardAccessTest, NamesFollowTheLanguageAndSlidersTellTheirValue) {
     const struct {
         int lanId;
         const char16_t *close, *function, *tab;
-    } languages[] = {{kEnglish, u"Close", u"Function: Left button", u"Sensitivity"},
+    } languages[] = {{kEnglish, u"Close", u"Left button function", u"Sensitivity"},
                      {kCzech, u"Zavřít", u"Funkce: Levé tlačítko", u"Citlivost"}};
     for (const auto& l : languages) {
         UseLanguage(l.lanId);
