@@ -130,7 +130,8 @@ TEST(KeyboardJourneyTest, ALevelAFunctionAndApplyByKeysAloneReachTheFile) {
     ASSERT_TRUE(keys.Press(QStringLiteral("Return")));  // chosen: the menu closes
 
     ASSERT_TRUE(display.Key(QStringLiteral("ctrl+s")));
-    ASSERT_TRUE(test::WaitFor([&] { return test::LogHasLine(helperLog, {"message 1279"}); }, test::kStepTimeoutMs));
+    ASSERT_TRUE(
+        test::WaitFor([&] { return test::LogHasLine(helperLog, {"message 1279"}); }, test::kStepTimeoutMs));
     EXPECT_TRUE(test::LogHasLine(helperLog, {"message 1279", ": valid"}));
     MouseSettings after{};
     ResetSettings(after);

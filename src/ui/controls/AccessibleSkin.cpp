@@ -129,7 +129,8 @@ class SkinSliderAccessible : public QAccessibleWidget, public QAccessibleValueIn
         // As the keys do: the owner decides and answers with SetValue.
         const int wanted = std::clamp(value.toInt(), Slider()->Minimum(), Slider()->Maximum());
         QMetaObject::invokeMethod(
-            Slider(), [s = Slider(), wanted] { emit s->valueRequested(wanted, s->Id()); }, Qt::QueuedConnection);
+            Slider(), [s = Slider(), wanted] { emit s->valueRequested(wanted, s->Id()); },
+            Qt::QueuedConnection);
     }
     QVariant maximumValue() const override { return Slider()->Maximum(); }
     QVariant minimumValue() const override { return Slider()->Minimum(); }

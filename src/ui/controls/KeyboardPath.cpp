@@ -18,8 +18,8 @@ namespace {
 // Attached to a window (a direct child object): its commands and regions.
 class WindowKeyboard : public QObject {
   public:
-    WindowKeyboard(QWidget* window, WindowKeys keys) : QObject(window), window_(window), keys_(std::move(keys)) {
-    }
+    WindowKeyboard(QWidget* window, WindowKeys keys)
+        : QObject(window), window_(window), keys_(std::move(keys)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -327,7 +327,8 @@ void GiveKeyboardFocus(QWidget* target) {
 }
 
 void FocusMark::FocusIn(QWidget* control, int reason) {
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason) {
         keyboard_ = true;
     } else if (reason == Qt::MouseFocusReason) {
         keyboard_ = false;

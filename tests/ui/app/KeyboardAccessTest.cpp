@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QLineEdit>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -116,7 +116,8 @@ void CollectUnnamed(QAccessibleInterface* iface, const QString& path, QStringLis
     const QAccessible::Role role = iface->role();
     const QObject* object = iface->object();
     const QString here =
-        path + "/" + (object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("item"));
+        path + "/" +
+        (object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("item"));
     if (role == QAccessible::NoRole || name.isEmpty()) {
         faults << QStringLiteral("%1: role 0x%2, name '%3'").arg(here).arg(int(role), 0, 16).arg(name);
     }
@@ -165,8 +166,7 @@ TEST_F(KeyboardAccessTest, EveryShownControlOfEveryWindowHasARoleAndAName) {
          }},
         {"macro selection",
          [](MainWindow& main) -> std::unique_ptr<QWidget> {
-             return std::make_unique<MacroSelectWindow>(main.State().macros, SelectionPreset{0, 1, 3},
-                                                        &main);
+             return std::make_unique<MacroSelectWindow>(main.State().macros, SelectionPreset{0, 1, 3}, &main);
          }},
         {"recoil editor",
          [](MainWindow& main) -> std::unique_ptr<QWidget> {
@@ -174,8 +174,7 @@ TEST_F(KeyboardAccessTest, EveryShownControlOfEveryWindowHasARoleAndAName) {
          }},
         {"recoil selection",
          [](MainWindow& main) -> std::unique_ptr<QWidget> {
-             return std::make_unique<RecoilSelectWindow>(main.State(), SelectionPreset{0, 0, 0},
-                                                         &main);
+             return std::make_unique<RecoilSelectWindow>(main.State(), SelectionPreset{0, 0, 0}, &main);
          }},
         {"colour picker",
          [](MainWindow& main) -> std::unique_ptr<QWidget> {
@@ -183,7 +182,8 @@ TEST_F(KeyboardAccessTest, EveryShownControlOfEveryWindowHasARoleAndAName) {
          }},
         {"preferences",
          [](MainWindow& main) -> std::unique_ptr<QWidget> {
-             return std::make_unique<PreferencesWindow>(kEnglish, [](int) {}, &main);
+             return std::make_unique<PreferencesWindow>(
+                 kEnglish, [](int) {}, &main);
          }},
         {"warning with a question",
          [](MainWindow& main) -> std::unique_ptr<QWidget> {
@@ -272,9 +272,11 @@ TEST_F(KeyboardAccessTest, TabFollowsTheReadingOrderAndSkipsHiddenPages) {
     const std::vector<QWidget*> order = ReadingOrder(window.get());
     ASSERT_GE(order.size(), 20u);
     const std::vector<QWidget*> start(order.begin(), order.begin() + 3);
-    EXPECT_EQ(start, (std::vector<QWidget*>{window->MainButton(1), window->MainButton(2), window->MainButton(3)}));
+    EXPECT_EQ(start,
+              (std::vector<QWidget*>{window->MainButton(1), window->MainButton(2), window->MainButton(3)}));
     const std::vector<QWidget*> end(order.end() - 3, order.end());
-    EXPECT_EQ(end, (std::vector<QWidget*>{window->MainButton(4), window->MainButton(5), window->MainButton(6)}));
+    EXPECT_EQ(end,
+              (std::vector<QWidget*>{window->MainButton(4), window->MainButton(5), window->MainButton(6)}));
     auto at = [&](QWidget* w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
     EXPECT_LT(at(window->MainButton(9)), at(window->ProfilePicture(0)));
     EXPECT_LT(at(window->ProfilePicture(0)), at(window->ProfileName(0)));
@@ -289,8 +291,8 @@ TEST_F(KeyboardAccessTest, TabFollowsTheReadingOrderAndSkipsHiddenPages) {
     EXPECT_EQ(QApplication::focusWidget(), order.front());
     for (size_t i = 1; i < order.size(); ++i) {
         KeyToFocus(Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), order[i]) << "Tab " << i << " from the control at " << order[i - 1]->x()
-                                                         << "," << order[i - 1]->y();
+        ASSERT_EQ(QApplication::focusWidget(), order[i])
+            << "Tab " << i << " from the control at " << order[i - 1]->x() << "," << order[i - 1]->y();
     }
     KeyToFocus(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), order.front());
