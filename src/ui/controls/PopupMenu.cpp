@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "core/common/Text.h"
 #include "core/skin/SkinFile.h"

@@ -1,8 +1,8 @@
 #include "ui/controls/SkinListBox.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>

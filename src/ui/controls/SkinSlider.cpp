@@ -2,9 +2,9 @@
 
 #include <QCursor>
 #include <QKeyEvent>
-#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/SkinButtonLoader.h"

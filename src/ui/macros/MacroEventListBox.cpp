@@ -97,10 +97,11 @@ void MacroEventListBox::SetRows(const std::vector<EventRow>& rows) {
         QListWidgetItem* item = this->item(i);
         // What the icon shows, in words, for screen readers; the placeholder
         // row of an empty macro says so.
-        const QString spoken = icon == kIconPress     ? text + QStringLiteral(", ") + AccessibleSkinName(u"MACRO_EDIT_POS.down")
-                               : icon == kIconRelease ? text + QStringLiteral(", ") + AccessibleSkinName(u"MACRO_EDIT_POS.up")
-                               : icon == -1          ? AccessibleSkinName(u"MACRO_EDIT_POS.empty")
-                                                     : text;
+        const QString spoken =
+            icon == kIconPress     ? text + QStringLiteral(", ") + AccessibleSkinName(u"MACRO_EDIT_POS.down")
+            : icon == kIconRelease ? text + QStringLiteral(", ") + AccessibleSkinName(u"MACRO_EDIT_POS.up")
+            : icon == -1           ? AccessibleSkinName(u"MACRO_EDIT_POS.empty")
+                                   : text;
         item->setData(Qt::AccessibleTextRole, spoken);
         if (item->text() != text) {
             item->setText(text);

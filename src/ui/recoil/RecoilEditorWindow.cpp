@@ -14,9 +14,9 @@
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
 #include "ui/controls/AccessibleSkin.h"
-#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/BitmapButton.h"
 #include "ui/controls/ColorEdit.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -99,10 +99,10 @@ RecoilEditorWindow::RecoilEditorWindow(AppState& state, int position,
     connect(shotCountButton_, &BitmapButton::clicked, this, &RecoilEditorWindow::OpenShotCountMenu);
     // Enter and Escape stay inert here (see keyPressEvent); Ctrl+S saves.
     AttachKeyboardPath(this, {.apply = [this] {
-                                  if (saveButton_->isEnabled() && saveButton_->isVisible()) {
-                                      PressFromKeyboard(saveButton_);
-                                  }
-                              }});
+                           if (saveButton_->isEnabled() && saveButton_->isVisible()) {
+                               PressFromKeyboard(saveButton_);
+                           }
+                       }});
     SetAccessibleSkinKey(this, u"WINDOW.recoilEditor");
     SetAccessibleRole(this, QAccessible::Dialog);
 

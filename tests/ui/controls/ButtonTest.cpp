@@ -209,8 +209,8 @@ TEST_F(ButtonTest, ArrowGroupsWalkAGridAndPressWhereTheyLand) {
     const struct {
         Qt::Key key;
         int lands;
-    } walk[] = {{Qt::Key_Down, 3}, {Qt::Key_Right, 4}, {Qt::Key_Up, 1}, {Qt::Key_Left, 0}, {Qt::Key_Left, 5},
-                {Qt::Key_Down, 2}};
+    } walk[] = {{Qt::Key_Down, 3}, {Qt::Key_Right, 4}, {Qt::Key_Up, 1},
+                {Qt::Key_Left, 0}, {Qt::Key_Left, 5},  {Qt::Key_Down, 2}};
     for (const auto& w : walk) {
         const std::vector<int> before = presses;
         QTest::keyClick(QApplication::focusWidget(), w.key);

@@ -46,8 +46,8 @@ TEST_F(ListEditTest, ListPostsPressesDoubleClicksAndArrowMovesWithTheRow) {
     const struct {
         Qt::Key key;
         int from, to;
-    } walks[] = {{Qt::Key_Down, 0, 1}, {Qt::Key_Up, 1, 0}, {Qt::Key_Up, 0, 0},
-                 {Qt::Key_End, 0, 2}, {Qt::Key_Down, 2, 2}, {Qt::Key_Home, 2, 0}};
+    } walks[] = {{Qt::Key_Down, 0, 1}, {Qt::Key_Up, 1, 0},   {Qt::Key_Up, 0, 0},
+                 {Qt::Key_End, 0, 2},  {Qt::Key_Down, 2, 2}, {Qt::Key_Home, 2, 0}};
     for (const auto& w : walks) {
         list->SelectItem(w.from);
         pressed.clear();
