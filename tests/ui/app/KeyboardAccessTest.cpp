@@ -57,6 +57,10 @@ class KeyboardAccessTest : public ::testing::Test {
         d.detailedWarning = [](QWidget*, int, const QString&) {};
         d.failure = [](QWidget*, const QString&) {};
         d.notice = [](QWidget*, const QString&) {};
+        d.colour = [this](QWidget*, int, const QString&, uint32_t) -> std::optional<uint32_t> {
+            ++colourAsked;
+            return 0x00010203;
+        };
         window->SetDialogs(d);
         ASSERT_TRUE(window->InitDialog());
         new StoreListPanel(*window);
@@ -103,6 +107,7 @@ class KeyboardAccessTest : public ::testing::Test {
     QTemporaryDir config_;
     ManualClock clock;
     std::vector<int> warnings;
+    int colourAsked = 0;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -384,6 +389,11 @@ TEST_F(KeyboardAccessTest, ArrowsMenusAndShortcutsDoWhatThePointerDoes) {
     ASSERT_TRUE(TabTo(window->MainButton(8)));
     KeyToFocus(Qt::Key_Space);
     ASSERT_EQ(window->Page(), kPageSensitivity);
+    // A level's colour: the menu key on its button, as a click on its cell.
+    ASSERT_TRUE(TabTo(window->LevelButton(0)));
+    KeyToFocus(Qt::Key_Menu);
+    EXPECT_EQ(colourAsked, 1);
+    EXPECT_EQ(Profile().DPI_Color[0], 0x00010203);
     ASSERT_TRUE(TabTo(window->Slider(kSliderDpiLevel)));
     const int level = Profile().DPI_Cur;
     KeyToFocus(level > 0 ? Qt::Key_Left : Qt::Key_Right);
