@@ -382,6 +382,100 @@ for code in sorted(FUNC):
     raw("FUNC_STRING", "%X" % code, FUNC[code])
 
 
+# ---------------------------------------------------------------- names for screen readers
+# Controls that show only a picture, or whose caption is a value (a function, a
+# resolution), are named here; the key is "<section>.<key>" of the control's
+# own entry above.
+ACC = [
+    ("WINDOW.main", ("Mouse settings", "Nastavení myši")),
+    ("WINDOW.colour", ("Colour", "Barva")),
+    ("WINDOW.preferences", ("Preferences", "Předvolby")),
+    ("WINDOW.warning", ("Message", "Zpráva")),
+    ("WINDOW.macroSelect", ("Choose a macro", "Výběr makra")),
+    ("WINDOW.recoilSelect", ("Choose a recoil sequence", "Výběr zpětného rázu")),
+    ("WINDOW.macroEditor", ("Macro editor", "Editor makra")),
+    ("WINDOW.recoilEditor", ("Recoil editor", "Editor zpětného rázu")),
+    ("MENU.function", ("Button functions", "Funkce tlačítka")),
+    ("MENU.row", ("Entry actions", "Akce položky")),
+    ("MENU.loop", ("Repeat mode", "Režim opakování")),
+    ("MENU.Light", ("Choices", "Volby")),
+    ("MENU.DPI", ("Resolutions", "Rozlišení")),
+    ("MENU.PressureGun", ("Shot count", "Počet výstřelů")),
+    ("SCROLLBAR", ("Scroll bar", "Posuvník")),
+    ("LIST_ROW_MENU", ("Entry actions", "Akce položky")),
+    ("MAIN.1", ("Preferences", "Předvolby")),
+    ("MAIN.2", ("Minimise", "Minimalizovat")),
+    ("MAIN.3", ("Close", "Zavřít")),
+    ("MAIN.24", ("Saved macros and recoil sequences", "Uložená makra a sekvence")),
+    ("MAIN.31", ("New entry", "Nová položka")),
+    ("MAIN.32", ("Import entry", "Načíst položku")),
+    ("MAIN.33", ("Export entry", "Uložit položku")),
+    ("MAIN.34", ("Edit entry", "Upravit položku")),
+    ("MAIN.35", ("Delete entry", "Smazat položku")),
+    ("Mouse.51", ("Gaming mode on", "Herní režim zapnut")),
+    ("Mouse.52", ("Gaming mode off", "Herní režim vypnut")),
+    ("SENSITIVITY.1", ("Active level", "Aktivní úroveň")),
+    ("SENSITIVITY.2", ("Pointer speed", "Rychlost ukazatele")),
+    ("SENSITIVITY.3", ("Scroll speed", "Rychlost posunu")),
+    ("SENSITIVITY.4", ("Double-click speed", "Rychlost dvojkliku")),
+    ("SENSITIVITY.5", ("Report rate", "Frekvence hlášení")),
+    ("SENSITIVITY.61", ("Acceleration on", "Akcelerace zapnuta")),
+    ("SENSITIVITY.62", ("Acceleration off", "Akcelerace vypnuta")),
+    ("SENSITIVITY.63", ("Page scroll on", "Posun po stránkách zapnut")),
+    ("SENSITIVITY.64", ("Page scroll off", "Posun po stránkách vypnut")),
+    ("LIGHT.1", ("Brightness", "Jas")),
+    ("LIGHT.2", ("Effect speed", "Rychlost efektu")),
+    ("LIGHT.12", ("Lift-off distance", "Výška zvednutí")),
+    ("LIGHT.3", ("Red", "Červená")),
+    ("LIGHT.4", ("Green", "Zelená")),
+    ("LIGHT.5", ("Blue", "Modrá")),
+    ("LIGHT.6", ("Lighting effect", "Světelný efekt")),
+    ("LIGHT.7", ("Colour cycle on", "Střídání barev zapnuto")),
+    ("LIGHT.8", ("Colour cycle off", "Střídání barev vypnuto")),
+    ("MACRO_EDIT_POS.15", ("Macro name", "Název makra")),
+    ("MACRO_EDIT_POS.16", ("Fixed delay in ms", "Pevná prodleva v ms")),
+    ("MACRO_EDIT_POS.17", ("Repeat count", "Počet opakování")),
+    ("MACRO_EDIT_POS.18", ("Macro events", "Události makra")),
+    ("MACRO_EDIT_POS.empty", ("No events yet", "Zatím žádné události")),
+    ("MACRO_EDIT_POS.down", ("pressed", "stisk")),
+    ("MACRO_EDIT_POS.up", ("released", "uvolnění")),
+    ("MACRO_SEL_POS.1", ("Close", "Zavřít")),
+    ("MACRO_SEL_POS.6", ("Macros", "Makra")),
+    ("SEL_MACRO_POS.4", ("Repeat mode", "Režim opakování")),
+    ("SEL_MACRO_POS.5", ("Repeat count", "Počet opakování")),
+    ("Pressuregun_Sel_Pos.1", ("Close", "Zavřít")),
+    ("Pressuregun_Sel_Pos.4", ("Repeat mode", "Režim opakování")),
+    ("Pressuregun_Sel_Pos.5", ("Repeat count", "Počet opakování")),
+    ("Pressuregun_Sel_Pos.6", ("Recoil sequences", "Sekvence zpětného rázu")),
+    ("Pressuregun_Sel_Pos.39", ("Shots", "Výstřely")),
+    ("PRESSUREGUN_EDIT_POS.4", ("Shots", "Výstřely")),
+    ("PRESSUREGUN_EDIT_POS.11", ("Recoil name", "Název zpětného rázu")),
+    ("COLOR_POS.1", ("Close", "Zavřít")),
+    ("OPTION_POS.3", ("Language", "Jazyk")),
+    ("WARN_POS.1", ("Close", "Zavřít")),
+]
+for n in range(1, 8):
+    ACC.append(("MOUSE.BTN%d" % n, ("%s function" % ROW_NAMES[n - 1][0], "Funkce: %s" % ROW_NAMES[n - 1][1])))
+for i in range(6):
+    ACC.append(("MAIN.%d" % (12 + i), ("Profile %d picture" % (i + 1), "Obrázek profilu %d" % (i + 1))))
+for i in range(7):
+    ACC.append(("SENSITIVITY.%d" % (11 + i), ("Level %d resolution" % (i + 1), "Rozlišení úrovně %d" % (i + 1))))
+for i in range(24):
+    ACC.append(("LIGHT.%d" % (21 + i), ("Colour %d" % (i + 1), "Barva %d" % (i + 1))))
+# The shot columns of both recoil windows: delay, vertical and horizontal
+# fields with their step buttons.
+for section, keys in (("PRESSUREGUN_EDIT_POS", ("12", "13", "14", "9", "10", "5", "6", "7", "8")),
+                      ("Pressuregun_Sel_Pos", ("36", "37", "38", "34", "35", "30", "31", "32", "33"))):
+    texts = [("Delay", "Prodleva"), ("Vertical", "Svisle"), ("Horizontal", "Vodorovně"),
+             ("Longer delay", "Delší prodleva"), ("Shorter delay", "Kratší prodleva"),
+             ("Vertical up", "Svisle nahoru"), ("Vertical down", "Svisle dolů"),
+             ("Horizontal left", "Vodorovně vlevo"), ("Horizontal right", "Vodorovně vpravo")]
+    for key, text in zip(keys, texts):
+        ACC.append(("%s.%s" % (section, key), text))
+for key, text in ACC:
+    raw("ACCESSIBLE", key, text)
+
+
 def value_for(v, lang):
     if isinstance(v, tuple) and len(v) == 7:
         name, x, y, w, h, text, flag = v

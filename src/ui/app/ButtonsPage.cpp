@@ -9,6 +9,8 @@
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SelectionWindows.h"
+#include "ui/controls/AccessibleSkin.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/skin/SkinImage.h"
@@ -80,6 +82,18 @@ void ButtonsPage::Build(bool first) {
     if (first) {
         OnClick(gamingOn_, [this] { OnGamingMode(true); });
         OnClick(gamingOff_, [this] { OnGamingMode(false); });
+        // The arrows walk the function buttons; Space or Enter opens the menu.
+        SetArrowGroup(std::vector<QWidget*>(rowFunction_.begin(), rowFunction_.end()), false);
+        for (SkinButton* s : rowSecond_) {
+            if (s) {
+                MakeTabStop(s, false);  // the number badge does what its row's button does
+            }
+        }
+        for (SkinButton* label : rowThird_) {
+            if (label) {
+                MakeTabStop(label, false);  // the row's name, read as the function button's name
+            }
+        }
     }
 }
 

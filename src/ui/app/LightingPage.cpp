@@ -16,8 +16,10 @@
 #include "core/skin/SkinFile.h"
 #include "platform/HelperLink.h"
 #include "ui/app/MainWindow.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/ColorSwatchButton.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinSlider.h"
@@ -77,6 +79,14 @@ void LightingPage::Build(bool first) {
             });
         }
     }
+    if (first) {
+        // Up and Down move a row of the grid, as wide as the skin lays it out.
+        int columns = 0;
+        for (const ColorSwatchButton* swatch : swatches_) {
+            columns += swatch && swatches_[0] && swatch->y() == swatches_[0]->y() ? 1 : 0;
+        }
+        SetArrowGroup(std::vector<QWidget*>(swatches_.begin(), swatches_.end()), true, columns);
+    }
     const bool newEffectButton = !effectButton_;
     effectButton_ = LoadButton(effectButton_, parent, u"LIGHT", u"6 ", page);
     cycleOn_ = LoadButton(cycleOn_, parent, u"LIGHT", u"7", page);
@@ -95,6 +105,8 @@ void LightingPage::Build(bool first) {
             edit->SetColours(qRgb(255, 255, 255), qRgb(41, 41, 41));
             connect(edit, &QLineEdit::textEdited, this, [this] { colourEditsDirty_ = true; });
         }
+        MakeTabStop(edit);  // out of Qt's chain (ClickFocus): no caret when the window opens
+        SetAccessibleSkinKey(edit, u"LIGHT." + Key(3 + part));
         edit->SetFont(QString(), kSmallFont);
         edit->setGeometry(ToQRect(ReadRect(u"LIGHT", Key(3 + part))));
     }

@@ -39,8 +39,10 @@
 #include "ui/app/SensitivityPage.h"
 #include "ui/app/SettingsFileWatcher.h"
 #include "ui/app/SkinnedSelectionWindows.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/ColorSwatchButton.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -336,6 +338,7 @@ void MainWindow::BuildControls() {
             }
         }
         qApp->installEventFilter(this);
+        BuildKeyboardPath();
     }
     built_ = true;
     if (!first) {
@@ -346,6 +349,22 @@ void MainWindow::BuildControls() {
     }
     ApplyOutline(this, outline_.valid() ? outline_.get() : LoadSkinOutline(SkinOutlinePath()));
     update();
+}
+
+void MainWindow::BuildKeyboardPath() {
+    // Enter is OK and Ctrl+S (or Alt+A) Apply, as the buttons do them; Escape
+    // stays inert (keyPressEvent): it would drop every unapplied edit.
+    AttachKeyboardPath(this, {.ok = [this] { PressFromKeyboard(frameButtons_[4]); },
+                              .apply = [this] { PressFromKeyboard(frameButtons_[5]); }});
+    // Tab reads the title band, the profile column, the page, the list
+    // column, and ends on OK, Apply and Cancel.
+    SetReadingRegions(this, {QRect(0, 0, width(), 168), QRect(0, 168, 313, 470), QRect(313, 168, 440, 532),
+                             QRect(753, 168, width() - 753, 532), QRect(0, 638, 313, 62)});
+    SetArrowGroup({frameButtons_[7], frameButtons_[8], frameButtons_[9]}, true);
+    for (int key = 7; key <= 9; ++key) {
+        SetAccessibleRole(frameButtons_[size_t(key)], QAccessible::PageTab);
+    }
+    SetAccessibleSkinKey(this, u"WINDOW.main");
 }
 
 void MainWindow::ReskinControls() {

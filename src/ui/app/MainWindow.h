@@ -234,6 +234,7 @@ class MainWindow : public QDialog, public MessageTarget, public RoomHost {
     MainWindowPage* ShownPage() const { return PageRoom(pages_.page); }
 
     void FullLoad();
+    void BuildKeyboardPath();
     int64_t OnSettingsReload();
     // The settings file or a store changed on disk (SettingsFileWatcher).
     void OnFilesChangedOnDisk(const QStringList& files);

@@ -13,7 +13,9 @@
 #include "core/settings/DataPaths.h"
 #include "core/settings/SettingsFields.h"
 #include "ui/app/MainWindow.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/ColorEdit.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/WarningWindow.h"
 #include "ui/skin/SkinImage.h"
@@ -60,6 +62,12 @@ void ProfileColumn::Build(bool first) {
     nameEditor_->SetFont(QString(), kLargeFont);
     if (!first) {
         return;
+    }
+    SetArrowGroup(std::vector<QWidget*>(pictures_.begin(), pictures_.end()), true);
+    SetArrowGroup(std::vector<QWidget*>(names_.begin(), names_.end()), true);
+    for (int i = 0; i < kProfileCount; ++i) {
+        SetAccessibleRole(pictures_[size_t(i)], QAccessible::RadioButton);
+        SetAccessibleRole(names_[size_t(i)], QAccessible::RadioButton);
     }
     OnClick(importButton_, [this] { OnImport(); });
     OnClick(exportButton_, [this] { OnExport(); });

@@ -1,12 +1,16 @@
 #include "ui/app/SensitivityPage.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/lighting/LevelChoices.h"
 #include "core/settings/SettingsFields.h"
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
+#include "ui/controls/AccessibleSkin.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinSlider.h"
@@ -57,9 +61,21 @@ void SensitivityPage::Build(bool first) {
         button = LoadButton(button, parent, u"SENSITIVITY", Key(11 + i), page);
         if (created) {
             OnClick(button, [this, i] { OnLevelButton(i); });
+            button->installEventFilter(this);  // the menu key: the level's colour
         }
     }
+    if (SkinSlider* rate = Slider(kSliderPollRate)) {
+        rate->SetValueText([](int value) { return Q(PollRateText(value)); });
+    }
+    if (SkinSlider* level = Slider(kSliderDpiLevel)) {
+        level->SetValueText([this](int value) {
+            const int at = std::clamp(value, 0, kLevelCount - 1);
+            return QStringLiteral("%1: %2").arg(value + 1).arg(ResolutionLabel(Current().DPI_Value[at]));
+        });
+    }
     if (first) {
+        // The arrows walk the level buttons; Space or Enter opens the menu.
+        SetArrowGroup(std::vector<QWidget*>(levelButtons_.begin(), levelButtons_.end()), false);
         OnSwitch(accelOn_, accelOff_, [this](bool on) { OnAcceleration(on); });
         OnSwitch(scrollOn_, scrollOff_, [this](bool on) { OnPageScroll(on); });
     }
@@ -193,6 +209,27 @@ bool SensitivityPage::PointerPressed(const QPoint& at) {
         return false;
     }
     OnLevelCellClicked(level);
+    return true;
+}
+
+bool SensitivityPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || KeyboardPathPaused(&host_.Surface())) {
+        return MainWindowRoom::eventFilter(watched, event);
+    }
+    // The colour cell over a level answers only the pointer; from the
+    // keyboard the menu key (or Shift+F10) on the level's button opens it.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool menuKey =
+        key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    const auto at = std::find(levelButtons_.begin(), levelButtons_.end(), watched);
+    if (!menuKey || at == levelButtons_.end()) {
+        return MainWindowRoom::eventFilter(watched, event);
+    }
+    const int level = int(at - levelButtons_.begin());
+    if (Current().DPI_Value[level] != 0) {  // an off level has no colour to choose, as its cell
+        host_.BeginCommand(*at);
+        OnLevelCellClicked(level);
+    }
     return true;
 }
 

@@ -38,6 +38,7 @@ class SensitivityPage : public MainWindowPage {
 
   protected:
     void SliderMoved(SliderEffect effect) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void ReadRectangles();

@@ -13,6 +13,8 @@
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/NativeFileDialogs.h"
+#include "ui/controls/AccessibleSkin.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -68,6 +70,10 @@ StoreListPanel::StoreListPanel(MainWindow& window) : QObject(&window), window_(w
         }
     });
     connect(list_, &StoreNameListBox::rowAction, this, &StoreListPanel::OnRowAction);
+    SetAccessibleSkinKey(list_, u"MAIN.24");
+    SetArrowGroup({macrosTab_, recoilTab_}, true);
+    SetAccessibleRole(macrosTab_, QAccessible::PageTab);
+    SetAccessibleRole(recoilTab_, QAccessible::PageTab);
 
     nativeDialogs_ = std::make_unique<NativeFileDialogs>(&window_);
     fileDialogs_ = nativeDialogs_.get();

@@ -5,6 +5,7 @@
 
 #include "core/common/Text.h"
 #include "core/skin/PixelOps.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
@@ -129,6 +130,7 @@ ColorSwatchButton* LoadSkinSwatch(ColorSwatchButton* swatch, QWidget* parent, st
         }
     }
     swatch->SetText(ToQString(entry.text));
+    SetAccessibleSkinKey(swatch, std::u16string(section) + u"." + std::u16string(key));
     swatch->SetSwatchBackground(pageBackground, entry.rect);
     swatch->setGeometry(entry.rect.left, entry.rect.top, w, h);
     return swatch;

@@ -37,7 +37,9 @@ int MenuRowFontHeight(QLocale::Language language, int fontHeight) {
     return fontHeight;
 }
 
-MenuRowButton::MenuRowButton(QWidget* parent) : BitmapButtonEx(parent) {}
+MenuRowButton::MenuRowButton(QWidget* parent) : BitmapButtonEx(parent) {
+    MakeTabStop(this, false);  // the menu takes the keys and walks its rows
+}
 
 void MenuRowButton::SetResourceBitmap(int id, int x, int y) {
     if (id == resourceId_ && x == resourceX_ && y == resourceY_) {

@@ -1,11 +1,15 @@
 #include "ui/controls/PopupMenu.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
+#include "core/common/Text.h"
 #include "core/skin/SkinFile.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/MenuRowButton.h"
 #include "ui/controls/SkinScrollBar.h"
 #include "ui/skin/SkinImage.h"
@@ -57,6 +61,7 @@ MenuImages LoadMenuImages(std::string_view normal, std::string_view over, std::s
 
 PopupMenu::PopupMenu(QWidget* owner) : QWidget(owner), owner_(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallSkinAccessibility();
     hide();
 }
 
@@ -135,6 +140,7 @@ PopupMenu* CreateFunctionMenu(QWidget* owner, QPoint anchor, bool gamingMode) {
     menu->SetRowHeight(kFunctionMenuRowHeight);
     menu->SetLayout(5, 0);
     menu->SetVisibleRows(19);
+    SetAccessibleSkinKey(menu, u"MENU.function");
     menu->SetPosition(anchor.x(), anchor.y());
     const int last = gamingMode ? 178 : 171;
     for (int code = 160; code <= last; ++code) {
@@ -157,6 +163,7 @@ PopupMenu* CreateRowActionMenu(QWidget* owner, QPoint anchor) {
     menu->SetRowHeight(28);
     menu->SetLayout(3, 0);
     menu->SetMargins(5, 0);
+    SetAccessibleSkinKey(menu, u"MENU.row");
     menu->SetPosition(anchor.x(), anchor.y());
     for (int code = 112; code <= 114; ++code) {
         menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
@@ -170,6 +177,7 @@ PopupMenu* CreateRepeatModeMenu(QWidget* owner, QPoint anchor) {
                                    "Skins\\Menu\\loop_menu_normal.jpg"));
     menu->SetRowHeight(33);
     menu->SetLayout(3, 0);
+    SetAccessibleSkinKey(menu, u"MENU.loop");
     menu->SetPosition(anchor.x(), anchor.y());
     for (int code = 96; code <= 99; ++code) {
         menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
@@ -186,6 +194,7 @@ PopupMenu* CreateNamedMenu(QWidget* owner, QPoint anchor, std::string_view name,
     // Captions clear the picture's left edge as in the function menu; the
     // caller may lay them out otherwise with SetLayout.
     menu->SetLayout(5, 0);
+    SetAccessibleSkinKey(menu, u"MENU." + Utf8ToUtf16(name));
     menu->SetPosition(anchor.x(), anchor.y());
     return menu;
 }
@@ -230,23 +239,103 @@ void PopupMenu::Show() {
     shown_ = true;
     show();
     raise();
-    // Arrow keys scroll the menu: it takes the keyboard while open.
+    // The menu takes the keyboard while open and gives it back on closing.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != this && !isAncestorOf(focus)) {
+        returnFocus_ = focus;
+    }
     setFocusPolicy(Qt::StrongFocus);
     setFocus(Qt::PopupFocusReason);
 }
 
+void PopupMenu::SetKeyItem(int index) {
+    keyItem_ = index >= 0 && size_t(index) < items_.size() ? index : -1;
+    if (keyItem_ >= 0 && shown_) {
+        const int rows = VisibleRows();
+        int top = topIndex_;
+        if (keyItem_ < top) {
+            top = keyItem_;
+        } else if (keyItem_ >= top + rows) {
+            top = keyItem_ - rows + 1;
+        }
+        top = ClampMenuTop(top, int(items_.size()), rows);
+        if (top != topIndex_) {
+            CloseSubMenu();
+            topIndex_ = top;
+            BindRows();
+        }
+    }
+    ShowKeyItem();
+}
+
+void PopupMenu::ShowKeyItem() {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const bool lit = keyItem_ >= 0 && size_t(keyItem_) == size_t(topIndex_) + i;
+        rows_[i]->SetHover(lit);
+        if (lit && QAccessible::isActive()) {
+            QAccessibleEvent focus(rows_[i], QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+}
+
+void PopupMenu::WalkKeyItem(int step) {
+    const int n = int(items_.size());
+    int at = keyItem_ < 0 ? (step > 0 ? -1 : n) : keyItem_;
+    for (at += step; at >= 0 && at < n; at += step) {
+        if (items_[size_t(at)].enabled) {
+            SetKeyItem(at);
+            return;
+        }
+    }
+}
+
+void PopupMenu::OpenSubMenuByKey() {
+    if (keyItem_ < 0 || !items_[size_t(keyItem_)].hasSubMenu) {
+        return;
+    }
+    HoverRow(keyItem_ - topIndex_);
+    if (subMenu_) {
+        subMenu_->WalkKeyItem(1);
+    }
+}
+
 void PopupMenu::keyPressEvent(QKeyEvent* event) {
-    // Escape closes the menu only; the window it opened in stays open.
-    if (event->key() == Qt::Key_Escape) {
-        Close();
+    const int key = event->key();
+    // Escape closes the menu only; the window it opened in stays open. In a
+    // sub-menu Escape and Left go back to the menu it hangs from.
+    if (key == Qt::Key_Escape || (isSubMenu_ && key == Qt::Key_Left)) {
         event->accept();
+        if (isSubMenu_) {
+            emit backRequested();  // the parent closes this one
+        } else if (OpenPopupMenu() == this) {
+            // No longer the open menu either: the next press of its button
+            // opens it again instead of only closing it.
+            CloseOpenPopupMenu();
+        } else {
+            Close();
+        }
+        return;
+    }
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        event->accept();
+        WalkKeyItem(key == Qt::Key_Up ? -1 : 1);
+        return;
+    }
+    if (keyItem_ >= 0 && size_t(keyItem_) < items_.size() &&
+        (key == Qt::Key_Right || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        if (items_[size_t(keyItem_)].hasSubMenu) {
+            OpenSubMenuByKey();
+        } else if (key != Qt::Key_Right) {
+            OnRowClicked(keyItem_ - topIndex_);
+        }
         return;
     }
     const struct {
         int key;
         int request;
-    } keys[] = {{Qt::Key_Up, 0},     {Qt::Key_Down, 1}, {Qt::Key_PageUp, 2},
-                {Qt::Key_PageDown, 3}, {Qt::Key_Home, 6}, {Qt::Key_End, 7}};
+    } keys[] = {{Qt::Key_PageUp, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_Home, 6}, {Qt::Key_End, 7}};
     for (const auto& k : keys) {
         if (event->key() == k.key) {
             ScrollBy(k.request);
@@ -324,6 +413,7 @@ void PopupMenu::BindRows() {
     if (scrollBar_) {
         scrollBar_->SetPos(topIndex_);
     }
+    ShowKeyItem();
 }
 
 void PopupMenu::ScrollBy(int request, int position) {
@@ -367,14 +457,15 @@ void PopupMenu::HoverRow(int row) {
     if (subMenu_ && subMenuItem_ != int(index)) {
         CloseSubMenu();
     }
-    if (MenuRowButton* button = Row(row)) {
-        button->SetHover(true);
-    }
+    keyItem_ = int(index);  // the keyboard goes on from where the pointer is
+    ShowKeyItem();
     MenuItem& item = items_[index];
     if (!item.hasSubMenu || item.subMenuOpen) {
         return;
     }
     auto* sub = new PopupMenu(parentWidget());
+    sub->isSubMenu_ = true;
+    sub->setAccessibleName(item.text);
     sub->SetImages(images_);
     sub->SetRowHeight(rowHeight_);
     sub->SetLayout(subTextLeft_, rowValue_);
@@ -392,6 +483,12 @@ void PopupMenu::HoverRow(int row) {
                                        PictureSize(images_.frame).width(), ownerWidth);
     sub->SetPosition(at.x, at.y);
     connect(sub, &PopupMenu::choiceMade, this, &PopupMenu::OnSubMenuChoice);
+    connect(sub, &PopupMenu::backRequested, this, [this] {
+        const int item = subMenuItem_;
+        CloseSubMenu();
+        setFocus(Qt::PopupFocusReason);
+        SetKeyItem(item);
+    });
     subMenu_ = sub;
     subMenuItem_ = int(index);
     item.subMenuOpen = true;
@@ -414,7 +511,12 @@ void PopupMenu::CloseSubMenu() {
 
 void PopupMenu::Close() {
     CloseSubMenu();
+    const bool hadKeys = hasFocus();
     hide();
+    if (hadKeys && returnFocus_ && returnFocus_->isVisible()) {
+        returnFocus_->setFocus(Qt::PopupFocusReason);
+    }
+    keyItem_ = -1;
     for (MenuRowButton* row : rows_) {
         row->removeEventFilter(this);
         row->deleteLater();

@@ -73,6 +73,13 @@ class PopupMenu : public QWidget {
     void HoverRow(int row);
     void ScrollBy(int request, int position = 0);
 
+    // The item the keyboard highlights (-1 none): Up and Down walk the
+    // enabled items, scrolling as needed; Right, Enter or Space open a
+    // sub-menu, which then takes the keys; Left or Escape there return to
+    // this menu; Enter or Space choose.
+    int KeyItem() const { return keyItem_; }
+    void SetKeyItem(int index);
+
     int TopIndex() const { return topIndex_; }
     int VisibleRows() const;
     const std::vector<MenuItem>& Items() const { return items_; }
@@ -85,6 +92,8 @@ class PopupMenu : public QWidget {
   signals:
     // Posted (queued): message 1281.
     void choiceMade(quint32 wParam, quint32 lParam);
+    // A sub-menu asks its parent to close it (Left, Escape).
+    void backRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -99,6 +108,9 @@ class PopupMenu : public QWidget {
     void OnSubMenuChoice(quint32 wParam, quint32 lParam);
     void CloseSubMenu();
     int RowWidth() const;
+    void WalkKeyItem(int step);
+    void ShowKeyItem();
+    void OpenSubMenuByKey();
 
     QPointer<QWidget> owner_;
     MenuImages images_;
@@ -120,6 +132,9 @@ class PopupMenu : public QWidget {
     PopupMenu* subMenu_ = nullptr;
     int subMenuItem_ = -1;
     bool shown_ = false;
+    int keyItem_ = -1;
+    bool isSubMenu_ = false;
+    QPointer<QWidget> returnFocus_;  // had the keyboard before the menu took it
 };
 
 // The application's menus (texts from GetFuncString, pictures from

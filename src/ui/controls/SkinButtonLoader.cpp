@@ -6,6 +6,7 @@
 
 #include "core/common/Text.h"
 #include "core/skin/SkinRect.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
@@ -96,6 +97,7 @@ SkinButton* LoadSkinButton(SkinButton* button, QWidget* parent, std::u16string_v
         button->SetFontHeight(21);
         button->SetCaptionAlign(1);
     }
+    SetAccessibleSkinKey(button, std::u16string(section) + u"." + std::u16string(key));
     button->SetBackground(background, entry.rect);
     button->SetImages(set.normal, set.over, set.down, set.disabled, {0, 0, w, h});
     button->setGeometry(entry.rect.left, entry.rect.top, std::max(0, w), std::max(0, h));

@@ -1,6 +1,7 @@
 #include "ui/controls/SkinListBox.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,7 +45,9 @@ SkinListBox::SkinListBox(QWidget* parent) : QListWidget(parent) {
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setMouseTracking(false);
+    // A click focuses the list (without the focus mark), and so does Tab.
     setFocusPolicy(Qt::ClickFocus);
+    MakeTabStop(this);
 }
 
 void SkinListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -144,26 +147,73 @@ void SkinListBox::SetHoverRow(int row) {
 }
 
 bool SkinListBox::event(QEvent* event) {
-    // Keys are dropped before anything sees them: the list cannot be driven
-    // from the keyboard (but for the arrows where they are switched on), and
-    // Enter/Escape do not reach the dialog either.
+    // The list's own key handling (type-ahead, editing, Qt's selection moves)
+    // never runs. Up, Down, Home and End move the selection; the lists that
+    // asked for arrow keys move on the release and report OnArrowMoved, the
+    // others report the new row as a press would. Every other key goes on to
+    // the window (Enter: OK, Escape: Cancel); Tab never reaches here.
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
-        if (arrowKeys_ && type == QEvent::KeyRelease) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                const auto next =
-                    RowAfterArrow(key == Qt::Key_Up ? ListArrow::Up : ListArrow::Down, currentRow(), count());
-                if (next) {
-                    setCurrentRow(*next);
-                    OnArrowMoved(*next);
-                }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down;
+        const bool walk = arrow || key == Qt::Key_Home || key == Qt::Key_End;
+        const bool activate = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (activate && type == QEvent::KeyPress && !KeyboardPathPaused(this) && OnRowKey(currentRow())) {
+            event->accept();
+            return true;
+        }
+        if (!walk || KeyboardPathPaused(this)) {
+            if (type == QEvent::ShortcutOverride) {
+                return QListWidget::event(event);
+            }
+            event->ignore();
+            return false;
+        }
+        if (arrowKeys_ && type == QEvent::KeyRelease && arrow) {
+            const auto next =
+                RowAfterArrow(key == Qt::Key_Up ? ListArrow::Up : ListArrow::Down, currentRow(), count());
+            if (next) {
+                setCurrentRow(*next);
+                OnArrowMoved(*next);
+            }
+        } else if (!arrowKeys_ && type == QEvent::KeyPress && count() > 0) {
+            int row = currentRow();
+            if (key == Qt::Key_Home) {
+                row = 0;
+            } else if (key == Qt::Key_End) {
+                row = count() - 1;
+            } else if (const auto next =
+                           RowAfterArrow(key == Qt::Key_Up ? ListArrow::Up : ListArrow::Down, row, count())) {
+                row = *next;
+            }
+            if (row != currentRow()) {
+                setCurrentRow(row);
+                scrollToItem(item(row));
+                QMetaObject::invokeMethod(
+                    this, [this, row] { emit rowPressed(row); }, Qt::QueuedConnection);
             }
         }
         event->accept();
         return true;
     }
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        auto* focus = static_cast<QFocusEvent*>(event);
+        if (type == QEvent::FocusIn) {
+            focusMark_.FocusIn(this, focus->reason());
+        } else {
+            focusMark_.FocusOut(this, focus->reason());
+        }
+        viewport()->update();
+    }
     return QListWidget::event(event);
+}
+
+void SkinListBox::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (focusMark_.Shown(this)) {
+        QPainter p(viewport());
+        DrawFocusMark(p, viewport()->rect());
+    }
 }
 
 bool SkinListBox::viewportEvent(QEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // SkinListBox: the owner-drawn list of the macro and recoil selection windows.
 // Rows 20 (or 40) px high with a separator line, the selected row outlined;
-// no keyboard operation; presses and double clicks are posted to the owner.
+// Up, Down, Home and End move the selection (reported as a press); presses
+// and double clicks are posted to the owner.
 //
 // The lists derived from it (the macro editor's event list, the main window's
 // name lists) draw their rows through PaintRow and may switch on two things
@@ -10,6 +11,8 @@
 // the selection on their release, by RowAfterArrow; OnArrowMoved reports it).
 
 #include <QListWidget>
+
+#include "ui/controls/KeyboardPath.h"
 
 namespace zv {
 
@@ -45,6 +48,9 @@ class SkinListBox : public QListWidget {
     virtual void PaintRow(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // After an arrow key moved the selection to row.
     virtual void OnArrowMoved(int /*row*/) {}
+    // Space or Enter on the focused list; true when the list used it (else
+    // Enter goes on to the window).
+    virtual bool OnRowKey(int /*row*/) { return false; }
     // Called after the hover row changed (the rows are already repainted).
     virtual void OnHoverChanged() {}
     void SetItemHeight(int height);
@@ -58,6 +64,7 @@ class SkinListBox : public QListWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -72,6 +79,7 @@ class SkinListBox : public QListWidget {
     bool tracksHover_ = false;
     bool arrowKeys_ = false;
     int hoverRow_ = -1;
+    FocusMark focusMark_;
 };
 
 }  // namespace zv

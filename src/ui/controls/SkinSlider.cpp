@@ -1,9 +1,12 @@
 #include "ui/controls/SkinSlider.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/controls/TipWindow.h"
 #include "ui/skin/SkinImage.h"
@@ -14,6 +17,9 @@ SkinSlider::SkinSlider(int id, QWidget* owner, const QRect& rect) : QWidget(owne
     setGeometry(rect);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // Arrows move it once Tab reached it; nothing else gives it the focus.
+    MakeTabStop(this);
+    InstallSkinAccessibility();
     tip_ = new TipWindow();
     tip_->hide();
     tipTimer_.setInterval(500);
@@ -77,6 +83,63 @@ QImage SkinSlider::RenderImage() const {
 void SkinSlider::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, RenderImage());
+    if (FocusMarkShown()) {
+        DrawFocusMark(p, rect());
+    }
+}
+
+QString SkinSlider::ValueText() const {
+    return valueText_ ? valueText_(value_) : QString::number(value_);
+}
+
+void SkinSlider::keyPressEvent(QKeyEvent* event) {
+    if (KeyboardPathPaused(this)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int page = std::max(1, (range_.maximum - range_.minimum) / 5);
+    int wanted = value_;
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+            wanted = value_ - 1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            wanted = value_ + 1;
+            break;
+        case Qt::Key_PageDown:
+            wanted = value_ - page;
+            break;
+        case Qt::Key_PageUp:
+            wanted = value_ + page;
+            break;
+        case Qt::Key_Home:
+            wanted = range_.minimum;
+            break;
+        case Qt::Key_End:
+            wanted = range_.maximum;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    // As a drag does, the slider asks its owner, who answers with SetValue.
+    wanted = std::clamp(wanted, range_.minimum, range_.maximum);
+    if (wanted != value_) {
+        Post(wanted);
+    }
+}
+
+void SkinSlider::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    focusMark_.FocusIn(this, event->reason());
+}
+
+void SkinSlider::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    focusMark_.FocusOut(this, event->reason());
 }
 
 int SkinSlider::ValueAt(const QPoint& local) const {
@@ -176,6 +239,7 @@ SkinSlider* LoadSkinSlider(SkinSlider* slider, QWidget* owner, int id, std::u16s
         slider->SetThumbImages(set.normal, set.over);
         slider->SetRange(maximum, minimum);
     }
+    SetAccessibleSkinKey(slider, std::u16string(section) + u"." + std::u16string(key));
     slider->SetBackground(pageBackground, entry.rect);
     slider->setGeometry(rect);
     return slider;

@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "core/controls/SliderGeometry.h"
 #include "core/skin/SkinRect.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/skin/SkinImage.h"
 
 namespace zv {
@@ -37,6 +39,12 @@ class SkinSlider : public QWidget {
     TipWindow* Tip() const { return tip_; }
     bool IsDragging() const { return dragging_; }
 
+    // What a value means to the user ("1000 Hz"), for screen readers; the
+    // number itself when not set.
+    void SetValueText(std::function<QString(int)> text) { valueText_ = std::move(text); }
+    QString ValueText() const;
+    bool FocusMarkShown() const { return focusMark_.Shown(this); }
+
     int ThumbX() const;
     QImage RenderImage() const;
 
@@ -49,6 +57,9 @@ class SkinSlider : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -70,6 +81,8 @@ class SkinSlider : public QWidget {
     bool tipShown_ = false;
     TipWindow* tip_ = nullptr;
     QTimer tipTimer_;  // the original's timer 1001
+    FocusMark focusMark_;
+    std::function<QString(int)> valueText_;
 };
 
 struct SkinSliderOptions {

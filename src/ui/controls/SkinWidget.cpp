@@ -1,9 +1,11 @@
 #include "ui/controls/SkinWidget.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/skin/SkinImage.h"
 
 namespace zv {
@@ -12,7 +14,11 @@ SkinWidget::SkinWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_Hover, false);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);  // out of the tab order
+    // Out of Qt's focus chain: neither a click nor the window's activation
+    // moves the focus here; Tab does (KeyboardPath).
+    setFocusPolicy(Qt::NoFocus);
+    MakeTabStop(this);
+    InstallSkinAccessibility();
 }
 
 ButtonState SkinWidget::State() const {
@@ -49,6 +55,9 @@ void SkinWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, image);
+    if (FocusMarkShown()) {
+        DrawFocusMark(p, rect().adjusted(1, 1, -1, -1));
+    }
 }
 
 void SkinWidget::ForgetPress() {
@@ -80,8 +89,27 @@ void SkinWidget::leaveEvent(QEvent* event) {
     }
 }
 
+void SkinWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    focusMark_.FocusIn(this, event->reason());
+}
+
+void SkinWidget::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    // Only a focus the user can see takes Enter: otherwise Enter is the
+    // window's (OK).
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && FocusMarkShown() &&
+        !event->isAutoRepeat() && !KeyboardPathPaused(this)) {
+        event->accept();
+        PressFromKeyboard(this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void SkinWidget::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    focusMark_.FocusOut(this, event->reason());
     if (hover_) {
         hover_ = false;
         update();

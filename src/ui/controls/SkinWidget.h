@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/controls/ButtonLook.h"
+#include "ui/controls/KeyboardPath.h"
 
 namespace zv {
 
@@ -31,6 +32,11 @@ class SkinWidget : public QWidget {
     // The client area as the button paints it now.
     QImage RenderImage() const;
 
+    // Space or Enter on the focused button: what a click does.
+    virtual void PressByKey() { OnLeftRelease(true); }
+    // The keyboard put the focus here: the focus mark shows.
+    bool FocusMarkShown() const { return focusMark_.Shown(this); }
+
   protected:
     // Composes the client area into `target` (client size, pre-multiplied).
     virtual void Compose(QImage& target) const = 0;
@@ -44,7 +50,9 @@ class SkinWidget : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -56,6 +64,7 @@ class SkinWidget : public QWidget {
     bool checked_ = false;
     bool pressed_ = false;   // pressed look: left button held and pointer inside
     bool leftHeld_ = false;  // left button went down on this button
+    FocusMark focusMark_;
 };
 
 }  // namespace zv

@@ -7,6 +7,8 @@
 #include "core/common/Text.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
+#include "ui/controls/AccessibleSkin.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/skin/SkinImage.h"
@@ -18,6 +20,7 @@ namespace zv {
 WarningWindow::WarningWindow(QWidget* owner, const QString& text)
     : WarningWindow(owner, WarningCode(Warning::None)) {
     text_ = text;
+    setAccessibleDescription(MessageText());
 }
 
 WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
@@ -43,6 +46,20 @@ WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
         connect(b, &BitmapButton::clicked, this, &QDialog::reject);
         connect(b, &BitmapButton::doubleClicked, this, &QDialog::reject);
     }
+    AttachKeyboardPath(this, {.ok = [this] { accept(); }, .cancel = [this] { reject(); }});
+    SetAccessibleSkinKey(this, u"WINDOW.warning");
+    SetAccessibleRole(this, QAccessible::AlertMessage);
+    setAccessibleDescription(MessageText());  // what a screen reader reads out
+}
+
+QString WarningWindow::MessageText() const {
+    QString text = !text_.isEmpty()
+                       ? text_
+                       : ToQString(SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(code_))));
+    if (!detail_.isEmpty()) {
+        text += u'\n' + detail_;
+    }
+    return text;
 }
 
 QImage WarningWindow::RenderImage() const {
@@ -57,12 +74,7 @@ QImage WarningWindow::RenderImage() const {
     DrawSkinImage(p, u"WARN_PIC", u"1", "skins\\DefaultPic\\");
     p.setFont(SkinFont(19, 400));
     p.setPen(Qt::white);
-    std::u16string text = !text_.isEmpty() ? text_.toStdU16String()
-                                           : SkinIni().GetString(u"WARN_TEXT", AsciiToUtf16(std::to_string(code_)));
-    if (!detail_.isEmpty()) {
-        text += u"\n" + detail_.toStdU16String();
-    }
-    DrawMessage(p, ToQString(text));
+    DrawMessage(p, MessageText());
     return image;
 }
 

@@ -34,6 +34,8 @@ class WarningWindow : public QDialog {
     SkinButton* CancelButton() const { return cancel_; }
     // The window as it paints (background, picture, text; not the buttons).
     QImage RenderImage() const;
+    // The message it shows (the code's text, or the given text, then the detail).
+    QString MessageText() const;
     // 1 (OK) or 2 (Cancel), once ended.
     int Outcome() const { return result() == QDialog::Accepted ? kWarningOk : kWarningCancel; }
 

@@ -1,14 +1,18 @@
 #include "ui/lighting/ColourPickerWindow.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 #include "core/common/Text.h"
 #include "core/lighting/LevelChoices.h"
 #include "core/skin/SkinFile.h"
 #include "platform/WindowMessages.h"
+#include "ui/controls/AccessibleSkin.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
 #include "ui/skin/SkinImage.h"
@@ -55,6 +59,9 @@ ColourPickerWindow::ColourPickerWindow(QWidget* parent) : QDialog(parent, Qt::Di
     for (SkinButton* b : {close_, cancel_}) {
         connect(b, &BitmapButton::clicked, this, &ColourPickerWindow::reject);
     }
+    AttachKeyboardPath(this, {.ok = [this] { done(kConfirmed); }, .cancel = [this] { reject(); }});
+    SetAccessibleSkinKey(this, u"WINDOW.colour");
+    SetAccessibleRole(this, QAccessible::Dialog);
     previewRect_ = ReadSkinRect(u"COLOR_POS", u"4").rect;
     pickerRect_ = ReadSkinRect(u"COLOR_POS_PIC", u"1").rect;
     // Decoded once: the picture is drawn on every paint.
@@ -115,6 +122,63 @@ QImage ColourPickerWindow::ComposeImage() const {
 void ColourPickerWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, ComposeImage());
+    if (keyPoint_) {
+        // Where the keys pick: a small ring, drawn only once the keys are used.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawEllipse(QPointF(*keyPoint_), 5, 5);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawEllipse(QPointF(*keyPoint_), 5, 5);
+    }
+}
+
+void ColourPickerWindow::keyPressEvent(QKeyEvent* event) {
+    const int step = (event->modifiers() & Qt::ShiftModifier) ? 1 : 4;
+    QPoint move;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            move = QPoint(-step, 0);
+            break;
+        case Qt::Key_Right:
+            move = QPoint(step, 0);
+            break;
+        case Qt::Key_Up:
+            move = QPoint(0, -step);
+            break;
+        case Qt::Key_Down:
+            move = QPoint(0, step);
+            break;
+        default:
+            QDialog::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    if (pickerRect_.Width() <= 0 || pickerRect_.Height() <= 0) {
+        return;
+    }
+    const QPoint from = keyPoint_.value_or(
+        QPoint((pickerRect_.left + pickerRect_.right) / 2, (pickerRect_.top + pickerRect_.bottom) / 2) -
+        move);
+    const QPoint to(std::clamp(from.x() + move.x(), pickerRect_.left, pickerRect_.right - 1),
+                    std::clamp(from.y() + move.y(), pickerRect_.top, pickerRect_.bottom - 1));
+    const QRect old = keyPoint_ ? QRect(*keyPoint_ - QPoint(8, 8), QSize(17, 17)) : QRect();
+    keyPoint_ = to;
+    update(old);
+    update(QRect(to - QPoint(8, 8), QSize(17, 17)));
+    PickAt(to);
+}
+
+void ColourPickerWindow::PickAt(QPoint at) {
+    // Whatever the window shows there, transparent parts of the picture too.
+    const QImage shown = ComposeImage();
+    const QPoint pixel = (QPointF(at) * shown.devicePixelRatio()).toPoint();
+    if (!shown.valid(pixel)) {
+        return;
+    }
+    const QColor c = QColor::fromRgba(shown.pixel(pixel));
+    colour_ = ColorRefFromRgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+    update(ToQRect(PreviewFrame(previewRect_)));
 }
 
 void ColourPickerWindow::SetOverPicker(bool over) {
@@ -146,15 +210,7 @@ void ColourPickerWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !overPicker_) {
         return;
     }
-    // Whatever the window shows there, transparent parts of the picture too.
-    const QImage shown = ComposeImage();
-    const QPoint pixel = (QPointF(at) * shown.devicePixelRatio()).toPoint();
-    if (!shown.valid(pixel)) {
-        return;
-    }
-    const QColor c = QColor::fromRgba(shown.pixel(pixel));
-    colour_ = ColorRefFromRgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
-    update(ToQRect(PreviewFrame(previewRect_)));
+    PickAt(at);
 }
 
 }  // namespace zv

@@ -15,8 +15,10 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "core/skin/SkinRect.h"
 
@@ -44,6 +46,10 @@ class ColourPickerWindow : public QDialog {
     const IntRect& PickerRect() const { return pickerRect_; }
     const IntRect& PreviewRect() const { return previewRect_; }
     bool OverPicker() const { return overPicker_; }
+    // Where the arrow keys pick (window coordinates); none until an arrow was
+    // pressed. Arrows move it 4 pixels, 1 with Shift, and pick the colour
+    // shown there as a click would.
+    std::optional<QPoint> KeyPoint() const { return keyPoint_; }
     SkinButton* CloseButton() const { return close_; }
     SkinButton* ConfirmButton() const { return confirm_; }
     SkinButton* CancelButton() const { return cancel_; }
@@ -57,12 +63,14 @@ class ColourPickerWindow : public QDialog {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
   private:
     void SetOverPicker(bool over);
+    void PickAt(QPoint at);
 
     int mode_ = 0;
     QString caption_;
@@ -72,6 +80,7 @@ class ColourPickerWindow : public QDialog {
     IntRect pickerRect_;
     IntRect previewRect_;
     bool overPicker_ = false;
+    std::optional<QPoint> keyPoint_;
     SkinButton* close_ = nullptr;
     SkinButton* confirm_ = nullptr;
     SkinButton* cancel_ = nullptr;

@@ -11,13 +11,15 @@
 #include "core/buttons/InPlaceEditRules.h"
 #include "core/common/Text.h"
 #include "core/controls/Clock.h"
+#include "core/ipc/Messages.h"
 #include "core/settings/Log.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
 #include "platform/InputCapture.h"
-#include "core/ipc/Messages.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/InPlaceEdit.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -225,6 +227,33 @@ void MacroEditorWindow::BuildControls() {
     const IntRect r = ReadSkinRect(kPos, u"18").rect;
     list_->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
     connect(list_, &MacroEventListBox::rowChosen, this, &MacroEditorWindow::OnRowChosen);
+
+    SetAccessibleSkinKey(name_, u"MACRO_EDIT_POS.15");
+    SetAccessibleSkinKey(delay_, u"MACRO_EDIT_POS.16");
+    SetAccessibleSkinKey(count_, u"MACRO_EDIT_POS.17");
+    SetAccessibleSkinKey(list_, u"MACRO_EDIT_POS.18");
+    std::vector<QWidget*> delayModes, repeatModes;
+    for (int mode = 0; mode < 3; ++mode) {
+        delayModes.push_back(DelayModeButton(mode));
+        SetAccessibleRole(DelayModeButton(mode), QAccessible::RadioButton);
+    }
+    for (int mode = 0; mode < 4; ++mode) {
+        repeatModes.push_back(RepeatModeButton(mode));
+        SetAccessibleRole(RepeatModeButton(mode), QAccessible::RadioButton);
+    }
+    SetArrowGroup(delayModes, true);
+    SetArrowGroup(repeatModes, true);
+    // Enter and Escape neither save nor close (see keyPressEvent); Ctrl+S
+    // saves; while recording every key is the recorder's.
+    AttachKeyboardPath(this, {.apply =
+                                  [this] {
+                                      if (buttons_[0]->isEnabled() && buttons_[0]->isVisible()) {
+                                          PressFromKeyboard(buttons_[0]);
+                                      }
+                                  },
+                              .paused = [this] { return Recording(); }});
+    SetAccessibleSkinKey(this, u"WINDOW.macroEditor");
+    SetAccessibleRole(this, QAccessible::Dialog);
 }
 
 void MacroEditorWindow::LoadState() {

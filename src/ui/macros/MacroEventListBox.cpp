@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
 
@@ -91,12 +92,17 @@ void MacroEventListBox::SetRows(const std::vector<EventRow>& rows) {
         const QString text = ToQString(rows[size_t(i)].text);
         const int icon = rows[size_t(i)].icon;
         if (i >= count()) {
-            auto* item = new QListWidgetItem(text);
-            item->setData(kIconRole, icon);
-            addItem(item);
-            continue;
+            addItem(new QListWidgetItem(text));
         }
         QListWidgetItem* item = this->item(i);
+        // What the icon shows, in words, for screen readers; the placeholder
+        // row of an empty macro says so.
+        const QString spoken =
+            icon == kIconPress     ? text + QStringLiteral(", ") + AccessibleSkinName(u"MACRO_EDIT_POS.down")
+            : icon == kIconRelease ? text + QStringLiteral(", ") + AccessibleSkinName(u"MACRO_EDIT_POS.up")
+            : icon == -1           ? AccessibleSkinName(u"MACRO_EDIT_POS.empty")
+                                   : text;
+        item->setData(Qt::AccessibleTextRole, spoken);
         if (item->text() != text) {
             item->setText(text);
         }

@@ -12,8 +12,10 @@
 #include "core/macros/NameListRules.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/ControlMessages.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -81,6 +83,11 @@ MacroSelectWindow::MacroSelectWindow(const MacroStore& store, const SelectionPre
         list_->SelectItem(choice_.position);
     }
     connect(list_, &SkinListBox::rowPressed, this, [this](int row) { choice_.position = row; });
+    SetAccessibleSkinKey(list_, u"MACRO_SEL_POS.6");
+    SetAccessibleSkinKey(count_, u"SEL_MACRO_POS.5");
+    AttachKeyboardPath(this, {.ok = [this] { OnOk(); }, .cancel = [this] { reject(); }});
+    SetAccessibleSkinKey(this, u"WINDOW.macroSelect");
+    SetAccessibleRole(this, QAccessible::Dialog);
 
     SetRepeatMode(choice_.repeatMode);
 }

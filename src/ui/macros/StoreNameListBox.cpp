@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "core/macros/NameListRules.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -33,8 +34,10 @@ StoreNameListBox::StoreNameListBox(QWidget* parent) : SkinListBox(parent) {
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     TrackHover();
     UseArrowKeys();
-    // The arrows work once the list was clicked; Tab keeps to the window's own controls.
+    // A click or Tab give the list the keys: the arrows walk the rows and
+    // Space or Enter open the current row's menu.
     setFocusPolicy(Qt::ClickFocus);
+    MakeTabStop(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceRowButtons(); });
 }
 
@@ -99,6 +102,8 @@ int StoreNameListBox::MenuRow() const {
 SkinButton* StoreNameListBox::MakeRowButton() {
     const ImageSet set = LoadImageSet(u"list_row_btn", false);
     auto* button = new SkinButton(viewport());
+    MakeTabStop(button, false);  // reached from the list: Space or Enter on its row
+    SetAccessibleSkinKey(button, u"LIST_ROW_MENU");
     button->resize(set.size);
     button->SetImages(set.normal, set.over, set.down, set.disabled, {0, 0, set.size.width(), set.size.height()});
     const size_t index = rowButtons_.size();
@@ -140,6 +145,19 @@ void StoreNameListBox::PlaceRowButtons() {
         rowButtons_[i]->hide();
         buttonRows_[i] = -1;
     }
+}
+
+bool StoreNameListBox::OnRowKey(int row) {
+    if (row < 0 || row >= count()) {
+        return false;
+    }
+    scrollToItem(item(row));
+    PlaceRowButtons();
+    if (!RowButton(row)) {
+        return false;
+    }
+    OnRowButton(row);
+    return true;
 }
 
 void StoreNameListBox::OnRowButton(int row) {

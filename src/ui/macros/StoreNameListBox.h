@@ -71,6 +71,7 @@ class StoreNameListBox : public SkinListBox {
   protected:
     void PaintRow(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void OnArrowMoved(int row) override;
+    bool OnRowKey(int row) override;
     void mousePressEvent(QMouseEvent* event) override;
     // After every layout of the rows (refill, resize, scroll range).
     void updateGeometries() override;

@@ -5,6 +5,8 @@
 #include "core/lighting/LevelChoices.h"
 #include "core/skin/SkinFile.h"
 #include "platform/WindowMessages.h"
+#include "ui/controls/AccessibleSkin.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -25,6 +27,10 @@ PreferencesWindow::PreferencesWindow(int language, std::function<void(int)> prev
     connect(confirm_, &BitmapButton::clicked, this, [this] { done(kConfirmed); });
     connect(cancel_, &BitmapButton::clicked, this, &PreferencesWindow::reject);
     connect(languageButton_, &BitmapButton::clicked, this, &PreferencesWindow::OpenMenu);
+    AttachKeyboardPath(this, {.ok = [this] { done(kConfirmed); }, .cancel = [this] { reject(); }});
+    SetAccessibleSkinKey(this, u"WINDOW.preferences");
+    SetAccessibleRole(this, QAccessible::Dialog);
+    SetAccessibleSkinKey(languageButton_, u"OPTION_POS.3");
 }
 
 PreferencesWindow::~PreferencesWindow() {

@@ -13,8 +13,10 @@
 #include "core/settings/Log.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/BitmapButton.h"
 #include "ui/controls/ColorEdit.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -95,11 +97,20 @@ RecoilEditorWindow::RecoilEditorWindow(AppState& state, int position,
     connect(closeButton_, &BitmapButton::clicked, this, &QDialog::reject);
     connect(saveButton_, &BitmapButton::clicked, this, &RecoilEditorWindow::Save);
     connect(shotCountButton_, &BitmapButton::clicked, this, &RecoilEditorWindow::OpenShotCountMenu);
+    // Enter and Escape stay inert here (see keyPressEvent); Ctrl+S saves.
+    AttachKeyboardPath(this, {.apply = [this] {
+                           if (saveButton_->isEnabled() && saveButton_->isVisible()) {
+                               PressFromKeyboard(saveButton_);
+                           }
+                       }});
+    SetAccessibleSkinKey(this, u"WINDOW.recoilEditor");
+    SetAccessibleRole(this, QAccessible::Dialog);
 
     nameField_ = new ColorEdit(this);
     nameField_->SetColours(qRgb(255, 255, 255), qRgb(0, 0, 0));
     nameField_->SetFont(ToQString(SkinFontFace()), kNameFontPixels);
     nameField_->setGeometry(ToQRect(ReadSkinRect(kPos, u"11").rect));
+    SetAccessibleSkinKey(nameField_, u"PRESSUREGUN_EDIT_POS.11");
     nameField_->setText(ToQString(model_.name));
     nameField_->setEnabled(model_.nameEditable);
 

@@ -15,8 +15,10 @@
 #include "core/settings/Log.h"
 #include "core/skin/SkinFile.h"
 #include "core/skin/SkinRect.h"
+#include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/BitmapButton.h"
 #include "ui/controls/ColorEdit.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -95,6 +97,12 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     for (const std::u16string& name : ListedNames(state_.recoil.names, ids, GetFuncString(kRecoilDefaultNameCode))) {
         list_->AddItem(ToQString(name));
     }
+    SetAccessibleSkinKey(list_, u"Pressuregun_Sel_Pos.6");
+    SetAccessibleSkinKey(countField_, u"Pressuregun_Sel_Pos.5");
+    SetAccessibleSkinKey(listBar_, u"SCROLLBAR");
+    AttachKeyboardPath(this, {.ok = [this] { Confirm(); }, .cancel = [this] { reject(); }});
+    SetAccessibleSkinKey(this, u"WINDOW.recoilSelect");
+    SetAccessibleRole(this, QAccessible::Dialog);
     connect(list_, &SkinListBox::rowPressed, this, [this](int row) {
         if (row >= 0) {
             SelectPosition(row);

@@ -1,4 +1,5 @@
 #include "ui/recoil/ShotColumnGrid.h"
+#include "ui/controls/AccessibleSkin.h"
 
 #include "core/skin/SkinFile.h"
 #include "ui/controls/PopupMenu.h"
@@ -77,6 +78,11 @@ ShotColumnGrid::ShotColumnGrid(QWidget* window, const ShotGridSkin& skin) : skin
                               size);
             button->SetText(ToQString(entries[i].text), 0, -1);
             QObject::connect(button, &SpinRepeatButton::stepped, window, [this, c, i] { Step(c, i); });
+            // Every column has the same controls: the shot number tells them apart.
+            button->setAccessibleName(
+                QStringLiteral("%1 (%2)")
+                    .arg(AccessibleSkinName(std::u16string(skin.section) + u"." + skin.spins[i].key))
+                    .arg(c + 1));
             spins_[c][i] = button;
         }
         for (int f = 0; f < 3; ++f) {
@@ -85,6 +91,10 @@ ShotColumnGrid::ShotColumnGrid(QWidget* window, const ShotGridSkin& skin) : skin
             field->SetFont(face, kFieldFontPixels);
             field->SetCheckOnKeyPress(skin.checkOnKeyPress);
             field->hide();
+            field->setAccessibleName(
+                QStringLiteral("%1 (%2)")
+                    .arg(AccessibleSkinName(std::u16string(skin.section) + u"." + skin.fieldKeys[f]))
+                    .arg(c + 1));
             fields_[c][f] = field;
         }
     }

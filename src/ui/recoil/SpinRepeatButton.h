@@ -36,6 +36,10 @@ class SpinRepeatButton : public SkinButton {
     void OnLeftRelease(bool inside) override;
     void OnLeftDoubleClick() override {}
 
+  public:
+    // Space or Enter: one step per press.
+    void PressByKey() override { emit stepped(); }
+
   private:
     void StartHold();
     void StopHold();

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -5,6 +6,7 @@
 #include "UiTestSupport.h"
 #include "ui/controls/BitmapButton.h"
 #include "ui/controls/ColorSwatchButton.h"
+#include "ui/controls/KeyboardPath.h"
 #include "ui/controls/MenuRowButton.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/controls/SkinButtonLoader.h"
@@ -185,6 +187,43 @@ TEST_F(ButtonTest, SwatchTintAndSelection) {
     EXPECT_EQ(SelectSwatch(host_.get(), swatches, &index), -1);
     EXPECT_EQ(index, 5);
     EXPECT_TRUE(swatches[5]->IsChecked());
+}
+
+// Arrow groups: a grid of swatches walks by columns and rows, wraps at the
+// ends, skips a hidden member, and presses the one it lands on.
+TEST_F(ButtonTest, ArrowGroupsWalkAGridAndPressWhereTheyLand) {
+    host_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host_.get()));
+    AttachKeyboardPath(host_.get(), {});
+    std::vector<QWidget*> grid;
+    std::vector<int> presses(6, 0);
+    for (int i = 0; i < 6; ++i) {
+        auto* s = new ColorSwatchButton(host_.get());
+        s->setGeometry(10 + (i % 3) * 40, 10 + (i / 3) * 40, 30, 30);
+        s->show();
+        QObject::connect(s, &SwatchButtonBase::clicked, [&presses, i] { ++presses[size_t(i)]; });
+        grid.push_back(s);
+    }
+    SetArrowGroup(grid, true, 3);
+    GiveKeyboardFocus(grid[0]);
+    const struct {
+        Qt::Key key;
+        int lands;
+    } walk[] = {{Qt::Key_Down, 3}, {Qt::Key_Right, 4}, {Qt::Key_Up, 1},
+                {Qt::Key_Left, 0}, {Qt::Key_Left, 5},  {Qt::Key_Down, 2}};
+    for (const auto& w : walk) {
+        const std::vector<int> before = presses;
+        QTest::keyClick(QApplication::focusWidget(), w.key);
+        ASSERT_EQ(QApplication::focusWidget(), grid[size_t(w.lands)]) << w.key;
+        EXPECT_EQ(presses[size_t(w.lands)], before[size_t(w.lands)] + 1) << w.key;
+    }
+    grid[3]->hide();
+    GiveKeyboardFocus(grid[0]);
+    QTest::keyClick(grid[0], Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), grid[0]) << "a column whose other member is hidden stays put";
+    EXPECT_EQ(presses[0], 1) << "and presses nothing";
+    QTest::keyClick(grid[0], Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), grid[1]);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 using ListEditTest = test::HostWindowTest<QDialog>;
 
-TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
+TEST_F(ListEditTest, ListPostsPressesDoubleClicksAndArrowMovesWithTheRow) {
     auto* list = new SkinListBox(host_.get());
     list->setGeometry(10, 10, 200, 150);
     for (const char* t : {"one", "two", "three"}) {
@@ -40,15 +40,31 @@ TEST_F(ListEditTest, ListPostsPressesAndDoubleClicksWithTheRowAndIgnoresKeys) {
     ASSERT_EQ(pressed.count(), 1);
     EXPECT_EQ(pressed.at(0).at(0).toInt(), -1);
 
-    // Keys change nothing and Enter/Escape do not reach the dialog.
+    // Up, Down, Home and End move the selection and report it as a press
+    // would; they stop at the ends.
     list->setFocus();
-    list->SelectItem(0);
-    QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Return);
-    QTest::keyClick(list, Qt::Key_Escape);
+    const struct {
+        Qt::Key key;
+        int from, to;
+    } walks[] = {{Qt::Key_Down, 0, 1}, {Qt::Key_Up, 1, 0},   {Qt::Key_Up, 0, 0},
+                 {Qt::Key_End, 0, 2},  {Qt::Key_Down, 2, 2}, {Qt::Key_Home, 2, 0}};
+    for (const auto& w : walks) {
+        list->SelectItem(w.from);
+        pressed.clear();
+        QTest::keyClick(list, w.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->currentRow(), w.to) << w.key << " from " << w.from;
+        EXPECT_EQ(pressed.count(), w.from == w.to ? 0 : 1) << w.key << " from " << w.from;
+    }
+    // Typing does not search or edit; Escape goes on to the dialog, which
+    // closes as Cancel.
+    QTest::keyClicks(list, QStringLiteral("th"));
     EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_TRUE(host_->isVisible());
-    EXPECT_EQ(host_->result(), 0);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("one"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(host_->isVisible());
+    EXPECT_EQ(host_->result(), QDialog::Rejected);
+    host_->show();
 
     list->SetTallItems();
     EXPECT_EQ(list->ItemHeight(), 40);

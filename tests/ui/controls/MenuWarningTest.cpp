@@ -1,6 +1,7 @@
 #include <optional>
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -151,13 +152,26 @@ TEST_F(MenuTest, MenusOpenInsideTheirHostAndScrollWhenItCannotHoldThem) {
     ASSERT_EQ(menu->VisibleRows(), 200 / 24);
     ASSERT_NE(menu->ScrollBar(), nullptr);
     EXPECT_TRUE(menu->hasFocus());
+    // Down lights the first item, then walks; the menu scrolls once the
+    // lit item passes the last row shown.
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(menu, Qt::Key_Down);
+    }
+    EXPECT_EQ(menu->KeyItem(), 7);
+    EXPECT_EQ(menu->TopIndex(), 0);
+    EXPECT_TRUE(menu->Row(7)->IsHover());
     QTest::keyClick(menu, Qt::Key_Down);
+    EXPECT_EQ(menu->KeyItem(), 8);
     EXPECT_EQ(menu->TopIndex(), 1);
+    EXPECT_TRUE(menu->Row(7)->IsHover());
+    EXPECT_FALSE(menu->Row(6)->IsHover());
     QTest::keyClick(menu, Qt::Key_End);
     EXPECT_EQ(menu->TopIndex(), 19 - 8);
     EXPECT_EQ(menu->Row(7)->GetText(), ToQString(GetFuncString(178)));
+    // Up from an item scrolled out of sight brings it back at the top.
     QTest::keyClick(menu, Qt::Key_Up);
-    EXPECT_EQ(menu->TopIndex(), 10);
+    EXPECT_EQ(menu->KeyItem(), 7);
+    EXPECT_EQ(menu->TopIndex(), 7);
     QTest::keyClick(menu, Qt::Key_Home);
     EXPECT_EQ(menu->TopIndex(), 0);
     QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
@@ -182,6 +196,51 @@ TEST_F(MenuTest, EscapeClosesTheMenuAndLeavesItsDialogOpen) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);  // never ended: still the initial result
     CloseOpenPopupMenu();
+}
+
+// The keyboard walks into a sub-menu and back, and chooses as a click does;
+// the focus goes back to whatever had it before the menu opened.
+TEST_F(MenuTest, KeysWalkIntoASubMenuChooseAndGiveTheFocusBack) {
+    QDialog dialog;
+    dialog.resize(900, 700);
+    auto* opener = new QLineEdit(&dialog);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    opener->setFocus();
+    PopupMenu* menu = CreateFunctionMenu(&dialog, QPoint(50, 50), false);
+    QSignalSpy chosen(menu, &PopupMenu::choiceMade);
+    SetOpenPopupMenu(menu);
+    menu->Show();
+    ASSERT_TRUE(menu->hasFocus());
+
+    // Item 8 opens the sub-menu 192..202: Right opens it with its first item lit.
+    for (int i = 0; i <= 8; ++i) {
+        QTest::keyClick(menu, Qt::Key_Down);
+    }
+    ASSERT_EQ(menu->KeyItem(), 8);
+    QTest::keyClick(menu, Qt::Key_Right);
+    PopupMenu* sub = menu->SubMenu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->hasFocus());
+    EXPECT_EQ(sub->KeyItem(), 0);
+    // Left goes back to the parent, its item still lit; Enter opens it again.
+    QTest::keyClick(sub, Qt::Key_Left);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu->SubMenu(), nullptr);
+    EXPECT_TRUE(menu->hasFocus());
+    EXPECT_EQ(menu->KeyItem(), 8);
+    QTest::keyClick(menu, Qt::Key_Return);
+    sub = menu->SubMenu();
+    ASSERT_NE(sub, nullptr);
+    QTest::keyClick(sub, Qt::Key_Down);
+    QTest::keyClick(sub, Qt::Key_Space);
+    QTRY_COMPARE(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(1).toUInt(), (168u << 16) | 193u);
+    EXPECT_TRUE(dialog.isVisible());
+
+    CloseOpenPopupMenu();
+    EXPECT_TRUE(opener->hasFocus());
 }
 
 TEST_F(MenuTest, PresetsOfTheRowActionAndRepeatMenus) {

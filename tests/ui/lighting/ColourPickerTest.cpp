@@ -228,5 +228,30 @@ TEST_F(LevelMenuTest, OpeningAMenuClosesTheOpenOne) {
     EXPECT_TRUE(light.isNull()) << "the light menu was closed and deleted";
 }
 
+// The keyboard picks too: the first arrow starts from the picture's middle,
+// each moves the pick point (Shift: finely) and picks what is shown there;
+// the point stays on the picture; Enter confirms with the picked colour.
+TEST_F(ColourPickerTest, ArrowKeysPickFromThePictureAndEnterConfirms) {
+    const IntRect r = picker_->PickerRect();
+    EXPECT_FALSE(picker_->KeyPoint().has_value()) << "nothing marks the picture until a key is used";
+    QTest::keyClick(picker_.get(), Qt::Key_Right);
+    const QPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(picker_->KeyPoint().has_value());
+    EXPECT_EQ(*picker_->KeyPoint(), middle);
+    EXPECT_EQ(picker_->Colour(), PictureColour(middle));
+    QTest::keyClick(picker_.get(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(*picker_->KeyPoint(), middle + QPoint(0, 1));
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(picker_.get(), Qt::Key_Left);
+    }
+    EXPECT_EQ(picker_->KeyPoint()->x(), r.left);
+    EXPECT_EQ(picker_->Colour(), PictureColour(*picker_->KeyPoint()));
+    const uint32_t picked = picker_->Colour();
+    ASSERT_NE(picked, kStartColour);
+    QTest::keyClick(picker_.get(), Qt::Key_Return);
+    EXPECT_EQ(picker_->result(), ColourPickerWindow::kConfirmed);
+    EXPECT_EQ(picker_->Colour(), picked);
+}
+
 }  // namespace
 }  // namespace zv
