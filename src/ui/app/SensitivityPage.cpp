@@ -59,7 +59,7 @@ void SensitivityPage::Build(bool first) {
         SkinButton*& button = levelButtons_[size_t(i)];
         const bool created = !button;
         button = LoadButton(button, parent, u"SENSITIVITY", Key(11 + i), page);
-        if (created) {
+        if (created && button) {  // a skin may leave a level without its button
             OnClick(button, [this, i] { OnLevelButton(i); });
             button->installEventFilter(this);  // the menu key: the level's colour
         }
