@@ -632,11 +632,12 @@ void MainWindow::FullLoad() {
     for (const std::string& line : loadDamage_) {
         WriteLog("damaged: " + line);
     }
-    const QString text = DamagedFilesNotice(report.damagedFiles, report.resetButtons);
-    // Shown once the window is up (or the reload is done), never in the middle of building it.
-    QTimer::singleShot(0, this, [this, text] {
+    // Shown once the window is up (or the reload is done), never in the middle
+    // of building it; worded then too, in the language the settings just read
+    // chose (at start-up the skin file is set only after this load).
+    QTimer::singleShot(0, this, [this, files = report.damagedFiles, buttons = report.resetButtons] {
         if (dialogs_.notice) {
-            dialogs_.notice(this, text);
+            dialogs_.notice(this, DamagedFilesNotice(files, buttons));
         }
     });
 }

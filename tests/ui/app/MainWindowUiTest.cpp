@@ -21,6 +21,7 @@
 #include "core/ipc/Messages.h"
 #include "core/controls/Clock.h"
 #include "core/settings/DataPaths.h"
+#include "core/settings/IniFile.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
 #include "support/TempDir.h"
@@ -972,6 +973,50 @@ TEST_F(StoreListPanelTest, ANewBackgroundPictureReachesTheListControls) {
         EXPECT_EQ(b->Background().convertToFormat(QImage::Format_RGB32),
                   pieceUnder(b).convertToFormat(QImage::Format_RGB32));
     }
+}
+
+// At start-up the damage is read before the window takes the language of the
+// settings: the notice is still worded in that language, whatever skin file
+// was in use before.
+TEST(MainWindowStartTest, DamageFoundAtStartIsReportedInTheLanguageOfTheSettings) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    SetProgramFolder(ZV_APP_DIR);
+    ASSERT_TRUE(EnsureDataFolder());
+    SetSettingsPaths(DefaultSettingsPaths());
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        MouseSettings settings{};
+        ResetSettings(settings);
+        settings.lan_id = language;
+        ASSERT_TRUE(SaveSettings(settings, MouseSettingsPath()).Ok());
+        std::string bytes;
+        {
+            std::ifstream in(MouseSettingsPath(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const size_t at = bytes.find("ButtonAssigned2=") + 20;
+        bytes[at] = bytes[at] == '7' ? '8' : '7';
+        {
+            std::ofstream out(MouseSettingsPath(), std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        SetSkinFile(SkinFileForLanguage(1 - language));  // the other language, as left by anything before
+        std::vector<QString> notices;
+        MainWindow window;
+        MainWindowDialogs d;
+        d.notice = [&](QWidget*, const QString& text) { notices.push_back(text); };
+        window.SetDialogs(d);
+        ASSERT_TRUE(window.InitDialog());
+        QTRY_COMPARE(notices.size(), 1u);
+        const QString headline =
+            ToQString(IniFile(SkinFileForLanguage(language)).GetString(u"WARN_TEXT", u"FilesDamaged", u""));
+        ASSERT_FALSE(headline.isEmpty());
+        EXPECT_TRUE(notices[0].startsWith(headline)) << notices[0].toStdString();
+        fs::remove(MouseSettingsPath().string() + ".damaged");
+    }
+    SetSkinFile(SkinFileForLanguage(1));
 }
 
 // A store or settings file found damaged at a reload is reported in a window
