@@ -297,13 +297,20 @@ bool LogHas(const std::string& log, const std::string& text) {
     return false;
 }
 
+// Signals the helper this driver forked, and nothing else: a pid of 0 or
+// less would reach a whole process group or every process.
+void SignalHelper(pid_t helper, int signal) {
+    if (helper <= 0) {
+        Fail("no helper of this driver to signal");
+    }
+    kill(helper, signal);
+}
+
 // Starts the helper and waits until it has taken the source mouse over;
 // returns its output device's node.
 std::string StartHelper(const std::string& helperPath, const std::string& log, const Source& source, pid_t& helper) {
     helper = fork();
     if (helper < 0) {
-        // Never left as -1: a later kill(helper, ...) would reach every process.
-        helper = 0;
         Fail("cannot start the helper: fork failed", log);
     }
     if (helper == 0) {
@@ -471,7 +478,7 @@ int main(int argc, char** argv) {
     Ok("hot-plug: a later mouse is driven, its arrival and removal announced");
 
     // SIGKILL: the kernel ends the grab and removes the output device.
-    kill(helper, SIGKILL);
+    SignalHelper(helper, SIGKILL);
     waitpid(helper, nullptr, 0);
     if (!OutputGone()) {
         Fail("the output device outlived the killed helper");
@@ -491,7 +498,7 @@ int main(int argc, char** argv) {
         Reader last(again);
         source.Frame(EV_KEY, BTN_LEFT, 1);
         ExpectCodes("left held", last.Take(1), {{EV_KEY, BTN_LEFT, 1}}, log);
-        kill(helper, SIGTERM);
+        SignalHelper(helper, SIGTERM);
         ExpectCodes("release at SIGTERM", last.Take(1), {{EV_KEY, BTN_LEFT, 0}}, log);
     }
     int status = -1;
