@@ -1,6 +1,7 @@
 #pragma once
 // The mouse's own key numbering used inside macros, with the Windows virtual-key
-// code each one corresponds to and the name shown in the macro editor.
+// code each one corresponds to, the name shown in the macro editor and the
+// Linux key or button the device helper sends for it.
 
 #include <cstdint>
 #include <span>
@@ -12,9 +13,14 @@ struct DeviceKey {
     uint8_t code;
     uint16_t vk;            // 0: no virtual key; such keys can be shown but never recorded
     std::string_view name;  // may be empty
+    // 0: no counterpart on a Linux keyboard ("NA", "DPad NE", the unnamed codes).
+    uint16_t linuxCode = 0;
 };
 
 std::span<const DeviceKey> DeviceKeyTable();
+
+// The table's row of a device key code; null for any other code.
+const DeviceKey* FindDeviceKey(int code);
 
 // Device key code of a virtual-key code, 0 when the table does not know it.
 int DeviceKeyFromVk(int vk);

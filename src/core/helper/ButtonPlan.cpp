@@ -80,80 +80,72 @@ RepeatMode ModeOf(uint8_t repeatType) {
 ButtonPlan PlanForEntry(const ButtonAssignment& entry, int button, PlanProblems& problems) {
     ButtonPlan plan;
     const int code = entry.functionType;
-    switch (code) {
-    case 160: plan.kind = PlanKind::Hold; plan.holdCode = BTN_LEFT; return plan;
-    case 161: plan.kind = PlanKind::Hold; plan.holdCode = BTN_RIGHT; return plan;
-    case 162: plan.kind = PlanKind::Hold; plan.holdCode = BTN_MIDDLE; return plan;
-    case 163: plan.kind = PlanKind::Hold; plan.holdCode = BTN_SIDE; return plan;
-    case 164: plan.kind = PlanKind::Hold; plan.holdCode = BTN_EXTRA; return plan;
-    case 165: plan.kind = PlanKind::Play; plan.program = DoubleClickProgram(); return plan;
-    case kFuncMacro:
-        plan.kind = PlanKind::Play;
-        plan.mode = ModeOf(entry.repeatType);
-        plan.passes = std::max<int>(1, entry.repeatTimes);
-        plan.program = MacroProgram(entry.steps, button, problems);
-        if (entry.repeatType > 3) {
-            problems.lines.push_back(ButtonText(button) + "repeat mode " + std::to_string(entry.repeatType) +
-                                     " is unknown; played once");
-        }
-        return plan;
-    case kFuncRecoil:
-        plan.kind = PlanKind::Recoil;
-        plan.holdCode = BTN_LEFT;
-        plan.mode = ModeOf(entry.repeatType);
-        plan.passes = std::max<int>(1, entry.repeatTimes);
-        plan.program = RecoilProgram(entry);
-        return plan;
-    case 208: plan.kind = PlanKind::LevelUp; return plan;
-    case 209: plan.kind = PlanKind::LevelDown; return plan;
-    case 210: plan.kind = PlanKind::LevelCycle; return plan;
-    case 211: plan.kind = PlanKind::Sniper; return plan;
-    case 213: plan.kind = PlanKind::NextProfile; return plan;
-    case 212:
-    case 214:
-    case 215: plan.kind = PlanKind::FirmwareOnly; return plan;
-    default: break;
-    }
-    if (code >= kFuncGameKeyFirst && code <= kFuncGameKeyLast) {
-        plan.kind = PlanKind::Play;
-        // A file written by other means may carry the code without its events.
-        if (CountEvents(entry.steps) == 0) {
-            static const GameKeyMacros gameKeys = BuildGameKeyMacros();
-            const auto* block = reinterpret_cast<const uint8_t*>(&gameKeys.blocks[code - kFuncGameKeyFirst]);
-            plan.program = MacroProgram(block, button, problems);
-        } else {
+    const FunctionCode* function = FindFunctionCode(code);
+    switch (function ? function->play : FunctionPlay::Nothing) {
+        case FunctionPlay::Nothing:
+            return plan;
+        case FunctionPlay::Hold:
+            plan.kind = PlanKind::Hold;
+            plan.holdCode = function->linuxCode;
+            return plan;
+        case FunctionPlay::DoubleClick:
+            plan.kind = PlanKind::Play;
+            plan.program = DoubleClickProgram();
+            return plan;
+        case FunctionPlay::Macro:
+            plan.kind = PlanKind::Play;
+            plan.mode = ModeOf(entry.repeatType);
+            plan.passes = std::max<int>(1, entry.repeatTimes);
             plan.program = MacroProgram(entry.steps, button, problems);
-        }
-        return plan;
-    }
-    if (const uint16_t key = LinuxKeyOfFunction(code); key != 0) {
-        plan.kind = PlanKind::Hold;
-        plan.holdCode = key;
+            if (entry.repeatType > 3) {
+                problems.lines.push_back(ButtonText(button) + "repeat mode " +
+                                         std::to_string(entry.repeatType) + " is unknown; played once");
+            }
+            return plan;
+        case FunctionPlay::Recoil:
+            plan.kind = PlanKind::Recoil;
+            plan.holdCode = BTN_LEFT;
+            plan.mode = ModeOf(entry.repeatType);
+            plan.passes = std::max<int>(1, entry.repeatTimes);
+            plan.program = RecoilProgram(entry);
+            return plan;
+        case FunctionPlay::GameKey:
+            plan.kind = PlanKind::Play;
+            // A file written by other means may carry the code without its events.
+            if (CountEvents(entry.steps) == 0) {
+                static const GameKeyMacros gameKeys = BuildGameKeyMacros();
+                const auto* block =
+                    reinterpret_cast<const uint8_t*>(&gameKeys.blocks[code - kFuncGameKeyFirst]);
+                plan.program = MacroProgram(block, button, problems);
+            } else {
+                plan.program = MacroProgram(entry.steps, button, problems);
+            }
+            return plan;
+        case FunctionPlay::LevelUp:
+            plan.kind = PlanKind::LevelUp;
+            return plan;
+        case FunctionPlay::LevelDown:
+            plan.kind = PlanKind::LevelDown;
+            return plan;
+        case FunctionPlay::LevelCycle:
+            plan.kind = PlanKind::LevelCycle;
+            return plan;
+        case FunctionPlay::Sniper:
+            plan.kind = PlanKind::Sniper;
+            return plan;
+        case FunctionPlay::NextProfile:
+            plan.kind = PlanKind::NextProfile;
+            return plan;
+        case FunctionPlay::FirmwareOnly:
+            plan.kind = PlanKind::FirmwareOnly;
+            return plan;
     }
     return plan;
 }
 
 std::string FunctionName(int code) {
-    switch (code) {
-    case 160: return "Left click";
-    case 161: return "Right click";
-    case 162: return "Middle click";
-    case 163: return "Back";
-    case 164: return "Forward";
-    case 165: return "Double click";
-    case 166: return "Macro";
-    case 167: return "Recoil control";
-    case 171: return "Disabled";
-    case 208: return "DPI up";
-    case 209: return "DPI down";
-    case 210: return "DPI cycle";
-    case 211: return "Sniper (hold)";
-    case 212: return "Report rate";
-    case 213: return "Next profile";
-    case 214: return "Lighting effect";
-    case 215: return "Lighting on/off";
-    default: return "function " + std::to_string(code);
-    }
+    const FunctionCode* function = FindFunctionCode(code);
+    return function ? std::string(function->name) : "function " + std::to_string(code);
 }
 
 }  // namespace zv::helper

@@ -3,22 +3,11 @@
 // use: the button entries are turned into plans here so that a press costs a
 // table lookup, not a parse of the stored events.
 //
-// What each function code does:
-//   160..164        left, right, middle, back, forward click: the pointer
-//                   button is held for as long as the button is held
-//   165             double click: two left clicks 20 ms apart
-//   166             macro: the entry's events are played with its repeat mode
-//   167             recoil: the left button is held while the button is held,
-//                   and the shots play (wait the shot's delay, then move)
-//   171             disabled: nothing
-//   172..178        game keys: the entry's events (key, 30 ms, release) once
-//   192..202        media keys, 224..230 browser keys: held while held
-//   208, 209, 210   resolution level up, down, cycle (on press)
-//   211             sniper: the lowest enabled level while held
-//   213             next profile (of those in use)
-//   212, 214, 215   report rate and lighting: only the mouse's firmware can
-//                   do these; they do nothing here and are logged once
-//   168..170        menu categories, never stored by the app: nothing
+// What each function code plays is declared in core/buttons/FunctionCodes.h.
+// A game key whose entry carries no events plays its built-in one-key macro;
+// a double click is two left clicks 20 ms apart; a recoil holds the left
+// button while the button is held and plays the shots (wait the shot's delay,
+// then move).
 
 #include <cstdint>
 #include <string>
@@ -82,7 +71,7 @@ struct PlanProblems {
 // The plan of one entry; `button` (1-based) only names it in problems.
 ButtonPlan PlanForEntry(const ButtonAssignment& entry, int button, PlanProblems& problems);
 
-// Function names for the log, from the shipped English texts.
+// Function names for the log: the table's English names.
 std::string FunctionName(int code);
 
 }  // namespace zv::helper

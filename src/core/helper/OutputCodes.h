@@ -20,8 +20,8 @@ uint16_t LinuxKeyOfDeviceKey(int deviceCode);
 // the macro editor shows it, never the "~" key.
 uint16_t LinuxCodeOfEventCode(int eventCode);
 
-// The key a plain media or browser function (192..202, 224..230) taps while
-// its button is held; 0 for every other function code.
+// The key or button a held function (clicks, media and browser keys) holds
+// while its button is held; 0 for every other function code.
 uint16_t LinuxKeyOfFunction(int functionCode);
 
 // Every key and button code the helper can emit, sorted, without duplicates.

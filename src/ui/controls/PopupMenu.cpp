@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <map>
 
+#include "core/buttons/FunctionCodes.h"
 #include "core/common/Text.h"
 #include "core/skin/SkinFile.h"
 #include "ui/controls/AccessibleSkin.h"
@@ -142,14 +144,20 @@ PopupMenu* CreateFunctionMenu(QWidget* owner, QPoint anchor, bool gamingMode) {
     menu->SetVisibleRows(19);
     SetAccessibleSkinKey(menu, u"MENU.function");
     menu->SetPosition(anchor.x(), anchor.y());
-    const int last = gamingMode ? 178 : 171;
-    for (int code = 160; code <= last; ++code) {
-        menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
+    // The rows of the function code table, in its order; a category's
+    // sub-items go under the row of their category.
+    std::map<int, int> rowOfCode;
+    for (const FunctionCode& function : kFunctionCodes) {
+        if (function.menuParent == 0 && (gamingMode || !function.gamingOnly)) {
+            const int row = int(rowOfCode.size());
+            rowOfCode[function.code] = row;
+            menu->AddItem(ToQString(GetFuncString(uint32_t(function.code))), function.code);
+        }
     }
-    const struct { int item, first, last; } categories[] = {{8, 192, 202}, {9, 208, 215}, {10, 224, 230}};
-    for (const auto& c : categories) {
-        for (int code = c.first; code <= c.last; ++code) {
-            menu->AddSubItem(c.item, ToQString(GetFuncString(uint32_t(code))), code);
+    for (const FunctionCode& function : kFunctionCodes) {
+        if (function.menuParent != 0) {
+            menu->AddSubItem(rowOfCode.at(function.menuParent),
+                             ToQString(GetFuncString(uint32_t(function.code))), function.code);
         }
     }
     return menu;

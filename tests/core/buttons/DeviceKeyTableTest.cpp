@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "core/buttons/ButtonAssignment.h"
 #include "core/buttons/DeviceKeyTable.h"
 #include "core/buttons/FuncStrings.h"
 #include "core/buttons/InPlaceEditRules.h"
+#include "core/common/Text.h"
 
 namespace zv {
 namespace {
@@ -55,6 +60,24 @@ TEST(FuncStrings, LooksUpTheCodeInHex) {
     EXPECT_EQ(GetFuncString(lang, 160), u"Left click");
     EXPECT_EQ(GetFuncString(lang, 255), u"Delay");
     EXPECT_EQ(GetFuncString(lang, 161), u"");
+}
+
+// The function code table's names are the shipped English texts, and every
+// function text the language file holds (codes from 160 on) is a row of it.
+TEST(FunctionCodes, NamesAreTheEnglishLanguageFilesAndItsFunctionsAreRows) {
+    const IniLoadResult english =
+        LoadIniDocument(std::filesystem::path(ZV_SOURCE_DIR) / "data/Lan/skin_En.ini");
+    ASSERT_EQ(english.status, IniReadStatus::Ok) << english.error;
+    for (const FunctionCode& function : kFunctionCodes) {
+        EXPECT_EQ(Utf16ToUtf8(GetFuncString(english.document, function.code)), function.name)
+            << "code " << int(function.code);
+    }
+    for (const std::u16string& key : english.document.KeyNames(u"FUNC_STRING")) {
+        const int code = std::stoi(Utf16ToUtf8(key), nullptr, 16);
+        if (code >= kFuncPrimary) {
+            EXPECT_TRUE(IsValidFunctionCode(code)) << "code " << code << " has a text but no row";
+        }
+    }
 }
 
 TEST(InPlaceEdit, CommitsTheNumberTypedAndOpensWithoutTheSuffix) {
