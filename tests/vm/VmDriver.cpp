@@ -267,7 +267,7 @@ ButtonAssignment MacroEntry(int button, std::vector<MacroEvent> events, int mode
     entry.stepCount = static_cast<uint8_t>(events.size());
     entry.repeatType = static_cast<uint8_t>(mode);
     entry.repeatTimes = static_cast<uint8_t>(times);
-    entry.sourceIndex = 0;
+    entry.sourceIndex = -1;  // no stored macro: the driver writes no stores
     return entry;
 }
 
@@ -287,7 +287,7 @@ void WriteSettings(const std::filesystem::path& file) {
     const RecoilSteps steps = EncodeRecoilSteps(8, {{100, 5, -10}, {100, -5, -20}});
     std::memcpy(recoil.steps, &steps, sizeof steps);
     recoil.stepCount = 10;
-    recoil.sourceIndex = 8;
+    recoil.sourceIndex = -1;
     p.ButtonAssigned[4] = recoil;
     p.ButtonAssigned[5].functionType = 208;
     p.ButtonAssigned[6] = MacroEntry(7, {{38, 0, 1}, {255, 0, 40}, {38, 0, 0}, {255, 0, 40}}, 1, 3);
