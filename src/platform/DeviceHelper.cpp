@@ -69,6 +69,7 @@ void DeviceHelper::Shutdown() {
     loop_->Stop();
     TakeNotes();
     notes_.reset();
+    std::lock_guard lock(settingsMutex_);  // PlayProfile may be running on another thread
     loop_.reset();
 }
 
@@ -91,12 +92,16 @@ helper::AppliedSettings DeviceHelper::Reload() {
     }
     const bool kept = lastGood_.has_value();
     lock.unlock();
-    log_("hid: " + read.problem + (kept ? "; keeping the profile in use" : "; using the default settings"));
+    log_("hid: settings file refused (" + read.problem + ")" +
+         (kept ? "; keeping the profile in use" : "; using the default settings"));
     return read;
 }
 
 void DeviceHelper::PlayProfile(int slot) {
     std::lock_guard lock(settingsMutex_);
+    if (!loop_) {
+        return;
+    }
     MouseSettings settings = lastGood_ ? *lastGood_ : helper::DefaultMouseSettings();
     const int total = std::clamp(settings.Totle, 1, kProfileCount);
     if (slot >= total) {

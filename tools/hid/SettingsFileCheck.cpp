@@ -47,7 +47,7 @@ helper::AppliedSettings ReadSettingsToUse(const SettingsPaths& paths) {
         helper::AppliedSettings refused;
         refused.status = check.problems == "file missing" ? helper::AppliedSettings::Status::Missing
                                                           : helper::AppliedSettings::Status::Damaged;
-        refused.problem = paths.mouse.string() + ": " + check.problems;
+        refused.problem = check.problems;
         return refused;
     }
     return helper::ReadAppliedSettings(paths.mouse);
