@@ -1,8 +1,7 @@
 #pragma once
-// What the stand-in helper checks when told that settings were applied: the
-// file reads, holds the header section and a section for every profile, every
-// button structure has a matching checksum and stays within its 92 steps, no
-// value is out of range, and macro and recoil entries name stored sections.
+// The verdict the helper replies with when told that settings were applied:
+// that of helper::ReadAppliedSettings, which also gives the settings of the
+// same read. Callers that take the settings into use should call that instead.
 
 #include <filesystem>
 #include <string>
