@@ -121,22 +121,14 @@ void DeviceHelper::TakeNotes() {
             case InputNote::Kind::Log:
                 log_("hid: " + std::string(note.text));
                 break;
-            case InputNote::Kind::Level: {
+            case InputNote::Kind::Level:
                 notify_({kWmDpiLevel, note.profileSlot, note.level});
+                break;
+            case InputNote::Kind::State:
                 if (stateChanged_) {
-                    PlayState state{note.profileSlot, note.level, 0, false};
-                    {
-                        std::lock_guard lock(settingsMutex_);
-                        if (lastGood_ && note.profileSlot >= 0 && note.profileSlot < kProfileCount &&
-                            note.level >= 0 && note.level < kLevelCount) {
-                            const int index = lastGood_->Profiles[note.profileSlot].DPI_Value[note.level];
-                            state.resolution = index >= 0 && index < 8 ? kResolutionTable[index] : 0;
-                        }
-                    }
-                    stateChanged_(state);
+                    stateChanged_({note.profileSlot, note.level, note.resolution, note.sniper});
                 }
                 break;
-            }
             case InputNote::Kind::Arrived:
                 notify_({kWmMouseDevice, kWmMouseArrive, 0});
                 break;
