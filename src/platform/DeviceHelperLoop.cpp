@@ -128,7 +128,9 @@ bool InputLoop::Adopt(const std::string& node, int referenceDpi, bool announce) 
     return Send(Command::Kind::Adopt, node, referenceDpi, announce);
 }
 
-bool InputLoop::Drop(const std::string& node, bool announce) { return Send(Command::Kind::Drop, node, 0, announce); }
+bool InputLoop::Drop(const std::string& node, bool announce) {
+    return Send(Command::Kind::Drop, node, 0, announce);
+}
 
 bool InputLoop::Send(Command::Kind kind, const std::string& node, int referenceDpi, bool announce) {
     Command command;
