@@ -75,12 +75,6 @@ void Say(const std::string& line) {
 
 void Ok(const std::string& what) { Say("ok " + what); }
 
-bool IsHelperDevice(const std::string& name) {
-    return name == kKeyboardName ||
-           (name.size() > kOutputSuffix.size() &&
-            name.compare(name.size() - kOutputSuffix.size(), kOutputSuffix.size(), kOutputSuffix) == 0);
-}
-
 std::vector<Node> InputNodes() {
     std::vector<Node> nodes;
     DIR* dir = opendir("/dev/input");
@@ -593,11 +587,18 @@ int SendPaced(Source& source, int rate, int durationMs, const std::function<void
         timespec at{static_cast<time_t>(due / 1000000), static_cast<long>(due % 1000000) * 1000};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
         }
+        // A mouse held up sends no backlog: the milliseconds the VM missed
+        // are skipped (their actions still run, in order).
+        const int64_t now = std::min<int64_t>((NowUs() - start) / 1000, durationMs - 1);
+        for (; ms < now; ++ms) {
+            if (each) {
+                each(ms);
+            }
+        }
         if (each) {
             each(ms);
         }
-        const int target = static_cast<int>((ms + 1) * rate / 1000);
-        for (; sent < target; ++sent) {
+        for (int n = 0; n < rate / 1000; ++n, ++sent) {
             sentUs.push_back(NowUs());
             source.Write({{{}, EV_REL, REL_X, sent % 2 == 0 ? 1 : -1},
                           {{}, EV_REL, REL_Y, sent % 64 + 1},

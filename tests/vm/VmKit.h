@@ -20,6 +20,8 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/EvdevDevices.h"
+
 namespace vm {
 
 struct CaseFailed : std::runtime_error {
@@ -35,10 +37,9 @@ void Say(const std::string& line);
 
 // The helper's devices: one pointer per source mouse, named after it, and one
 // keyboard for the keys of macros and functions.
-inline const std::string kOutputSuffix = " (ZurideVizav)";
-inline const std::string kKeyboardName = "ZurideVizav helper keyboard";
-inline std::string OutputName(const std::string& source) { return source + kOutputSuffix; }
-bool IsHelperDevice(const std::string& name);
+inline const std::string kKeyboardName = zv::kHelperKeyboardName;
+inline std::string OutputName(const std::string& source) { return zv::OutputPointerName(source); }
+inline bool IsHelperDevice(const std::string& name) { return zv::IsHelperOutputName(name); }
 
 struct Node {
     std::string path;
@@ -225,9 +226,10 @@ class FrameRecorder {
     std::thread thread_;
 };
 
-// Moves the source at `rate` frames a second for durationMs, a burst of the
-// frames due each millisecond, and calls `each` once a millisecond with the
-// time since the start. Frame i carries REL_X +-1 and REL_Y i % 64 + 1, so a
+// Moves the source at `rate` frames a second for durationMs: a burst of
+// rate / 1000 frames each millisecond, and `each` called once a millisecond
+// with the time since the start. Milliseconds the VM was held up through send
+// nothing, as a mouse would not send a backlog. Frame i carries REL_X +-1 and REL_Y i % 64 + 1, so a
 // reader can tell which frame came out; the send time of each frame is
 // appended to sentUs. Returns the frames sent.
 int SendPaced(Source& source, int rate, int durationMs, const std::function<void(int64_t)>& each,

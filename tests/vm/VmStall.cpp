@@ -3,7 +3,7 @@
 // stopped for 5 s while the source moves at 1 kHz and a level change asks the
 // helper to tell the app; then a 60 MB settings file is applied by SIGHUP and
 // over the bus. The longest pause in the output's motion is measured in each
-// phase, beside the longest pause in what the driver sent.
+// phase, beside the pauses in what the driver sent.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -26,19 +26,42 @@ constexpr const char* kBusConfig = "/etc/zv-session-bus.conf";
 constexpr const char* kBusSend = "/bin/dbus-send";
 constexpr size_t kLargeFileBytes = 60u << 20;
 
-// The goal is 20 ms. Under TCG on a shared host the whole VM, sender included,
-// is now and then held up for tens of milliseconds; a pause counts against the
-// helper only beyond that noise. The helper's faults froze the pointer for
-// seconds, far above this limit.
+// The goal is 20 ms. Under TCG on a shared host the whole VM, sender and
+// helper alike, is now and then held up for tens of milliseconds; such a hold
+// shows as a pause in sending too. So a pause of the pointer counts against
+// the helper only for the part of it in which the driver went on sending, and
+// that part must stay within the limit: above the goal, for the emulation's
+// own scheduling noise, and far below the seconds the faults froze it for.
 constexpr int64_t kGoalMs = 20;
-constexpr int64_t kLimitMs = 100;
+constexpr int64_t kLimitMs = 50;
+constexpr int64_t kSendPauseUs = 5000;  // a longer pause in sending is the VM held up
 
-int64_t LongestGap(const std::vector<int64_t>& times) {
-    int64_t longest = 0;
-    for (size_t i = 1; i < times.size(); ++i) {
-        longest = std::max(longest, times[i] - times[i - 1]);
+struct Pauses {
+    int64_t pointerMs = 0;  // the longest pause in the output's motion
+    int64_t sendingMs = 0;  // the longest pause in sending
+    int64_t helperMs = 0;   // the longest part of a pointer pause while sending went on
+};
+
+Pauses Measure(const std::vector<int64_t>& sent, const std::vector<int64_t>& seen) {
+    Pauses p;
+    std::vector<std::pair<int64_t, int64_t>> held;  // pauses in sending
+    for (size_t j = 1; j < sent.size(); ++j) {
+        p.sendingMs = std::max(p.sendingMs, (sent[j] - sent[j - 1]) / 1000);
+        if (sent[j] - sent[j - 1] > kSendPauseUs) {
+            held.emplace_back(sent[j - 1], sent[j]);
+        }
     }
-    return longest;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        const int64_t from = seen[i - 1];
+        const int64_t to = seen[i];
+        int64_t covered = 0;
+        for (const auto& [a, b] : held) {
+            covered += std::max<int64_t>(0, std::min(b, to) - std::max(a, from));
+        }
+        p.pointerMs = std::max(p.pointerMs, (to - from) / 1000);
+        p.helperMs = std::max(p.helperMs, (to - from - covered) / 1000);
+    }
+    return p;
 }
 
 // The settings that read well, followed by a section of filler up to 60 MB.
@@ -93,7 +116,7 @@ int RunStall(const std::string& hid, const std::string& log) {
         helper.Fail("the helper does not serve on the bus");
     }
     Ok("the helper serves on the VM's session bus and drives the mouse");
-    FrameRecorder recorder(NodeNamed(OutputName(source.Name())));
+    FrameRecorder recorder(NodeNamed(OutputName(source.Name())), true);
 
     Process apply;
     std::vector<Phase> phases{
@@ -144,14 +167,15 @@ int RunStall(const std::string& hid, const std::string& log) {
         for (const FrameRecorder::Frame& f : recorder.DrainUntil(count)) {
             seen.push_back(f.atUs);
         }
-        const int64_t outGap = LongestGap(seen) / 1000;
-        const int64_t inGap = LongestGap(sent) / 1000;
-        const std::string figures = phase.name + ": longest pause of the pointer " + std::to_string(outGap) +
-                                    " ms (goal " + std::to_string(kGoalMs) + ", limit " + std::to_string(kLimitMs) +
-                                    "; longest pause in sending " + std::to_string(inGap) + " ms); " +
-                                    std::to_string(seen.size()) + " of " + std::to_string(count) + " frames came out";
+        const Pauses pauses = Measure(sent, seen);
+        const std::string figures =
+            phase.name + ": the pointer paused " + std::to_string(pauses.helperMs) + " ms while the source moved (goal " +
+            std::to_string(kGoalMs) + ", limit " + std::to_string(kLimitMs) + "); longest pause of the pointer " +
+            std::to_string(pauses.pointerMs) + " ms, of sending " + std::to_string(pauses.sendingMs) + " ms; " +
+            std::to_string(seen.size()) + " of " + std::to_string(count) + " frames came out, reader overflows " +
+            std::to_string(recorder.Dropped());
         const bool frameLoss = seen.size() + count / 100 < static_cast<size_t>(count);
-        if (outGap > kLimitMs || frameLoss || !helper.Proc().Running()) {
+        if (pauses.helperMs > kLimitMs || frameLoss || !helper.Proc().Running()) {
             Say("FAIL " + figures + (helper.Proc().Running() ? "" : "; the helper ended"));
             passed = false;
         } else {

@@ -41,4 +41,16 @@ SettingsFileCheck CheckSettingsFile(const std::filesystem::path& path, const std
     return check;
 }
 
+helper::AppliedSettings ReadSettingsToUse(const SettingsPaths& paths) {
+    const SettingsFileCheck check = CheckSettingsFile(paths.mouse, paths.macro, paths.bullet);
+    if (!check.valid) {
+        helper::AppliedSettings refused;
+        refused.status = check.problems == "file missing" ? helper::AppliedSettings::Status::Missing
+                                                          : helper::AppliedSettings::Status::Damaged;
+        refused.problem = paths.mouse.string() + ": " + check.problems;
+        return refused;
+    }
+    return helper::ReadAppliedSettings(paths.mouse);
+}
+
 }  // namespace zv::hid

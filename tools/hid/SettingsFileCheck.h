@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/helper/AppliedSettings.h"
+#include "core/settings/DataPaths.h"
+
 namespace zv::hid {
 
 struct SettingsFileCheck {
@@ -18,5 +21,10 @@ struct SettingsFileCheck {
 // button entries name; a store that cannot be read skips that check.
 SettingsFileCheck CheckSettingsFile(const std::filesystem::path& path, const std::filesystem::path& macroStore = {},
                                     const std::filesystem::path& recoilStore = {});
+
+// The settings to take into use, read once per apply, reload or SIGHUP, off
+// the input path: Ok only when the file passes the check above and its
+// applied profile reads, so "valid" is said of exactly what is used.
+helper::AppliedSettings ReadSettingsToUse(const SettingsPaths& paths);
 
 }  // namespace zv::hid
