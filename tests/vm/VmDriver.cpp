@@ -323,8 +323,9 @@ void ReleaseLostInDroppedEvents(const Checks& c, Hold hold) {
     d.helper.Proc().Signal(SIGCONT);
     ExpectAllReleasedAndQuiet("after SYN_DROPPED", 5000);
     // And it drives on.
+    Reader pointer(d.pointer->Path());
     d.source.Frame(EV_REL, REL_Y, -4);
-    const std::vector<Seen> moved = d.pointer->Take(1);
+    const std::vector<Seen> moved = pointer.Take(1);
     if (moved.empty() || !moved[0].Is(EV_REL, REL_Y, -5)) {
         d.helper.Fail("no motion after the overrun:" + Describe(moved));
     }

@@ -226,6 +226,20 @@ Reader::Reader(const std::string& node) : path_(node) {
     ioctl(fd_, EVIOCSCLOCKID, &clock);
 }
 
+std::unique_ptr<Reader> Reader::IfPresent(const std::string& node) {
+    if (access(node.c_str(), F_OK) != 0) {
+        return nullptr;
+    }
+    try {
+        return std::make_unique<Reader>(node);
+    } catch (const CaseFailed&) {
+        if (access(node.c_str(), F_OK) != 0) {
+            return nullptr;
+        }
+        throw;
+    }
+}
+
 Reader::~Reader() { close(fd_); }
 
 std::vector<Seen> Reader::Take(size_t count, int timeoutMs) {
@@ -358,7 +372,7 @@ zv::ButtonAssignment MacroEntry(int button, std::vector<zv::MacroEvent> events, 
     entry.stepCount = static_cast<uint8_t>(events.size());
     entry.repeatType = static_cast<uint8_t>(mode);
     entry.repeatTimes = static_cast<uint8_t>(times);
-    entry.sourceIndex = 0;
+    entry.sourceIndex = -1;  // the steps are all in the entry; no store names them
     return entry;
 }
 
@@ -391,7 +405,7 @@ void WriteCheckSettings(const std::filesystem::path& file) {
     const zv::RecoilSteps steps = zv::EncodeRecoilSteps(8, {{100, 5, -10}, {100, -5, -20}});
     std::memcpy(recoil.steps, &steps, sizeof steps);
     recoil.stepCount = 10;
-    recoil.sourceIndex = 8;
+    recoil.sourceIndex = -1;
     p.ButtonAssigned[4] = recoil;
     p.ButtonAssigned[5].functionType = 208;
     p.ButtonAssigned[6] = MacroEntry(7, {{38, 0, 1}, {255, 0, 40}, {38, 0, 0}, {255, 0, 40}}, 1, 3);
@@ -456,12 +470,14 @@ void Helper::AwaitDriving(const Source& source, int ms) {
             Fail("the helper ended while taking " + source.Name() + " over, status " +
                  std::to_string(process_.Wait(0)));
         }
+        // The grab first: a pointer that exists after it existed before it.
+        const bool grabbed = source.Grabbed();
         const bool haveOutput = !NodeNamed(output).empty();
-        if (haveOutput && !NodeNamed(kKeyboardName).empty() && source.Grabbed()) {
-            return;
-        }
-        if (!haveOutput && source.Grabbed()) {
+        if (grabbed && !haveOutput) {
             Fail(source.Name() + " was grabbed before its output pointer existed");
+        }
+        if (grabbed && !NodeNamed(kKeyboardName).empty()) {
+            return;
         }
         SleepMs(20);
     }
@@ -480,8 +496,10 @@ void Helper::Start(const std::vector<const Source*>& sources, const std::vector<
 void ExpectAllReleasedAndQuiet(const std::string& what, int settleMs, int quietMs) {
     std::vector<std::unique_ptr<Reader>> readers;
     for (const Node& n : InputNodes()) {
-        if (IsHelperDevice(n.name)) {
-            readers.push_back(std::make_unique<Reader>(n.path));
+        // A device that goes while this looks holds nothing any more.
+        std::unique_ptr<Reader> reader = IsHelperDevice(n.name) ? Reader::IfPresent(n.path) : nullptr;
+        if (reader) {
+            readers.push_back(std::move(reader));
         }
     }
     const int64_t settled = NowUs() + settleMs * 1000LL;
@@ -587,9 +605,11 @@ int SendPaced(Source& source, int rate, int durationMs, const std::function<void
         timespec at{static_cast<time_t>(due / 1000000), static_cast<long>(due % 1000000) * 1000};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
         }
-        // A mouse held up sends no backlog: the milliseconds the VM missed
-        // are skipped (their actions still run, in order).
+        // A mouse held up sends no long backlog: of the milliseconds the VM
+        // missed, one more burst goes out and the rest are skipped (their
+        // actions still run, in order).
         const int64_t now = std::min<int64_t>((NowUs() - start) / 1000, durationMs - 1);
+        const int burst = rate / 1000 * (now > ms ? 2 : 1);
         for (; ms < now; ++ms) {
             if (each) {
                 each(ms);
@@ -598,7 +618,7 @@ int SendPaced(Source& source, int rate, int durationMs, const std::function<void
         if (each) {
             each(ms);
         }
-        for (int n = 0; n < rate / 1000; ++n, ++sent) {
+        for (int n = 0; n < burst; ++n, ++sent) {
             sentUs.push_back(NowUs());
             source.Write({{{}, EV_REL, REL_X, sent % 2 == 0 ? 1 : -1},
                           {{}, EV_REL, REL_Y, sent % 64 + 1},

@@ -13,6 +13,7 @@
 #include <functional>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -105,6 +106,8 @@ std::string Describe(const std::vector<Seen>& events);
 class Reader {
   public:
     explicit Reader(const std::string& node);
+    // Nothing when the node went away before it could be opened.
+    static std::unique_ptr<Reader> IfPresent(const std::string& node);
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -228,8 +231,9 @@ class FrameRecorder {
 
 // Moves the source at `rate` frames a second for durationMs: a burst of
 // rate / 1000 frames each millisecond, and `each` called once a millisecond
-// with the time since the start. Milliseconds the VM was held up through send
-// nothing, as a mouse would not send a backlog. Frame i carries REL_X +-1 and REL_Y i % 64 + 1, so a
+// with the time since the start. Of the milliseconds the VM was held up
+// through, one burst is caught up and the rest send nothing, as a mouse would
+// not send a long backlog. Frame i carries REL_X +-1 and REL_Y i % 64 + 1, so a
 // reader can tell which frame came out; the send time of each frame is
 // appended to sentUs. Returns the frames sent.
 int SendPaced(Source& source, int rate, int durationMs, const std::function<void(int64_t)>& each,
