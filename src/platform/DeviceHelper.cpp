@@ -69,6 +69,7 @@ void DeviceHelper::Shutdown() {
     loop_->Stop();
     TakeNotes();
     notes_.reset();
+    std::lock_guard lock(settingsMutex_);  // PlayProfile may be running on another thread
     loop_.reset();
 }
 
@@ -91,12 +92,16 @@ helper::AppliedSettings DeviceHelper::Reload() {
     }
     const bool kept = lastGood_.has_value();
     lock.unlock();
-    log_("hid: " + read.problem + (kept ? "; keeping the profile in use" : "; using the default settings"));
+    log_("hid: settings file refused (" + read.problem + ")" +
+         (kept ? "; keeping the profile in use" : "; using the default settings"));
     return read;
 }
 
 void DeviceHelper::PlayProfile(int slot) {
     std::lock_guard lock(settingsMutex_);
+    if (!loop_) {
+        return;
+    }
     MouseSettings settings = lastGood_ ? *lastGood_ : helper::DefaultMouseSettings();
     const int total = std::clamp(settings.Totle, 1, kProfileCount);
     if (slot >= total) {
@@ -116,22 +121,14 @@ void DeviceHelper::TakeNotes() {
             case InputNote::Kind::Log:
                 log_("hid: " + std::string(note.text));
                 break;
-            case InputNote::Kind::Level: {
+            case InputNote::Kind::Level:
                 notify_({kWmDpiLevel, note.profileSlot, note.level});
+                break;
+            case InputNote::Kind::State:
                 if (stateChanged_) {
-                    PlayState state{note.profileSlot, note.level, 0, false};
-                    {
-                        std::lock_guard lock(settingsMutex_);
-                        if (lastGood_ && note.profileSlot >= 0 && note.profileSlot < kProfileCount &&
-                            note.level >= 0 && note.level < kLevelCount) {
-                            const int index = lastGood_->Profiles[note.profileSlot].DPI_Value[note.level];
-                            state.resolution = index >= 0 && index < 8 ? kResolutionTable[index] : 0;
-                        }
-                    }
-                    stateChanged_(state);
+                    stateChanged_({note.profileSlot, note.level, note.resolution, note.sniper});
                 }
                 break;
-            }
             case InputNote::Kind::Arrived:
                 notify_({kWmMouseDevice, kWmMouseArrive, 0});
                 break;

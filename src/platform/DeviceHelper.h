@@ -43,14 +43,9 @@ class DeviceHelper : public QObject {
     using LogLine = std::function<void(const std::string&)>;
     using Notify = std::function<void(const Message&)>;  // to the main window
 
-    // What the engines play now, after a level, profile or sniper change.
-    struct PlayState {
-        int profileSlot = 0;
-        int level = 0;
-        int resolution = 0;  // of that level; 0 when it is off
-        bool sniper = false;
-    };
-    using StateChanged = std::function<void(const PlayState&)>;
+    // What an engine plays now, after a button changed the level, the
+    // profile or sniper (not after settings are handed over).
+    using StateChanged = std::function<void(const helper::EngineState&)>;
 
     // Nothing, with `why` set, when the helper's keyboard cannot be created;
     // no mouse is grabbed then. Mice are taken asynchronously, each once its

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstring>
 
@@ -52,6 +51,15 @@ struct InputLoop::Source final : helper::EngineOutput {
         }
         loop.Note(InputNote::Kind::Level, profileSlot, level);
     }
+    void StateChanged(const helper::EngineState& state) override {
+        InputNote note;
+        note.kind = InputNote::Kind::State;
+        note.profileSlot = state.profileSlot;
+        note.level = state.level;
+        note.resolution = state.resolution;
+        note.sniper = state.sniper;
+        loop.Note(note);
+    }
     void Log(std::string_view line) override { loop.Log(line); }
 
     InputLoop& loop;
@@ -70,7 +78,6 @@ struct InputLoop::Source final : helper::EngineOutput {
     bool busyLogged = false;
     bool dropping = false;  // after SYN_DROPPED, until the next SYN_REPORT
     bool gone = false;      // unplugged, or refused for good: to be removed
-    KeyBits down;           // the keys the engine was told are down
 };
 
 std::unique_ptr<InputLoop> InputLoop::Start(helper::EngineOptions engine, const MouseSettings& settings,
@@ -172,6 +179,10 @@ void InputLoop::Note(InputNote::Kind kind, int slot, int level, std::string_view
     const size_t n = std::min(text.size(), sizeof note.text - 1);
     std::memcpy(note.text, text.data(), n);
     note.text[n] = '\0';
+    Note(note);
+}
+
+void InputLoop::Note(const InputNote& note) {
     if (!notes_.Push(note)) {
         notesLost_.fetch_add(1);
     }
@@ -323,6 +334,8 @@ void InputLoop::Open(const Command& command, int64_t now) {
     if (command.referenceDpi > 0) {
         options.referenceDpi = command.referenceDpi;
     }
+    options.hiResWheel = mouse->Identity().axes.Test(REL_WHEEL_HI_RES);
+    options.hiResHWheel = mouse->Identity().axes.Test(REL_HWHEEL_HI_RES);
     auto source = std::make_unique<Source>(*this, std::move(mouse), std::move(pointer), options);
     Log(node + ": output \"" + source->pointer->Name() + "\" created; reference resolution " +
         std::to_string(options.referenceDpi));
@@ -413,9 +426,6 @@ void InputLoop::ReadFrom(Source& source, int64_t now) {
                 source.dropping = true;
                 continue;
             }
-            if (e.type == EV_KEY && e.value != 2) {
-                source.down.Set(e.code, e.value != 0);
-            }
             source.engine->Input({e.type, e.code, e.value}, now);
         }
         if (n < static_cast<int>(std::size(events))) {
@@ -429,19 +439,8 @@ void InputLoop::Resync(Source& source, int64_t now) {
     if (!source.mouse->KeysDown(real)) {
         return;
     }
-    int changed = 0;
-    for (size_t w = 0; w < real.words.size(); ++w) {
-        for (unsigned long diff = real.words[w] ^ source.down.words[w]; diff != 0; diff &= diff - 1) {
-            const unsigned code = static_cast<unsigned>(w * KeyBits::kWordBits + std::countr_zero(diff));
-            const bool isDown = real.Test(code);
-            source.down.Set(code, isDown);
-            source.engine->Input({EV_KEY, static_cast<uint16_t>(code), isDown ? 1 : 0}, now);
-            ++changed;
-        }
-    }
-    source.engine->Input({EV_SYN, SYN_REPORT, 0}, now);
-    Log(source.mouse->Path() + ": events were dropped by the kernel; " + std::to_string(changed) +
-        " buttons set to their real state");
+    source.engine->Resync([&real](uint16_t code) { return real.Test(code); }, now);
+    Log(source.mouse->Path() + ": events were dropped by the kernel; buttons set to their real state");
 }
 
 void InputLoop::Remove(size_t index, bool announce) {

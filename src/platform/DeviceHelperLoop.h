@@ -58,10 +58,12 @@ class FrameRouter {
 
 // What the input thread tells the main thread.
 struct InputNote {
-    enum class Kind : uint8_t { Log, Level, Arrived, Removed };
+    enum class Kind : uint8_t { Log, Level, State, Arrived, Removed };
     Kind kind = Kind::Log;
-    int profileSlot = 0;
-    int level = 0;
+    int profileSlot = 0;  // Level, State
+    int level = 0;        // Level, State
+    int resolution = 0;   // State
+    bool sniper = false;  // State
     char text[512] = {};  // Log: the line, cut to fit
 };
 
@@ -124,6 +126,7 @@ class InputLoop {
     void Remove(size_t index, bool announce);
     int PollTimeout(int64_t now) const;
     void Note(InputNote::Kind kind, int slot, int level, std::string_view text = {});
+    void Note(const InputNote& note);
     void Log(std::string_view line) { Note(InputNote::Kind::Log, 0, 0, line); }
 
     helper::EngineOptions engineOptions_;

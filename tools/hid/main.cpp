@@ -49,7 +49,7 @@
 #include <string>
 #include <vector>
 
-#include "SettingsFileCheck.h"
+#include "core/helper/AppliedSettings.h"
 #include "core/settings/DataPaths.h"
 #include "platform/BusWindow.h"
 #include "platform/DeviceHelper.h"
@@ -167,11 +167,18 @@ std::string Describe(const Message& m) {
            std::to_string(m.lParam);
 }
 
-// Reads the settings file once and, with a device, takes it into use; the
-// log line's tail says what came of it.
+// One read of the settings file (and the stores its entries name), off the
+// input path: the verdict and the settings of that read.
+zv::helper::AppliedSettings ReadSettings() {
+    const zv::SettingsPaths paths = zv::DefaultSettingsPaths();
+    return zv::helper::ReadAppliedSettings(paths.mouse, paths.macro, paths.bullet);
+}
+
+// Reads the settings file once and, with a device, takes it into use when
+// valid; the log line's tail says what came of it.
 std::string LoadSettings(zv::DeviceHelper* device, bool& valid) {
     const zv::SettingsPaths paths = zv::DefaultSettingsPaths();
-    const zv::helper::AppliedSettings read = device ? device->Reload() : zv::hid::ReadSettingsToUse(paths);
+    const zv::helper::AppliedSettings read = device ? device->Reload() : ReadSettings();
     valid = read.status == zv::helper::AppliedSettings::Status::Ok;
     std::string tail = paths.mouse.string() + (valid ? ": valid" : ": invalid: " + read.problem);
     if (device) {
@@ -269,7 +276,7 @@ std::unique_ptr<zv::DeviceHelper> StartDevice(HelperOptions& options, HelperLog&
                  (s == zv::SendStatus::Delivered ? " posted to the main window"
                                                  : " not delivered: no main window"));
     };
-    options.device.readSettings = [] { return zv::hid::ReadSettingsToUse(zv::DefaultSettingsPaths()); };
+    options.device.readSettings = ReadSettings;
     return zv::DeviceHelper::Start(
         options.device, [&log](const std::string& l) { log.Line(l); }, notify, notDriving);
 }
