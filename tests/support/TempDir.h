@@ -44,4 +44,14 @@ inline void WriteFileBytes(const std::filesystem::path& p, const std::string& by
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
+// Replaces the first occurrence of `from` in the file's bytes; a test fails
+// when there is none.
+inline void ReplaceInFile(const std::filesystem::path& p, const std::string& from, const std::string& to) {
+    std::string text = ReadFileBytes(p);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " is not in " << p;
+    text.replace(at, from.size(), to);
+    WriteFileBytes(p, text);
+}
+
 }  // namespace zv::test

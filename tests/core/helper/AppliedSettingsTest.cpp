@@ -15,15 +15,6 @@ namespace {
 
 using AppliedSettingsTest = test::TempSettingsDir;
 
-// Replaces the first occurrence of `from` in the file's text.
-void Damage(const std::filesystem::path& path, const std::string& from, const std::string& to) {
-    std::string text = test::ReadFileBytes(path);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    test::WriteFileBytes(path, text);
-}
-
 // The verdict and the settings come from one read: a file reported invalid
 // is never handed out as settings to take into use.
 TEST_F(AppliedSettingsTest, AcceptsOnlyWholeFilesAndSaysWhyOthersAreRefused) {
@@ -40,25 +31,25 @@ TEST_F(AppliedSettingsTest, AcceptsOnlyWholeFilesAndSaysWhyOthersAreRefused) {
     } cases[] = {
         {"sound", [](auto&) {}, Status::Ok, ""},
         {"missing", [](auto& p) { std::filesystem::remove(p); }, Status::Missing, "file missing"},
-        {"no header section", [](auto& p) { Damage(p, "[Setting]", "[Settin]"); }, Status::Damaged,
-         "Setting: section missing"},
-        {"no profile count", [](auto& p) { Damage(p, "Totle=3", "Totl=3"); }, Status::Damaged,
+        {"no header section", [](auto& p) { test::ReplaceInFile(p, "[Setting]", "[Settin]"); },
+         Status::Damaged, "Setting: section missing"},
+        {"no profile count", [](auto& p) { test::ReplaceInFile(p, "Totle=3", "Totl=3"); }, Status::Damaged,
          "Totle missing"},
-        {"profile count out of range", [](auto& p) { Damage(p, "Totle=3", "Totle=9"); }, Status::Damaged,
-         "Totle 9 is out of range"},
+        {"profile count out of range", [](auto& p) { test::ReplaceInFile(p, "Totle=3", "Totle=9"); },
+         Status::Damaged, "Totle 9 is out of range"},
         {"applied profile's section missing",
-         [](auto& p) { Damage(p, "[Profile1Setting]", "[Profile7Setting]"); }, Status::Damaged,
+         [](auto& p) { test::ReplaceInFile(p, "[Profile1Setting]", "[Profile7Setting]"); }, Status::Damaged,
          "Profile1Setting: section missing"},
         {"applied profile's button entry cut short",
-         [](auto& p) { Damage(p, "ButtonAssigned3=04A1", "ButtonAssigned3=4A1"); }, Status::Damaged,
-         "ButtonAssigned3 is damaged"},
+         [](auto& p) { test::ReplaceInFile(p, "ButtonAssigned3=04A1", "ButtonAssigned3=4A1"); },
+         Status::Damaged, "ButtonAssigned3 is damaged"},
         {"another profile's button entry cut short",
-         [](auto& p) { Damage(p, "ButtonAssigned3=04D0", "ButtonAssigned3=4D0"); }, Status::Damaged,
-         "Profile0Setting: ButtonAssigned3 is damaged"},
+         [](auto& p) { test::ReplaceInFile(p, "ButtonAssigned3=04D0", "ButtonAssigned3=4D0"); },
+         Status::Damaged, "Profile0Setting: ButtonAssigned3 is damaged"},
         {"cut in half", [](auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); },
          Status::Damaged, "Profile2Setting: section missing"},
-        {"a value out of range", [](auto& p) { Damage(p, "DPI_Cur=3", "DPI_Cur=42"); }, Status::Damaged,
-         "DPI_Cur 42 is out of range"},
+        {"a value out of range", [](auto& p) { test::ReplaceInFile(p, "DPI_Cur=3", "DPI_Cur=42"); },
+         Status::Damaged, "DPI_Cur 42 is out of range"},
         {"not a settings file",
          [](auto& p) {
              test::WriteFileBytes(p, std::string("\x7f"

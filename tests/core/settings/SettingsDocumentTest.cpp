@@ -19,14 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Replace(const fs::path& path, const std::string& from, const std::string& to) {
-    std::string text = test::ReadFileBytes(path);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    test::WriteFileBytes(path, text);
-}
-
 TEST(ReadSettingsDocument, JudgesDamageAndWholenessFromOneRead) {
     test::TempDir tmp{"zv_sdoc_"};
     const fs::path path = tmp / "ZurideVizav";
@@ -39,14 +31,15 @@ TEST(ReadSettingsDocument, JudgesDamageAndWholenessFromOneRead) {
         int32_t dpiCur;  // of profile 0, as validated
     } cases[] = {
         {"sound", [] {}, true, false, true, 3},
-        {"a value out of range is validated", [&] { Replace(path, "DPI_Cur=3", "DPI_Cur=42"); }, false, false,
-         true, 3},
+        {"a value out of range is validated", [&] { test::ReplaceInFile(path, "DPI_Cur=3", "DPI_Cur=42"); },
+         false, false, true, 3},
         {"a profile section missing takes defaults",
-         [&] { Replace(path, "[Profile5Setting]", "[Profile9Setting]"); }, false, false, true, 3},
+         [&] { test::ReplaceInFile(path, "[Profile5Setting]", "[Profile9Setting]"); }, false, false, true, 3},
         {"a button entry that does not decode",
-         [&] { Replace(path, "ButtonAssigned2=", "ButtonAssigned2=0"); }, false, true, false, 3},
-        {"Totle outside 1..6", [&] { Replace(path, "Totle=6", "Totle=7"); }, false, true, false, 3},
-        {"no Totle", [&] { Replace(path, "Totle=6", "Total=6"); }, false, true, false, 3},
+         [&] { test::ReplaceInFile(path, "ButtonAssigned2=", "ButtonAssigned2=0"); }, false, true, false, 3},
+        {"Totle outside 1..6", [&] { test::ReplaceInFile(path, "Totle=6", "Totle=7"); }, false, true, false,
+         3},
+        {"no Totle", [&] { test::ReplaceInFile(path, "Totle=6", "Total=6"); }, false, true, false, 3},
         {"empty, as a writer that truncates first leaves it", [&] { test::WriteFileBytes(path, ""); }, false,
          false, false, 3},
         {"too large, refused unread", [&] { fs::resize_file(path, kSettingsFileMaxBytes + 1); }, false, false,
