@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     uinput_setup setup{};
     setup.id.bustype = BUS_VIRTUAL;
     std::strncpy(setup.name, argv[2], UINPUT_MAX_NAME_SIZE - 1);
-    if (ioctl(out, UI_DEV_SETUP, &setup) < 0 || ioctl(out, UI_DEV_CREATE) < 0 || ioctl(in, EVIOCGRAB, 1) < 0) {
+    if (ioctl(out, UI_DEV_SETUP, &setup) < 0 || ioctl(out, UI_DEV_CREATE) < 0 ||
+        ioctl(in, EVIOCGRAB, 1) < 0) {
         return 1;
     }
     input_event events[64];

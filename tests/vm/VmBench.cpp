@@ -34,7 +34,8 @@ struct Figures {
 
 // Matches each frame that came out to the frame sent with its REL_Y value
 // (frames sent carry i % 64 + 1; a run of 64 lost frames would mismatch).
-std::vector<int64_t> Latencies(const std::vector<int64_t>& sentUs, const std::vector<FrameRecorder::Frame>& seen) {
+std::vector<int64_t> Latencies(const std::vector<int64_t>& sentUs,
+                               const std::vector<FrameRecorder::Frame>& seen) {
     std::vector<int64_t> latencies;
     size_t next = 0;
     for (const FrameRecorder::Frame& f : seen) {
@@ -104,7 +105,8 @@ std::string Ratio(double helper, double floor) {
     return Cell(helper / floor, "%.2fx");
 }
 
-void Row(const std::string& name, const std::string& floor, const std::string& helper, const std::string& ratio) {
+void Row(const std::string& name, const std::string& floor, const std::string& helper,
+         const std::string& ratio) {
     char text[160];
     std::snprintf(text, sizeof text, "bench | %-30s | %10s | %10s | %7s |", name.c_str(), floor.c_str(),
                   helper.c_str(), ratio.c_str());
@@ -147,7 +149,8 @@ int RunBench(const std::string& hid, const std::string& log, const std::string& 
     Ok("helper measured");
 
     Row("figure", "floor", "helper", "ratio");
-    Row("latency median (us)", Cell(floor.medianUs), Cell(helper.medianUs), Ratio(helper.medianUs, floor.medianUs));
+    Row("latency median (us)", Cell(floor.medianUs), Cell(helper.medianUs),
+        Ratio(helper.medianUs, floor.medianUs));
     Row("latency p99 (us)", Cell(floor.p99Us), Cell(helper.p99Us), Ratio(helper.p99Us, floor.p99Us));
     Row("CPU per frame (us)", Cell(floor.cpuPerFrameUs, "%.1f"), Cell(helper.cpuPerFrameUs, "%.1f"),
         Ratio(helper.cpuPerFrameUs, floor.cpuPerFrameUs));
@@ -157,7 +160,8 @@ int RunBench(const std::string& hid, const std::string& log, const std::string& 
             std::to_string(helper.lost[i]) + "/" + std::to_string(helper.sent[i]), "");
     }
     Row("wakeups in 10 s idle", std::to_string(floor.idleSwitches), std::to_string(helper.idleSwitches), "");
-    Row("reader overflows", std::to_string(floor.readerOverflows), std::to_string(helper.readerOverflows), "");
+    Row("reader overflows", std::to_string(floor.readerOverflows), std::to_string(helper.readerOverflows),
+        "");
     Say("PASS");
     return 0;
 }

@@ -67,8 +67,8 @@ void ExpectIdentity(const Reader& pointer, const SourceSpec& spec) {
     const input_id id = pointer.Id();
     if (id.bustype != spec.bus || id.vendor != spec.vendor || id.product != spec.product ||
         id.version != spec.version) {
-        Fail("the output pointer is " + Hex(id.bustype) + ":" + Hex(id.vendor) + ":" + Hex(id.product) + " v" +
-             Hex(id.version) + ", not the source's " + Hex(spec.bus) + ":" + Hex(spec.vendor) + ":" +
+        Fail("the output pointer is " + Hex(id.bustype) + ":" + Hex(id.vendor) + ":" + Hex(id.product) +
+             " v" + Hex(id.version) + ", not the source's " + Hex(spec.bus) + ":" + Hex(spec.vendor) + ":" +
              Hex(spec.product) + " v" + Hex(spec.version));
     }
 }
@@ -147,7 +147,8 @@ void MainPaths(const Checks& c) {
     // The key macro with delays, on the keyboard.
     source.Click(BTN_SIDE, 10);
     const std::vector<Seen> macro = keys.Take(4);
-    ExpectCodes("macro", macro, {{EV_KEY, KEY_A, 1}, {EV_KEY, KEY_A, 0}, {EV_KEY, KEY_B, 1}, {EV_KEY, KEY_B, 0}});
+    ExpectCodes("macro", macro,
+                {{EV_KEY, KEY_A, 1}, {EV_KEY, KEY_A, 0}, {EV_KEY, KEY_B, 1}, {EV_KEY, KEY_B, 0}});
     ExpectGap("macro delay A", macro[0], macro[1], 100);
     ExpectGap("macro delay A to B", macro[1], macro[2], 50);
     Ok("macro A 100 ms B played on the keyboard: gaps " + std::to_string(macro[1].AtMs() - macro[0].AtMs()) +
@@ -157,7 +158,11 @@ void MainPaths(const Checks& c) {
     source.Click(BTN_BACK, 10);
     const std::vector<Seen> counted = keys.Take(6);
     ExpectCodes("count mode", counted,
-                {{EV_KEY, KEY_C, 1}, {EV_KEY, KEY_C, 0}, {EV_KEY, KEY_C, 1}, {EV_KEY, KEY_C, 0}, {EV_KEY, KEY_C, 1},
+                {{EV_KEY, KEY_C, 1},
+                 {EV_KEY, KEY_C, 0},
+                 {EV_KEY, KEY_C, 1},
+                 {EV_KEY, KEY_C, 0},
+                 {EV_KEY, KEY_C, 1},
                  {EV_KEY, KEY_C, 0}});
     ExpectGap("count mode passes", counted[0], counted[4], 160);
     if (!keys.Quiet(300)) {
@@ -168,8 +173,9 @@ void MainPaths(const Checks& c) {
     source.Frame(EV_KEY, BTN_MIDDLE, 1);
     const std::vector<Seen> held = keys.Take(5);
     source.Frame(EV_KEY, BTN_MIDDLE, 0);
-    ExpectCodes("while held", held,
-                {{EV_KEY, KEY_D, 1}, {EV_KEY, KEY_D, 0}, {EV_KEY, KEY_D, 1}, {EV_KEY, KEY_D, 0}, {EV_KEY, KEY_D, 1}});
+    ExpectCodes(
+        "while held", held,
+        {{EV_KEY, KEY_D, 1}, {EV_KEY, KEY_D, 0}, {EV_KEY, KEY_D, 1}, {EV_KEY, KEY_D, 0}, {EV_KEY, KEY_D, 1}});
     // Passes may go on until the release reaches the helper; then it must stop
     // with the key up: a short alternating tail, then silence.
     const std::vector<Seen> after = keys.Take(100, 800);
@@ -188,7 +194,10 @@ void MainPaths(const Checks& c) {
     SleepMs(100);
     source.Frame(EV_KEY, BTN_EXTRA, 0);
     ExpectCodes("recoil", shots,
-                {{EV_KEY, BTN_LEFT, 1}, {EV_REL, REL_X, 5}, {EV_REL, REL_Y, 10}, {EV_REL, REL_X, -5},
+                {{EV_KEY, BTN_LEFT, 1},
+                 {EV_REL, REL_X, 5},
+                 {EV_REL, REL_Y, 10},
+                 {EV_REL, REL_X, -5},
                  {EV_REL, REL_Y, 20}});
     ExpectGap("first shot", shots[0], shots[1], 100);
     ExpectGap("second shot", shots[1], shots[3], 100);
@@ -249,18 +258,24 @@ enum class Hold { Left, WhileHeldMacro, Recoil };
 
 const char* HoldName(Hold hold) {
     switch (hold) {
-        case Hold::Left: return "left held";
-        case Hold::WhileHeldMacro: return "a while-held macro playing";
-        case Hold::Recoil: return "recoil playing";
+        case Hold::Left:
+            return "left held";
+        case Hold::WhileHeldMacro:
+            return "a while-held macro playing";
+        case Hold::Recoil:
+            return "recoil playing";
     }
     return "";
 }
 
 uint16_t ButtonOf(Hold hold) {
     switch (hold) {
-        case Hold::Left: return BTN_LEFT;
-        case Hold::WhileHeldMacro: return BTN_MIDDLE;
-        case Hold::Recoil: return BTN_EXTRA;
+        case Hold::Left:
+            return BTN_LEFT;
+        case Hold::WhileHeldMacro:
+            return BTN_MIDDLE;
+        case Hold::Recoil:
+            return BTN_EXTRA;
     }
     return BTN_LEFT;
 }
@@ -270,8 +285,12 @@ uint16_t ButtonOf(Hold hold) {
 void PressAndSee(Source& source, Hold hold, Reader& pointer, Reader& keys) {
     source.Frame(EV_KEY, ButtonOf(hold), 1);
     switch (hold) {
-        case Hold::Left: ExpectCodes("left held", pointer.Take(1), {{EV_KEY, BTN_LEFT, 1}}); return;
-        case Hold::WhileHeldMacro: ExpectCodes("macro started", keys.Take(1), {{EV_KEY, KEY_D, 1}}); return;
+        case Hold::Left:
+            ExpectCodes("left held", pointer.Take(1), {{EV_KEY, BTN_LEFT, 1}});
+            return;
+        case Hold::WhileHeldMacro:
+            ExpectCodes("macro started", keys.Take(1), {{EV_KEY, KEY_D, 1}});
+            return;
         case Hold::Recoil:
             ExpectCodes("recoil started", pointer.Take(2), {{EV_KEY, BTN_LEFT, 1}, {EV_REL, REL_X, 5}});
             return;
@@ -475,8 +494,8 @@ WheelTotals WheelOf(Reader& reader) {
 }
 
 std::string Text(const WheelTotals& t) {
-    return std::to_string(t.notchesUp) + " notches up, " + std::to_string(t.notchesDown) + " down; high-resolution +" +
-           std::to_string(t.hiResUp) + " -" + std::to_string(t.hiResDown);
+    return std::to_string(t.notchesUp) + " notches up, " + std::to_string(t.notchesDown) +
+           " down; high-resolution +" + std::to_string(t.hiResUp) + " -" + std::to_string(t.hiResDown);
 }
 
 // Six notches each way at 4/3 are eight notches each way (960 in 120ths) in
@@ -507,10 +526,12 @@ void WheelNotches(const Checks& c) {
     const WheelTotals fineSeen = WheelOf(fineOut);
     const WheelTotals plainSeen = WheelOf(plainOut);
     Say("note: high-resolution source: " + Text(fineSeen) + "; plain source: " + Text(plainSeen));
-    if (fineSeen.notchesUp != 8 || fineSeen.notchesDown != 8 || fineSeen.hiResUp != 960 || fineSeen.hiResDown != 960) {
+    if (fineSeen.notchesUp != 8 || fineSeen.notchesDown != 8 || fineSeen.hiResUp != 960 ||
+        fineSeen.hiResDown != 960) {
         Fail("high-resolution source: " + Text(fineSeen) + "; 8, 8, +960 -960 were due");
     }
-    if (plainSeen.notchesUp != 8 || plainSeen.notchesDown != 8 || plainSeen.hiResUp != 0 || plainSeen.hiResDown != 0) {
+    if (plainSeen.notchesUp != 8 || plainSeen.notchesDown != 8 || plainSeen.hiResUp != 0 ||
+        plainSeen.hiResDown != 0) {
         Fail("plain source: " + Text(plainSeen) + "; 8 and 8 notches and no high-resolution events were due");
     }
     ExpectAllReleasedAndQuiet("after the wheel");
@@ -527,7 +548,8 @@ int RunChecks(const std::string& hid, const std::string& log) {
     };
     std::vector<Case> cases{{"main paths", [&] { MainPaths(c); }}};
     for (Hold hold : {Hold::Left, Hold::WhileHeldMacro, Hold::Recoil}) {
-        cases.push_back({std::string("unplug with ") + HoldName(hold), [&c, hold] { UnplugWhileHeld(c, hold); }});
+        cases.push_back(
+            {std::string("unplug with ") + HoldName(hold), [&c, hold] { UnplugWhileHeld(c, hold); }});
     }
     for (Hold hold : {Hold::Left, Hold::WhileHeldMacro}) {
         cases.push_back({std::string("SYN_DROPPED over the release, ") + HoldName(hold),
@@ -535,8 +557,9 @@ int RunChecks(const std::string& hid, const std::string& log) {
     }
     for (Hold hold : {Hold::WhileHeldMacro, Hold::Recoil}) {
         for (int signal : {SIGKILL, SIGTERM}) {
-            cases.push_back({std::string(signal == SIGKILL ? "SIGKILL" : "SIGTERM") + " with " + HoldName(hold),
-                             [&c, hold, signal] { KillWhilePlaying(c, hold, signal); }});
+            cases.push_back(
+                {std::string(signal == SIGKILL ? "SIGKILL" : "SIGTERM") + " with " + HoldName(hold),
+                 [&c, hold, signal] { KillWhilePlaying(c, hold, signal); }});
         }
     }
     cases.push_back({"grab while left is held", [&] { GrabWhileHeld(c); }});

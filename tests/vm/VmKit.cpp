@@ -66,14 +66,18 @@ void SleepMs(int ms) {
     }
 }
 
-void Fail(const std::string& why) { throw CaseFailed(why); }
+void Fail(const std::string& why) {
+    throw CaseFailed(why);
+}
 
 void Say(const std::string& line) {
     std::printf("VMTEST: %s\n", line.c_str());
     std::fflush(stdout);
 }
 
-void Ok(const std::string& what) { Say("ok " + what); }
+void Ok(const std::string& what) {
+    Say("ok " + what);
+}
 
 std::vector<Node> InputNodes() {
     std::vector<Node> nodes;
@@ -129,7 +133,9 @@ bool AwaitNoNode(const std::string& name, int ms) {
     return false;
 }
 
-Source::Source(SourceSpec spec) : spec_(std::move(spec)) { Create(); }
+Source::Source(SourceSpec spec) : spec_(std::move(spec)) {
+    Create();
+}
 
 Source::~Source() {
     if (fd_ >= 0) {
@@ -178,9 +184,13 @@ void Source::Unplug() {
     }
 }
 
-void Source::Plug() { Create(); }
+void Source::Plug() {
+    Create();
+}
 
-void Source::Send(uint16_t type, uint16_t code, int32_t value) { Write({input_event{{}, type, code, value}}); }
+void Source::Send(uint16_t type, uint16_t code, int32_t value) {
+    Write({input_event{{}, type, code, value}});
+}
 
 void Source::Frame(uint16_t type, uint16_t code, int32_t value) {
     Write({input_event{{}, type, code, value}, input_event{{}, EV_SYN, SYN_REPORT, 0}});
@@ -240,7 +250,9 @@ std::unique_ptr<Reader> Reader::IfPresent(const std::string& node) {
     }
 }
 
-Reader::~Reader() { close(fd_); }
+Reader::~Reader() {
+    close(fd_);
+}
 
 std::vector<Seen> Reader::Take(size_t count, int timeoutMs) {
     std::vector<Seen> seen;
@@ -276,9 +288,13 @@ std::vector<int> Reader::KeysDown() const {
     return down;
 }
 
-bool Reader::HasKey(int code) const { return Bit(Bits(fd_, EV_KEY, KEY_MAX), code); }
+bool Reader::HasKey(int code) const {
+    return Bit(Bits(fd_, EV_KEY, KEY_MAX), code);
+}
 
-bool Reader::HasRel(int code) const { return Bit(Bits(fd_, EV_REL, REL_MAX), code); }
+bool Reader::HasRel(int code) const {
+    return Bit(Bits(fd_, EV_REL, REL_MAX), code);
+}
 
 input_id Reader::Id() const {
     input_id id{};
@@ -452,7 +468,8 @@ void Helper::Fail(const std::string& why) const {
     vm::Fail(text);
 }
 
-void Helper::Launch(const std::vector<std::string>& extraArgs, const std::map<std::string, std::string>& env) {
+void Helper::Launch(const std::vector<std::string>& extraArgs,
+                    const std::map<std::string, std::string>& env) {
     std::vector<std::string> argv{binary_};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     argv.insert(argv.end(), {"--log", log_});

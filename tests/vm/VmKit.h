@@ -8,10 +8,10 @@
 #include <linux/input.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,8 +39,12 @@ void Say(const std::string& line);
 // The helper's devices: one pointer per source mouse, named after it, and one
 // keyboard for the keys of macros and functions.
 inline const std::string kKeyboardName = zv::kHelperKeyboardName;
-inline std::string OutputName(const std::string& source) { return zv::OutputPointerName(source); }
-inline bool IsHelperDevice(const std::string& name) { return zv::IsHelperOutputName(name); }
+inline std::string OutputName(const std::string& source) {
+    return zv::OutputPointerName(source);
+}
+inline bool IsHelperDevice(const std::string& name) {
+    return zv::IsHelperOutputName(name);
+}
 
 struct Node {
     std::string path;
@@ -177,7 +181,8 @@ std::string ReadText(const std::string& file);
 class Helper {
   public:
     Helper(std::string binary, std::string log) : binary_(std::move(binary)), log_(std::move(log)) {}
-    void Start(const std::vector<const Source*>& sources, const std::vector<std::string>& extraArgs = {"--no-bus"},
+    void Start(const std::vector<const Source*>& sources,
+               const std::vector<std::string>& extraArgs = {"--no-bus"},
                const std::map<std::string, std::string>& env = {});
     // The start without waiting for any grab.
     void Launch(const std::vector<std::string>& extraArgs = {"--no-bus"},

@@ -106,8 +106,8 @@ int RunStall(const std::string& hid, const std::string& log) {
         }
         SleepMs(20);
     }
-    const std::map<std::string, std::string> env{{"DBUS_SESSION_BUS_ADDRESS",
-                                                  std::string("unix:path=") + kBusSocket}};
+    const std::map<std::string, std::string> env{
+        {"DBUS_SESSION_BUS_ADDRESS", std::string("unix:path=") + kBusSocket}};
     WriteCheckSettings(SettingsFile());
     Source source(SourceSpec{"vm moving mouse"});
     Helper helper(hid, log);
@@ -142,8 +142,8 @@ int RunStall(const std::string& hid, const std::string& log) {
          [&](int64_t ms) {
              if (ms == 500) {
                  apply.Start({kBusSend, "--session", "--print-reply", "--reply-timeout=60000",
-                              "--dest=org.qarv.ZurideVizav.Hid", "/Window", "org.qarv.ZurideVizav.Window.Message",
-                              "uint32:1279", "int64:0", "int64:0"},
+                              "--dest=org.qarv.ZurideVizav.Hid", "/Window",
+                              "org.qarv.ZurideVizav.Window.Message", "uint32:1279", "int64:0", "int64:0"},
                              env, "/tmp/apply-reply");
              }
          }},
@@ -169,10 +169,11 @@ int RunStall(const std::string& hid, const std::string& log) {
         }
         const Pauses pauses = Measure(sent, seen);
         const std::string figures =
-            phase.name + ": the pointer paused " + std::to_string(pauses.helperMs) + " ms while the source moved (goal " +
-            std::to_string(kGoalMs) + ", limit " + std::to_string(kLimitMs) + "); longest pause of the pointer " +
-            std::to_string(pauses.pointerMs) + " ms, of sending " + std::to_string(pauses.sendingMs) + " ms; " +
-            std::to_string(seen.size()) + " of " + std::to_string(count) + " frames came out, reader overflows " +
+            phase.name + ": the pointer paused " + std::to_string(pauses.helperMs) +
+            " ms while the source moved (goal " + std::to_string(kGoalMs) + ", limit " +
+            std::to_string(kLimitMs) + "); longest pause of the pointer " + std::to_string(pauses.pointerMs) +
+            " ms, of sending " + std::to_string(pauses.sendingMs) + " ms; " + std::to_string(seen.size()) +
+            " of " + std::to_string(count) + " frames came out, reader overflows " +
             std::to_string(recorder.Dropped());
         const bool frameLoss = seen.size() + count / 100 < static_cast<size_t>(count);
         if (pauses.helperMs > kLimitMs || frameLoss || !helper.Proc().Running()) {
