@@ -1,9 +1,12 @@
 // The helper measured beside the floor, a plain read()-to-write() pass-through
-// with its own grab and uinput pointer, in the same boot on the same source
-// mouse: source-to-output latency (median and p99, at 1 k frames/s), CPU per
-// frame over the runs at 1 k, 4 k and 8 k frames/s, the frames lost at each
-// rate, and the context switches in 10 s without input. Prints a table with
-// the helper's ratios to the floor; the figures are reported, not judged.
+// with its own grab and uinput pointer, in the same boot: each drives a source
+// mouse of its own, both run throughout, and their runs alternate (1 s each,
+// floor then helper, at 1 k, 4 k and 8 k frames/s, twice over), so a change in
+// the host's load falls on both. Measured: source-to-output latency (median
+// and p99, at 1 k frames/s), CPU per frame over all runs, the frames lost at
+// each rate, and the context switches of every thread in the same 10 s without
+// input. Prints a table with the helper's ratios to the floor; the figures are
+// reported, not judged.
 
 #include <signal.h>
 
@@ -18,7 +21,8 @@ namespace vm {
 
 namespace {
 
-constexpr int kRunMs = 2000;
+constexpr int kRunMs = 1000;
+constexpr int kRounds = 2;
 constexpr int kIdleMs = 10000;
 constexpr int kRates[] = {1000, 4000, 8000};
 
@@ -30,6 +34,20 @@ struct Figures {
     int sent[3] = {};
     int readerOverflows = 0;
     int64_t idleSwitches = 0;
+};
+
+// One program measured: its source, what it writes, and its process.
+struct Subject {
+    Subject(std::string n, Source& s, const std::string& output, pid_t p)
+        : name(std::move(n)), source(s), recorder(std::make_unique<FrameRecorder>(output, true)), pid(p) {}
+    std::string name;
+    Source& source;
+    std::unique_ptr<FrameRecorder> recorder;
+    pid_t pid;
+    Figures figures;
+    std::vector<int64_t> latencies;  // at 1 k frames/s
+    int64_t frames = 0;
+    ProcessCounters before;
 };
 
 // Matches each frame that came out to the frame sent with its REL_Y value
@@ -58,38 +76,54 @@ double Percentile(std::vector<int64_t> values, double p) {
     return static_cast<double>(values[std::min(values.size() - 1, static_cast<size_t>(p * values.size()))]);
 }
 
-Figures Measure(const std::string& what, Source& source, const std::string& outputNode, pid_t pid) {
-    Figures f;
-    FrameRecorder recorder(outputNode, true);
-    // A first frame shows the path works and the gain is 1.
+void Warm(Subject& s) {
+    // A first burst shows the path works and the gain is 1.
     std::vector<int64_t> warm;
-    SendPaced(source, 1000, 50, {}, warm);
-    const std::vector<FrameRecorder::Frame> first = recorder.DrainUntil(warm.size(), 3000);
+    SendPaced(s.source, 1000, 50, {}, warm);
+    const std::vector<FrameRecorder::Frame> first = s.recorder->DrainUntil(warm.size(), 3000);
     if (first.empty() || first[0].y != 1) {
-        Fail(what + ": the first frames did not come out unchanged");
+        Fail(s.name + ": the first frames did not come out unchanged");
     }
-    int64_t frames = 0;
-    const ProcessCounters before = CountersOf(pid);
-    for (int i = 0; i < 3; ++i) {
-        std::vector<int64_t> sentUs;
-        f.sent[i] = SendPaced(source, kRates[i], kRunMs, {}, sentUs);
-        const std::vector<FrameRecorder::Frame> seen = recorder.DrainUntil(sentUs.size());
-        f.lost[i] = f.sent[i] - static_cast<int>(seen.size());
-        frames += f.sent[i];
-        if (i == 0) {
-            const std::vector<int64_t> latencies = Latencies(sentUs, seen);
-            f.medianUs = Percentile(latencies, 0.5);
-            f.p99Us = Percentile(latencies, 0.99);
+}
+
+void Run(Subject& s, int rateIndex) {
+    std::vector<int64_t> sentUs;
+    const int sent = SendPaced(s.source, kRates[rateIndex], kRunMs, {}, sentUs);
+    const std::vector<FrameRecorder::Frame> seen = s.recorder->DrainUntil(sentUs.size());
+    s.figures.sent[rateIndex] += sent;
+    s.figures.lost[rateIndex] += sent - static_cast<int>(seen.size());
+    s.frames += sent;
+    if (rateIndex == 0) {
+        const std::vector<int64_t> latencies = Latencies(sentUs, seen);
+        s.latencies.insert(s.latencies.end(), latencies.begin(), latencies.end());
+    }
+}
+
+void MeasureAll(std::vector<Subject*> subjects) {
+    for (Subject* s : subjects) {
+        Warm(*s);
+        s->before = CountersOf(s->pid);
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            for (Subject* s : subjects) {
+                Run(*s, i);
+            }
         }
     }
-    const ProcessCounters after = CountersOf(pid);
-    f.cpuPerFrameUs = static_cast<double>(after.cpuUs - before.cpuUs) / static_cast<double>(frames);
-    f.readerOverflows = recorder.Dropped();
-    // Idle: the context switches of every thread over 10 s without input.
-    const ProcessCounters idleStart = CountersOf(pid);
+    for (Subject* s : subjects) {
+        Figures& f = s->figures;
+        f.cpuPerFrameUs = static_cast<double>(CountersOf(s->pid).cpuUs - s->before.cpuUs) / s->frames;
+        f.medianUs = Percentile(s->latencies, 0.5);
+        f.p99Us = Percentile(s->latencies, 0.99);
+        f.readerOverflows = s->recorder->Dropped();
+        s->before = CountersOf(s->pid);
+    }
+    // Idle: the same 10 s without input for both.
     SleepMs(kIdleMs);
-    f.idleSwitches = CountersOf(pid).switches - idleStart.switches;
-    return f;
+    for (Subject* s : subjects) {
+        s->figures.idleSwitches = CountersOf(s->pid).switches - s->before.switches;
+    }
 }
 
 std::string Cell(double value, const char* format = "%.0f") {
@@ -117,36 +151,33 @@ void Row(const std::string& name, const std::string& floor, const std::string& h
 
 int RunBench(const std::string& hid, const std::string& log, const std::string& floorPath) {
     WriteBenchSettings(SettingsFile());
-    Source source(SourceSpec{"vm bench mouse"});
+    Source floorSource(SourceSpec{"vm floor source"});
+    Source helperSource(SourceSpec{"vm helper source", false, BUS_USB, 0x1234, 0x5679});
 
-    Figures floor;
-    {
-        const std::string name = "vm floor pointer";
-        Process pass;
-        pass.Start({floorPath, source.Node(), name}, {}, "/tmp/floor.out");
-        const std::string node = AwaitNode(name, 20000);
-        while (!node.empty() && pass.Running() && !source.Grabbed()) {
-            SleepMs(10);
-        }
-        if (node.empty() || !pass.Running()) {
-            Say("FAIL the floor did not start: " + ReadText("/tmp/floor.out"));
-            return 1;
-        }
-        floor = Measure("floor", source, node, pass.Pid());
-        pass.Signal(SIGTERM);
-        pass.Wait(10000);
+    const std::string floorName = "vm floor pointer";
+    Process pass;
+    pass.Start({floorPath, floorSource.Node(), floorName}, {}, "/tmp/floor.out");
+    const std::string floorNode = AwaitNode(floorName, 20000);
+    while (!floorNode.empty() && pass.Running() && !floorSource.Grabbed()) {
+        SleepMs(10);
     }
-    Ok("floor measured");
-
-    Figures helper;
-    {
-        Helper h(hid, log);
-        h.Start({&source}, {"--no-bus", "--reference-dpi", std::to_string(kBenchReferenceDpi)});
-        helper = Measure("helper", source, NodeNamed(OutputName(source.Name())), h.Proc().Pid());
-        h.Proc().Signal(SIGTERM);
-        h.Proc().Wait(10000);
+    if (floorNode.empty() || !pass.Running()) {
+        Say("FAIL the floor did not start: " + ReadText("/tmp/floor.out"));
+        return 1;
     }
-    Ok("helper measured");
+    // The helper drives only its own source, never the floor's mouse or pointer.
+    Helper h(hid, log);
+    h.Start({&helperSource}, {"--no-bus", "--device", helperSource.Node(), "--reference-dpi",
+                              std::to_string(kBenchReferenceDpi)});
+    Subject floorSubject("floor", floorSource, floorNode, pass.Pid());
+    Subject helperSubject("helper", helperSource, NodeNamed(OutputName(helperSource.Name())), h.Proc().Pid());
+    MeasureAll({&floorSubject, &helperSubject});
+    const Figures& floor = floorSubject.figures;
+    const Figures& helper = helperSubject.figures;
+    pass.Signal(SIGTERM);
+    h.Proc().Signal(SIGTERM);
+    pass.Wait(10000);
+    h.Proc().Wait(10000);
 
     Row("figure", "floor", "helper", "ratio");
     Row("latency median (us)", Cell(floor.medianUs), Cell(helper.medianUs),
