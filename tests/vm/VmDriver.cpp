@@ -1,20 +1,20 @@
-// Runs inside the test VM (as a static program): creates a source mouse with
-// uinput, writes a settings file, starts the helper on it, presses buttons and
-// moves the source mouse, and checks what comes out of the helper's output
-// device. Then it kills the helper with SIGKILL and checks that the source
-// mouse is free and readable again. Prints "VMTEST: PASS" or "VMTEST: FAIL ..."
-// on its standard output, which the VM's init sends to the serial console.
+// Runs inside the test VM (as a static program) and checks the device helper
+// on a real kernel: source mice made with uinput, the helper started on them,
+// and what comes out of its devices read back. Each case of a table starts its
+// own helper and ends by checking that nothing is held on any of the helper's
+// devices and that nothing still plays there. Prints "VMTEST: ok CASE" or
+// "VMTEST: FAIL CASE: why" per case, then "VMTEST: PASS" or "VMTEST: FAIL".
 //
-//   vm-driver HELPER LOGFILE
+//   vm-driver checks HELPER LOGFILE          the behaviour and disruption cases
+//   vm-driver stall HELPER LOGFILE           bus stall and large settings file
+//   vm-driver bench HELPER LOGFILE FLOOR     the helper beside the floor
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/uinput.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,20 +22,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
+#include <functional>
+#include <memory>
 
-#include "core/helper/AppliedSettings.h"
-#include "core/recoil/RecoilSteps.h"
-#include "core/settings/DataPaths.h"
-#include "core/settings/ProfileConfigFile.h"
-#include "platform/EvdevDevices.h"
+#include "VmKit.h"
+#include "VmModes.h"
+
+namespace vm {
 
 namespace {
-
-using namespace zv;
 
 // Delays are checked against a window around what is due. The VM emulates its
 // CPU on a busy host: when the host holds the helper up between deciding on an
@@ -43,491 +38,580 @@ using namespace zv;
 // by as much. A helper that drops or halves delays is still far outside.
 constexpr int64_t kEarlyMs = 25;
 constexpr int64_t kLateMs = 400;
-constexpr int kWaitEventMs = 8000;
 
-int64_t NowUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000000LL + ts.tv_nsec / 1000;
-}
-
-[[noreturn]] void Fail(const std::string& why, const std::string& log = {}) {
-    std::printf("VMTEST: FAIL %s\n", why.c_str());
-    if (!log.empty()) {
-        std::ifstream in(log);
-        std::string line;
-        while (std::getline(in, line)) {
-            std::printf("VMTEST: helper log: %s\n", line.c_str());
-        }
-    }
-    std::fflush(stdout);
-    std::exit(1);
-}
-
-void Ok(const std::string& what) {
-    std::printf("VMTEST: ok %s\n", what.c_str());
-    std::fflush(stdout);
-}
-
-void SleepMs(int ms) {
-    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&ts, nullptr);
-}
-
-std::string NodeNamed(const std::string& name) {
-    DIR* dir = opendir("/dev/input");
-    if (!dir) {
-        return {};
-    }
-    std::string found;
-    while (const dirent* e = readdir(dir)) {
-        if (std::strncmp(e->d_name, "event", 5) != 0) {
-            continue;
-        }
-        const std::string path = std::string("/dev/input/") + e->d_name;
-        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0) {
-            continue;
-        }
-        char n[256] = {};
-        ioctl(fd, EVIOCGNAME(sizeof n - 1), n);
-        close(fd);
-        if (name == n) {
-            found = path;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
-// The source mouse the helper is to drive.
-class Source {
-  public:
-    explicit Source(const std::string& name) : name_(name) {
-        fd_ = open("/dev/uinput", O_WRONLY | O_NONBLOCK);
-        if (fd_ < 0) {
-            Fail(std::string("cannot open /dev/uinput: ") + std::strerror(errno));
-        }
-        ioctl(fd_, UI_SET_EVBIT, EV_KEY);
-        ioctl(fd_, UI_SET_EVBIT, EV_REL);
-        for (int b = BTN_LEFT; b <= BTN_TASK; ++b) {
-            ioctl(fd_, UI_SET_KEYBIT, b);
-        }
-        for (int r : {REL_X, REL_Y, REL_WHEEL}) {
-            ioctl(fd_, UI_SET_RELBIT, r);
-        }
-        uinput_setup setup{};
-        setup.id.bustype = BUS_USB;
-        setup.id.vendor = 0x1234;
-        setup.id.product = 0x5678;
-        std::strncpy(setup.name, name.c_str(), UINPUT_MAX_NAME_SIZE - 1);
-        if (ioctl(fd_, UI_DEV_SETUP, &setup) < 0 || ioctl(fd_, UI_DEV_CREATE) < 0) {
-            Fail(std::string("cannot create the source mouse: ") + std::strerror(errno));
-        }
-        for (int i = 0; i < 250 && node_.empty(); ++i) {
-            SleepMs(20);
-            node_ = NodeNamed(name);
-        }
-        if (node_.empty()) {
-            Fail(name + " has no event node");
-        }
-    }
-    ~Source() {
-        ioctl(fd_, UI_DEV_DESTROY);
-        close(fd_);
-    }
-    Source(const Source&) = delete;
-    Source& operator=(const Source&) = delete;
-    const std::string& Node() const { return node_; }
-    // The name of the helper's output pointer for this mouse.
-    std::string OutputName() const { return OutputPointerName(name_); }
-    void Send(uint16_t type, uint16_t code, int32_t value) {
-        input_event e{};
-        e.type = type;
-        e.code = code;
-        e.value = value;
-        if (write(fd_, &e, sizeof e) != sizeof e) {
-            Fail("cannot write to the source mouse");
-        }
-    }
-    void Frame(uint16_t type, uint16_t code, int32_t value) {
-        Send(type, code, value);
-        Send(EV_SYN, SYN_REPORT, 0);
-    }
-    void Click(uint16_t button, int holdMs) {
-        Frame(EV_KEY, button, 1);
-        SleepMs(holdMs);
-        Frame(EV_KEY, button, 0);
-    }
-    // Whether another reader holds the grab.
-    bool Grabbed() const {
-        const int fd = open(node_.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0) {
-            return false;
-        }
-        const bool busy = ioctl(fd, EVIOCGRAB, 1) < 0 && errno == EBUSY;
-        close(fd);  // also ends our own grab
-        return busy;
-    }
-
-  private:
-    int fd_ = -1;
-    std::string name_;
-    std::string node_;
-};
-
-struct Seen {
-    uint16_t type;
-    uint16_t code;
-    int32_t value;
-    int64_t atMs;  // kernel time of the event
-    bool Is(uint16_t t, uint16_t c, int32_t v) const { return type == t && code == c && value == v; }
-};
-
-std::string Describe(const std::vector<Seen>& events) {
-    std::ostringstream os;
-    for (const Seen& e : events) {
-        os << " [" << e.type << ":" << e.code << "=" << e.value << " @" << e.atMs << "]";
-    }
-    return os.str();
-}
-
-// A reader of event nodes (the helper's output pointer and keyboard, or the
-// freed source), taken together.
-class Reader {
-  public:
-    explicit Reader(const std::vector<std::string>& nodes) {
-        for (const std::string& node : nodes) {
-            const int fd = open(node.c_str(), O_RDONLY | O_NONBLOCK);
-            if (fd < 0) {
-                Fail("cannot read " + node);
-            }
-            int clock = CLOCK_MONOTONIC;
-            ioctl(fd, EVIOCSCLOCKID, &clock);
-            fds_.push_back({fd, POLLIN, 0});
-        }
-    }
-    explicit Reader(const std::string& node) : Reader(std::vector<std::string>{node}) {}
-    ~Reader() {
-        for (const pollfd& p : fds_) {
-            close(p.fd);
-        }
-    }
-    // The next `count` events other than frames, or fewer after a timeout.
-    std::vector<Seen> Take(size_t count, int timeoutMs = kWaitEventMs) {
-        std::vector<Seen> seen;
-        const int64_t end = NowUs() / 1000 + timeoutMs;
-        while (seen.size() < count) {
-            const int64_t left = end - NowUs() / 1000;
-            if (left <= 0 || poll(fds_.data(), fds_.size(), static_cast<int>(left)) <= 0) {
-                break;
-            }
-            for (const pollfd& p : fds_) {
-                input_event e{};
-                while (seen.size() < count && read(p.fd, &e, sizeof e) == sizeof e) {
-                    if (e.type != EV_SYN) {
-                        seen.push_back({e.type, e.code, e.value,
-                                        e.input_event_sec * 1000LL + e.input_event_usec / 1000});
-                    }
-                }
-            }
-        }
-        return seen;
-    }
-    // Nothing more arrives within ms.
-    bool Quiet(int ms) { return Take(1, ms).empty(); }
-
-  private:
-    std::vector<pollfd> fds_;
-};
-
-void ExpectCodes(const std::string& what, const std::vector<Seen>& got,
-                 const std::vector<std::tuple<uint16_t, uint16_t, int32_t>>& want, const std::string& log) {
-    bool same = got.size() == want.size();
-    for (size_t i = 0; same && i < got.size(); ++i) {
-        same = got[i].Is(std::get<0>(want[i]), std::get<1>(want[i]), std::get<2>(want[i]));
-    }
-    if (!same) {
-        Fail(what + ": got" + Describe(got), log);
-    }
-}
-
-void ExpectGap(const std::string& what, const Seen& from, const Seen& to, int64_t ms, const std::string& log) {
-    const int64_t gap = to.atMs - from.atMs;
+void ExpectGap(const std::string& what, const Seen& from, const Seen& to, int64_t ms) {
+    const int64_t gap = to.AtMs() - from.AtMs();
     if (gap < ms - kEarlyMs || gap > ms + kLateMs) {
-        Fail(what + ": " + std::to_string(gap) + " ms where " + std::to_string(ms) + " were due", log);
+        Fail(what + ": " + std::to_string(gap) + " ms where " + std::to_string(ms) + " were due");
     }
 }
 
-ButtonAssignment MacroEntry(int button, std::vector<MacroEvent> events, int mode, int times) {
-    ButtonAssignment entry{};
-    entry.buttonNumber = static_cast<uint8_t>(button);
-    entry.functionType = kFuncMacro;
-    std::memcpy(entry.steps, events.data(), events.size() * sizeof(MacroEvent));
-    entry.stepCount = static_cast<uint8_t>(events.size());
-    entry.repeatType = static_cast<uint8_t>(mode);
-    entry.repeatTimes = static_cast<uint8_t>(times);
-    entry.sourceIndex = -1;  // no stored macro: the driver writes no stores
-    return entry;
+std::string Hex(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04x", value);
+    return text;
 }
 
-void WriteSettings(const std::filesystem::path& file) {
-    MouseSettings settings = helper::DefaultMouseSettings();
-    ProfileSettings& p = settings.Profiles[0];
-    p.DPI_Cur = 2;  // 2000 of the reference 1600
-    // Slot 3 (middle): "D" while held; slot 4 (side): A, 100 ms, up, 50 ms, B
-    // once; slot 5 (extra): recoil; slot 6 (forward): DPI up; slot 7 (back):
-    // "C" three times.
-    p.ButtonAssigned[2] = MacroEntry(3, {{36, 0, 1}, {255, 0, 30}, {36, 0, 0}, {255, 0, 30}}, 2, 0);
-    p.ButtonAssigned[3] = MacroEntry(4, {{20, 0, 1}, {255, 0, 100}, {20, 0, 0}, {255, 0, 50}, {47, 0, 1}, {47, 0, 0}},
-                                     0, 0);
-    ButtonAssignment recoil{};
-    recoil.buttonNumber = 5;
-    recoil.functionType = kFuncRecoil;
-    const RecoilSteps steps = EncodeRecoilSteps(8, {{100, 5, -10}, {100, -5, -20}});
-    std::memcpy(recoil.steps, &steps, sizeof steps);
-    recoil.stepCount = 10;
-    recoil.sourceIndex = -1;
-    p.ButtonAssigned[4] = recoil;
-    p.ButtonAssigned[5].functionType = 208;
-    p.ButtonAssigned[6] = MacroEntry(7, {{38, 0, 1}, {255, 0, 40}, {38, 0, 0}, {255, 0, 40}}, 1, 3);
-    std::filesystem::create_directories(file.parent_path());
-    SetSettingsPaths({file, file.parent_path() / "MacroSetting", file.parent_path() / "BulletSetting"});
-    if (!SaveSettings(settings, file).Ok()) {
-        Fail("cannot write the settings file " + file.string());
+// Keys the kernel's console keyboard handler would bind to: a pointer that
+// declares any of them gets that handler run on every motion frame.
+void ExpectNoKeyboardKeys(const Reader& pointer) {
+    for (int code = 1; code <= KEY_MAX; ++code) {
+        const bool keyboardKey = code < BTN_MISC || (code >= KEY_OK && code < BTN_TRIGGER_HAPPY);
+        if (keyboardKey && pointer.HasKey(code)) {
+            Fail("the output pointer declares keyboard key " + std::to_string(code));
+        }
     }
 }
 
-bool LogHas(const std::string& log, const std::string& text) {
-    for (int i = 0; i < 250; ++i) {
-        std::ifstream in(log);
-        std::stringstream all;
-        all << in.rdbuf();
-        if (all.str().find(text) != std::string::npos) {
+void ExpectIdentity(const Reader& pointer, const SourceSpec& spec) {
+    const input_id id = pointer.Id();
+    if (id.bustype != spec.bus || id.vendor != spec.vendor || id.product != spec.product ||
+        id.version != spec.version) {
+        Fail("the output pointer is " + Hex(id.bustype) + ":" + Hex(id.vendor) + ":" + Hex(id.product) +
+             " v" + Hex(id.version) + ", not the source's " + Hex(spec.bus) + ":" + Hex(spec.vendor) + ":" +
+             Hex(spec.product) + " v" + Hex(spec.version));
+    }
+}
+
+bool NoHelperDevice(int ms) {
+    const int64_t end = NowUs() + ms * 1000LL;
+    do {
+        const std::vector<Node> nodes = InputNodes();
+        if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return IsHelperDevice(n.name); })) {
             return true;
         }
         SleepMs(20);
+    } while (NowUs() < end);
+    return false;
+}
+
+// Whether the process has the node open (it looks at the mouse, grabbed or not).
+bool HasOpen(pid_t pid, const std::string& node) {
+    const std::string dir = "/proc/" + std::to_string(pid) + "/fd/";
+    for (int fd = 0; fd < 256; ++fd) {
+        char target[256] = {};
+        const ssize_t n = readlink((dir + std::to_string(fd)).c_str(), target, sizeof target - 1);
+        if (n > 0 && node == target) {
+            return true;
+        }
     }
     return false;
 }
 
-// Signals the helper this driver forked, and nothing else: a pid of 0 or
-// less would reach a whole process group or every process.
-void SignalHelper(pid_t helper, int signal) {
-    if (helper <= 0) {
-        Fail("no helper of this driver to signal");
-    }
-    kill(helper, signal);
-}
+struct Checks {
+    std::string hid;
+    std::string log;
+};
 
-// Starts the helper and waits until it has taken the source mouse over;
-// returns its output device's node.
-std::string StartHelper(const std::string& helperPath, const std::string& log, const Source& source, pid_t& helper) {
-    helper = fork();
-    if (helper < 0) {
-        Fail("cannot start the helper: fork failed", log);
-    }
-    if (helper == 0) {
-        const int out = open((log + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(out, 2);
-        execl(helperPath.c_str(), helperPath.c_str(), "--no-bus", "--log", log.c_str(), nullptr);
-        _exit(127);
-    }
-    // The output device must exist before the grab; watch both come up.
-    std::string output;
-    bool grabbed = false;
-    for (int i = 0; i < 3000 && !(grabbed && !output.empty()); ++i) {
-        int status = 0;
-        if (waitpid(helper, &status, WNOHANG) == helper) {
-            Fail("the helper ended at start, status " + std::to_string(status), log + ".out");
-        }
-        grabbed = source.Grabbed();
-        output = NodeNamed(source.OutputName());
-        if (grabbed && output.empty()) {
-            Fail("the source mouse was grabbed before the output device existed", log);
-        }
-        SleepMs(20);
-    }
-    if (!grabbed || output.empty()) {
-        Fail("the helper did not take the mouse over within 60 s", log);
-    }
-    return output;
-}
+// ---- The helper's main paths, on one source mouse. ----
 
-bool OutputGone(const Source& source) {
-    for (int i = 0; i < 500; ++i) {
-        if (NodeNamed(source.OutputName()).empty() && NodeNamed(kHelperKeyboardName).empty()) {
-            return true;
-        }
-        SleepMs(20);
-    }
-    return false;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vm-driver HELPER LOGFILE\n");
-        return 2;
-    }
-    const std::string helperPath = argv[1];
-    const std::string log = argv[2];
-    setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
-    WriteSettings("/tmp/config/Qarv/ZurideVizav/ZurideVizav");
-    Source source("vm source mouse");
-    Ok("source mouse at " + source.Node());
-
+void MainPaths(const Checks& c) {
+    const SourceSpec spec{"vm source mouse"};
+    Source source(spec);
+    Helper helper(c.hid, c.log);
     const int64_t started = NowUs();
-    pid_t helper = 0;
-    const std::string output = StartHelper(helperPath, log, source, helper);
-    Ok("helper drives the mouse after " + std::to_string((NowUs() - started) / 1000) + " ms; output at " + output);
-    // Macro keys come from the helper's keyboard, the rest from the pointer.
-    Reader out({output, NodeNamed(kHelperKeyboardName)});
+    helper.Start({&source});
+    Reader out(NodeNamed(OutputName(spec.name)));
+    Reader keys(NodeNamed(kKeyboardName));
+    Ok("helper drives the mouse after " + std::to_string((NowUs() - started) / 1000) + " ms; pointer at " +
+       out.Path() + ", keyboard at " + keys.Path());
+
+    ExpectIdentity(out, spec);
+    ExpectNoKeyboardKeys(out);
+    if (!keys.HasKey(KEY_A) || !keys.HasKey(KEY_PAGEUP)) {
+        Fail("the helper keyboard lacks the keys of macros");
+    }
+    if (out.HasRel(REL_WHEEL_HI_RES)) {
+        Fail("the pointer of a source without a high-resolution wheel declares one");
+    }
+    Ok("the pointer carries the source's identity and no keyboard keys");
 
     // Motion at 2000 of 1600, and the time from a source event to the output.
     source.Send(EV_REL, REL_X, 8);
     source.Frame(EV_REL, REL_Y, -4);
-    ExpectCodes("motion at level 2", out.Take(2), {{EV_REL, REL_X, 10}, {EV_REL, REL_Y, -5}}, log);
+    ExpectCodes("motion at level 2", out.Take(2), {{EV_REL, REL_X, 10}, {EV_REL, REL_Y, -5}});
     std::vector<int64_t> latency;
     for (int i = 0; i < 40; ++i) {
         const int64_t sent = NowUs();
         source.Frame(EV_REL, REL_X, 16);
-        ExpectCodes("motion sample", out.Take(1), {{EV_REL, REL_X, 20}}, log);
+        ExpectCodes("motion sample", out.Take(1), {{EV_REL, REL_X, 20}});
         latency.push_back(NowUs() - sent);
     }
     std::sort(latency.begin(), latency.end());
     Ok("motion scaled 1.25; source to output median " + std::to_string(latency[latency.size() / 2]) + " us, max " +
        std::to_string(latency.back()) + " us");
 
-    // Pass-through of the left button.
     source.Click(BTN_LEFT, 10);
-    ExpectCodes("left click", out.Take(2), {{EV_KEY, BTN_LEFT, 1}, {EV_KEY, BTN_LEFT, 0}}, log);
-    Ok("left click passes");
+    ExpectCodes("left click", out.Take(2), {{EV_KEY, BTN_LEFT, 1}, {EV_KEY, BTN_LEFT, 0}});
 
-    // The key macro with delays.
+    // The key macro with delays, on the keyboard.
     source.Click(BTN_SIDE, 10);
-    const std::vector<Seen> macro = out.Take(4);
-    ExpectCodes("macro", macro, {{EV_KEY, KEY_A, 1}, {EV_KEY, KEY_A, 0}, {EV_KEY, KEY_B, 1}, {EV_KEY, KEY_B, 0}}, log);
-    ExpectGap("macro delay A", macro[0], macro[1], 100, log);
-    ExpectGap("macro delay A to B", macro[1], macro[2], 50, log);
-    Ok("macro A 100 ms B played: gaps " + std::to_string(macro[1].atMs - macro[0].atMs) + " and " +
-       std::to_string(macro[2].atMs - macro[1].atMs) + " ms");
+    const std::vector<Seen> macro = keys.Take(4);
+    ExpectCodes("macro", macro,
+                {{EV_KEY, KEY_A, 1}, {EV_KEY, KEY_A, 0}, {EV_KEY, KEY_B, 1}, {EV_KEY, KEY_B, 0}});
+    ExpectGap("macro delay A", macro[0], macro[1], 100);
+    ExpectGap("macro delay A to B", macro[1], macro[2], 50);
+    Ok("macro A 100 ms B played on the keyboard: gaps " + std::to_string(macro[1].AtMs() - macro[0].AtMs()) +
+       " and " + std::to_string(macro[2].AtMs() - macro[1].AtMs()) + " ms");
 
     // Count mode: three passes of C.
     source.Click(BTN_BACK, 10);
-    const std::vector<Seen> counted = out.Take(6);
+    const std::vector<Seen> counted = keys.Take(6);
     ExpectCodes("count mode", counted,
-                {{EV_KEY, KEY_C, 1}, {EV_KEY, KEY_C, 0}, {EV_KEY, KEY_C, 1}, {EV_KEY, KEY_C, 0}, {EV_KEY, KEY_C, 1},
-                 {EV_KEY, KEY_C, 0}},
-                log);
-    ExpectGap("count mode passes", counted[0], counted[4], 160, log);
-    if (!out.Quiet(300)) {
-        Fail("count mode played more than three passes", log);
+                {{EV_KEY, KEY_C, 1},
+                 {EV_KEY, KEY_C, 0},
+                 {EV_KEY, KEY_C, 1},
+                 {EV_KEY, KEY_C, 0},
+                 {EV_KEY, KEY_C, 1},
+                 {EV_KEY, KEY_C, 0}});
+    ExpectGap("count mode passes", counted[0], counted[4], 160);
+    if (!keys.Quiet(300)) {
+        Fail("count mode played more than three passes");
     }
-    Ok("count mode played three passes");
 
     // While held: passes repeat until the release, then stop.
     source.Frame(EV_KEY, BTN_MIDDLE, 1);
-    const std::vector<Seen> held = out.Take(5);
+    const std::vector<Seen> held = keys.Take(5);
     source.Frame(EV_KEY, BTN_MIDDLE, 0);
-    ExpectCodes("while held", held,
-                {{EV_KEY, KEY_D, 1}, {EV_KEY, KEY_D, 0}, {EV_KEY, KEY_D, 1}, {EV_KEY, KEY_D, 0}, {EV_KEY, KEY_D, 1}},
-                log);
+    ExpectCodes(
+        "while held", held,
+        {{EV_KEY, KEY_D, 1}, {EV_KEY, KEY_D, 0}, {EV_KEY, KEY_D, 1}, {EV_KEY, KEY_D, 0}, {EV_KEY, KEY_D, 1}});
     // Passes may go on until the release reaches the helper; then it must stop
     // with the key up: a short alternating tail, then silence.
-    const std::vector<Seen> after = out.Take(100, 800);
+    const std::vector<Seen> after = keys.Take(100, 800);
     bool tail = !after.empty() && after.size() <= 6 && after.back().Is(EV_KEY, KEY_D, 0);
     for (size_t i = 0; tail && i < after.size(); ++i) {
         tail = after[i].Is(EV_KEY, KEY_D, i % 2 == 0 ? 0 : 1);
     }
     if (!tail) {
-        Fail("while held did not stop at the release:" + Describe(after), log);
+        Fail("while held did not stop at the release:" + Describe(after));
     }
-    Ok("while held repeats and stops at the release");
+    Ok("count mode and while held play and stop");
 
     // Recoil: left held, two shots after their delays, left released.
-    const int64_t pressed = NowUs() / 1000;
     source.Frame(EV_KEY, BTN_EXTRA, 1);
     const std::vector<Seen> shots = out.Take(5);
     SleepMs(100);
     source.Frame(EV_KEY, BTN_EXTRA, 0);
     ExpectCodes("recoil", shots,
-                {{EV_KEY, BTN_LEFT, 1}, {EV_REL, REL_X, 5}, {EV_REL, REL_Y, 10}, {EV_REL, REL_X, -5},
-                 {EV_REL, REL_Y, 20}},
-                log);
-    ExpectGap("first shot", shots[0], shots[1], 100, log);
-    ExpectGap("second shot", shots[1], shots[3], 100, log);
-    ExpectCodes("recoil release", out.Take(1), {{EV_KEY, BTN_LEFT, 0}}, log);
-    Ok("recoil shots after " + std::to_string(shots[1].atMs - shots[0].atMs) + " and " +
-       std::to_string(shots[3].atMs - shots[1].atMs) + " ms (pressed at " + std::to_string(pressed) + ")");
+                {{EV_KEY, BTN_LEFT, 1},
+                 {EV_REL, REL_X, 5},
+                 {EV_REL, REL_Y, 10},
+                 {EV_REL, REL_X, -5},
+                 {EV_REL, REL_Y, 20}});
+    ExpectGap("first shot", shots[0], shots[1], 100);
+    ExpectGap("second shot", shots[1], shots[3], 100);
+    ExpectCodes("recoil release", out.Take(1), {{EV_KEY, BTN_LEFT, 0}});
+    Ok("recoil shots after " + std::to_string(shots[1].AtMs() - shots[0].AtMs()) + " and " +
+       std::to_string(shots[3].AtMs() - shots[1].AtMs()) + " ms");
 
     // DPI up: level 3 (3000 of 1600) and the change reported.
     source.Click(BTN_FORWARD, 10);
-    if (!LogHas(log, "message 1286 wParam 0 lParam 3")) {
-        Fail("the level change was not reported", log);
+    if (!LogHas(c.log, "message 1286 wParam 0 lParam 3")) {
+        helper.Fail("the level change was not reported");
     }
     source.Frame(EV_REL, REL_X, 8);
-    ExpectCodes("motion at level 3", out.Take(1), {{EV_REL, REL_X, 15}}, log);
+    ExpectCodes("motion at level 3", out.Take(1), {{EV_REL, REL_X, 15}});
     Ok("DPI up: level 3 reported, motion scaled 1.875");
 
-    // Hot-plug: a mouse that comes later is driven too, and the app is told
-    // of its arrival and of its removal.
+    // Hot-plug: a mouse that comes later is driven on a pointer of its own,
+    // and the app is told of its arrival and of its removal.
     {
-        Source second("vm second mouse");
-        bool taken = false;
-        for (int i = 0; i < 1000 && !taken; ++i) {
-            taken = second.Grabbed();
-            SleepMs(20);
+        Source second(SourceSpec{"vm second mouse", false, BUS_BLUETOOTH, 0x4321, 0x8765, 0x0002});
+        helper.AwaitDriving(second, 20000);
+        if (!LogHas(c.log, "message 2325 wParam 2326 lParam 0")) {
+            helper.Fail("the arrival of a mouse plugged in later was not announced");
         }
-        if (!taken || !LogHas(log, "message 2325 wParam 2326 lParam 0")) {
-            Fail("a mouse plugged in later was not taken over and announced", log);
-        }
-        Reader secondOut(NodeNamed(second.OutputName()));
+        Reader secondOut(NodeNamed(OutputName(second.Name())));
+        ExpectIdentity(secondOut, second.Spec());
         second.Frame(EV_REL, REL_X, 8);
-        ExpectCodes("motion of the second mouse", secondOut.Take(1), {{EV_REL, REL_X, 15}}, log);
+        ExpectCodes("motion of the second mouse", secondOut.Take(1), {{EV_REL, REL_X, 15}});
+        if (!out.Quiet(200)) {
+            Fail("the second mouse's motion came out of the first mouse's pointer");
+        }
     }
-    if (!LogHas(log, "message 2325 wParam 2327 lParam 0")) {
-        Fail("the removal of the second mouse was not announced", log);
+    if (!LogHas(c.log, "message 2325 wParam 2327 lParam 0")) {
+        helper.Fail("the removal of the second mouse was not announced");
     }
-    Ok("hot-plug: a later mouse is driven, its arrival and removal announced");
-
-    // SIGKILL: the kernel ends the grab and removes the output device.
-    SignalHelper(helper, SIGKILL);
-    waitpid(helper, nullptr, 0);
-    if (!OutputGone(source)) {
-        Fail("the output device outlived the killed helper");
-    }
-    if (source.Grabbed()) {
-        Fail("the source mouse is still grabbed after SIGKILL");
-    }
-    Reader free(source.Node());
-    source.Frame(EV_REL, REL_X, 3);
-    ExpectCodes("source after kill", free.Take(1), {{EV_REL, REL_X, 3}}, log);
-    Ok("after SIGKILL the source mouse reaches a reader again");
+    Ok("hot-plug: a later mouse is driven on its own pointer, its arrival and removal announced");
 
     // SIGTERM with the left button held through the helper: the button is
-    // released on the output, the grab ends, the device goes, exit status 0.
-    const std::string again = StartHelper(helperPath, log, source, helper);
-    {
-        Reader last(again);
-        source.Frame(EV_KEY, BTN_LEFT, 1);
-        ExpectCodes("left held", last.Take(1), {{EV_KEY, BTN_LEFT, 1}}, log);
-        SignalHelper(helper, SIGTERM);
-        ExpectCodes("release at SIGTERM", last.Take(1), {{EV_KEY, BTN_LEFT, 0}}, log);
-    }
-    int status = -1;
-    waitpid(helper, &status, 0);
+    // released, the grab ends, the devices go, exit status 0.
+    source.Frame(EV_KEY, BTN_LEFT, 1);
+    ExpectCodes("left held", out.Take(1), {{EV_KEY, BTN_LEFT, 1}});
+    helper.Proc().Signal(SIGTERM);
+    ExpectCodes("release at SIGTERM", out.Take(1), {{EV_KEY, BTN_LEFT, 0}});
+    const int status = helper.Proc().Wait(20000);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Fail("the helper did not end cleanly at SIGTERM, status " + std::to_string(status), log);
+        helper.Fail("the helper did not end cleanly at SIGTERM, status " + std::to_string(status));
     }
-    if (!OutputGone(source) || source.Grabbed()) {
-        Fail("SIGTERM left the output device or the grab behind", log);
+    if (!NoHelperDevice(10000) || source.Grabbed()) {
+        Fail("SIGTERM left a device of the helper or the grab behind");
     }
     source.Frame(EV_KEY, BTN_LEFT, 0);
-    Ok("SIGTERM releases the held button, the grab and the output device");
-    std::printf("VMTEST: PASS\n");
-    std::fflush(stdout);
-    return 0;
+}
+
+// ---- Disruptions: each leaves nothing held and nothing playing. ----
+
+// What a case holds through the helper when the disruption comes.
+enum class Hold { Left, WhileHeldMacro, Recoil };
+
+const char* HoldName(Hold hold) {
+    switch (hold) {
+        case Hold::Left:
+            return "left held";
+        case Hold::WhileHeldMacro:
+            return "a while-held macro playing";
+        case Hold::Recoil:
+            return "recoil playing";
+    }
+    return "";
+}
+
+uint16_t ButtonOf(Hold hold) {
+    switch (hold) {
+        case Hold::Left:
+            return BTN_LEFT;
+        case Hold::WhileHeldMacro:
+            return BTN_MIDDLE;
+        case Hold::Recoil:
+            return BTN_EXTRA;
+    }
+    return BTN_LEFT;
+}
+
+// Presses the button and waits until the helper shows it held (the macro's
+// first key, or the recoil's left button and first shot).
+void PressAndSee(Source& source, Hold hold, Reader& pointer, Reader& keys) {
+    source.Frame(EV_KEY, ButtonOf(hold), 1);
+    switch (hold) {
+        case Hold::Left:
+            ExpectCodes("left held", pointer.Take(1), {{EV_KEY, BTN_LEFT, 1}});
+            return;
+        case Hold::WhileHeldMacro:
+            ExpectCodes("macro started", keys.Take(1), {{EV_KEY, KEY_D, 1}});
+            return;
+        case Hold::Recoil:
+            ExpectCodes("recoil started", pointer.Take(2), {{EV_KEY, BTN_LEFT, 1}, {EV_REL, REL_X, 5}});
+            return;
+    }
+}
+
+struct Driven {
+    Source source;
+    Helper helper;
+    std::unique_ptr<Reader> pointer;
+    std::unique_ptr<Reader> keys;
+    Driven(const Checks& c, const std::string& name) : source(SourceSpec{name}), helper(c.hid, c.log) {
+        helper.Start({&source});
+        pointer = std::make_unique<Reader>(NodeNamed(OutputName(name)));
+        keys = std::make_unique<Reader>(NodeNamed(kKeyboardName));
+    }
+};
+
+// The helper is stopped while the mouse goes, so the kernel's closing release
+// is gone with the device by the time the helper reads: the helper must let
+// go of what the mouse held on its own.
+void UnplugWhileHeld(const Checks& c, Hold hold) {
+    Driven d(c, "vm unplugged mouse");
+    PressAndSee(d.source, hold, *d.pointer, *d.keys);
+    d.helper.Proc().Signal(SIGSTOP);
+    d.source.Unplug();
+    d.helper.Proc().Signal(SIGCONT);
+    ExpectAllReleasedAndQuiet("after the unplug");
+    if (!d.helper.Proc().Running()) {
+        d.helper.Fail("the helper ended when the mouse went away");
+    }
+}
+
+// The helper is stopped while the button is held; the release then lies among
+// more events than the kernel buffers for a reader, so the helper reads
+// SYN_DROPPED and must read the device's state to learn of it.
+void ReleaseLostInDroppedEvents(const Checks& c, Hold hold) {
+    Driven d(c, "vm overrun mouse");
+    PressAndSee(d.source, hold, *d.pointer, *d.keys);
+    std::vector<input_event> flood;
+    for (int i = 0; i < 2048; ++i) {
+        flood.push_back({{}, EV_REL, REL_X, i % 2 == 0 ? 1 : -1});
+        flood.push_back({{}, EV_SYN, SYN_REPORT, 0});
+    }
+    d.helper.Proc().Signal(SIGSTOP);
+    d.source.Write(flood);
+    d.source.Frame(EV_KEY, ButtonOf(hold), 0);
+    d.source.Write(flood);
+    d.helper.Proc().Signal(SIGCONT);
+    ExpectAllReleasedAndQuiet("after SYN_DROPPED", 5000);
+    // And it drives on.
+    Reader pointer(d.pointer->Path());
+    d.source.Frame(EV_REL, REL_Y, -4);
+    const std::vector<Seen> moved = pointer.Take(1);
+    if (moved.empty() || !moved[0].Is(EV_REL, REL_Y, -5)) {
+        d.helper.Fail("no motion after the overrun:" + Describe(moved));
+    }
+}
+
+void KillWhilePlaying(const Checks& c, Hold hold, int signal) {
+    Driven d(c, "vm killed mouse");
+    PressAndSee(d.source, hold, *d.pointer, *d.keys);
+    d.helper.Proc().Signal(signal);
+    const int status = d.helper.Proc().Wait(20000);
+    if (status == -1) {
+        d.helper.Fail("the helper did not end at signal " + std::to_string(signal));
+    }
+    if (signal == SIGTERM && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+        d.helper.Fail("the helper did not end cleanly at SIGTERM, status " + std::to_string(status));
+    }
+    // Whatever ran the input path must be gone with it: no device of the
+    // helper stays behind to play on.
+    if (!NoHelperDevice(10000)) {
+        Fail("a device of the helper outlived it");
+    }
+    if (d.source.Grabbed()) {
+        Fail("the mouse is still grabbed");
+    }
+    Reader desktop(d.source.Node());
+    d.source.Frame(EV_REL, REL_X, 3);
+    ExpectCodes("the freed mouse", desktop.Take(1), {{EV_REL, REL_X, 3}});
+    d.source.Frame(EV_KEY, ButtonOf(hold), 0);
+}
+
+// A reader of the mouse (the desktop) saw left go down before the helper
+// came; the helper must let it see the release before it grabs.
+void GrabWhileHeld(const Checks& c) {
+    Source source(SourceSpec{"vm held mouse"});
+    Reader desktop(source.Node());
+    source.Frame(EV_KEY, BTN_LEFT, 1);
+    ExpectCodes("the desktop sees left down", desktop.Take(1), {{EV_KEY, BTN_LEFT, 1}});
+    Helper helper(c.hid, c.log);
+    helper.Launch();
+    // Open in two looks 10 ms apart: the helper holds the mouse, it does not
+    // just glance at it while looking for mice.
+    const int64_t end = NowUs() + 60000000LL;
+    for (int looks = 0; looks < 2;) {
+        if (NowUs() > end || !helper.Proc().Running()) {
+            helper.Fail("the helper never opened the mouse");
+        }
+        looks = HasOpen(helper.Proc().Pid(), source.Node()) ? looks + 1 : 0;
+        SleepMs(10);
+    }
+    source.Frame(EV_KEY, BTN_LEFT, 0);
+    const std::vector<Seen> release = desktop.Take(1, 3000);
+    if (release.empty() || !release[0].Is(EV_KEY, BTN_LEFT, 0)) {
+        helper.Fail("the desktop never saw left released: the helper grabbed the mouse while it was held");
+    }
+    helper.AwaitDriving(source, 20000);
+    Reader pointer(NodeNamed(OutputName(source.Name())));
+    source.Frame(EV_REL, REL_X, 8);
+    ExpectCodes("motion after the grab", pointer.Take(1), {{EV_REL, REL_X, 10}});
+    if (!desktop.Quiet(200)) {
+        Fail("the desktop still reads the mouse after the grab");
+    }
+    ExpectAllReleasedAndQuiet("after the grab");
+}
+
+// Another program holds the mouse when the helper starts; when it lets go,
+// the helper takes the mouse.
+void GrabRefusedThenRetried(const Checks& c) {
+    Source source(SourceSpec{"vm busy mouse"});
+    const int other = open(source.Node().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (other < 0 || ioctl(other, EVIOCGRAB, 1) < 0) {
+        Fail("cannot hold the mouse for the case");
+    }
+    Helper helper(c.hid, c.log);
+    helper.Launch();
+    const bool tried = LogHas(c.log, source.Node(), 20000);
+    close(other);
+    if (!tried) {
+        Say("note: the helper's log never named " + source.Node() + " while it was held");
+    }
+    helper.AwaitDriving(source, 20000);
+    Reader pointer(NodeNamed(OutputName(source.Name())));
+    source.Frame(EV_REL, REL_X, 8);
+    ExpectCodes("motion after the retried grab", pointer.Take(1), {{EV_REL, REL_X, 10}});
+}
+
+// The mouse goes and comes back on the same node at once (no udev daemon).
+void ReplugOnSameNode(const Checks& c) {
+    Driven d(c, "vm replugged mouse");
+    PressAndSee(d.source, Hold::Left, *d.pointer, *d.keys);
+    const std::string node = d.source.Node();
+    const int64_t gone = NowUs();
+    d.source.Unplug();
+    d.source.Plug();
+    const int64_t back = NowUs();
+    Say("note: replugged after " + std::to_string((back - gone) / 1000) + " ms on " + d.source.Node() +
+        (d.source.Node() == node ? " (the same node)" : " (a different node: " + node + " before)"));
+    d.helper.AwaitDriving(d.source, 10000);
+    Reader pointer(NodeNamed(OutputName(d.source.Name())));
+    d.source.Frame(EV_REL, REL_X, 8);
+    ExpectCodes("motion after the replug", pointer.Take(1), {{EV_REL, REL_X, 10}});
+    ExpectAllReleasedAndQuiet("after the replug");
+}
+
+// Left held on two mice; releasing one leaves the other's held.
+void TwoMice(const Checks& c) {
+    Source one(SourceSpec{"vm mouse one"});
+    Source two(SourceSpec{"vm mouse two", false, BUS_USB, 0x1234, 0x5679});
+    Helper helper(c.hid, c.log);
+    helper.Start({&one, &two});
+    Reader outOne(NodeNamed(OutputName(one.Name())));
+    Reader outTwo(NodeNamed(OutputName(two.Name())));
+    one.Frame(EV_KEY, BTN_LEFT, 1);
+    ExpectCodes("left on one", outOne.Take(1), {{EV_KEY, BTN_LEFT, 1}});
+    two.Frame(EV_KEY, BTN_LEFT, 1);
+    ExpectCodes("left on two", outTwo.Take(1), {{EV_KEY, BTN_LEFT, 1}});
+    one.Frame(EV_KEY, BTN_LEFT, 0);
+    ExpectCodes("left released on one", outOne.Take(1), {{EV_KEY, BTN_LEFT, 0}});
+    const std::vector<Seen> stray = outTwo.Take(1, 300);
+    const std::vector<int> down = outTwo.KeysDown();
+    if (!stray.empty() || down != std::vector<int>{BTN_LEFT}) {
+        Fail("releasing left on one mouse changed the other's pointer:" + Describe(stray));
+    }
+    two.Frame(EV_KEY, BTN_LEFT, 0);
+    ExpectCodes("left released on two", outTwo.Take(1), {{EV_KEY, BTN_LEFT, 0}});
+    ExpectAllReleasedAndQuiet("after both releases");
+}
+
+// ---- The wheel over the kernel: scroll speed 4 of 3. ----
+
+struct WheelTotals {
+    int notchesUp = 0;
+    int notchesDown = 0;
+    int hiResUp = 0;
+    int hiResDown = 0;
+};
+
+WheelTotals WheelOf(Reader& reader) {
+    WheelTotals t;
+    for (const Seen& e : reader.Take(1000, 1000)) {
+        if (e.type == EV_REL && e.code == REL_WHEEL) {
+            (e.value > 0 ? t.notchesUp : t.notchesDown) += std::abs(e.value);
+        } else if (e.type == EV_REL && e.code == REL_WHEEL_HI_RES) {
+            (e.value > 0 ? t.hiResUp : t.hiResDown) += std::abs(e.value);
+        }
+    }
+    return t;
+}
+
+std::string Text(const WheelTotals& t) {
+    return std::to_string(t.notchesUp) + " notches up, " + std::to_string(t.notchesDown) +
+           " down; high-resolution +" + std::to_string(t.hiResUp) + " -" + std::to_string(t.hiResDown);
+}
+
+// Six notches each way at 4/3 are eight notches each way (960 in 120ths) in
+// both streams; a high-resolution wheel turns in quarter notches.
+void WheelNotches(const Checks& c) {
+    Source fine(SourceSpec{"vm hi-res wheel mouse", true});
+    Source plain(SourceSpec{"vm plain wheel mouse", false, BUS_USB, 0x1234, 0x5679});
+    Helper helper(c.hid, c.log);
+    helper.Start({&fine, &plain});
+    Reader fineOut(NodeNamed(OutputName(fine.Name())));
+    Reader plainOut(NodeNamed(OutputName(plain.Name())));
+    if (!fineOut.HasRel(REL_WHEEL_HI_RES) || plainOut.HasRel(REL_WHEEL_HI_RES)) {
+        Fail("the high-resolution wheel is declared where the source lacks it, or missing where it has it");
+    }
+    for (int direction : {1, -1}) {
+        for (int quarter = 1; quarter <= 24; ++quarter) {
+            std::vector<input_event> frame{{{}, EV_REL, REL_WHEEL_HI_RES, 30 * direction}};
+            if (quarter % 4 == 0) {
+                frame.push_back({{}, EV_REL, REL_WHEEL, direction});
+            }
+            frame.push_back({{}, EV_SYN, SYN_REPORT, 0});
+            fine.Write(frame);
+        }
+        for (int notch = 0; notch < 6; ++notch) {
+            plain.Frame(EV_REL, REL_WHEEL, direction);
+        }
+    }
+    const WheelTotals fineSeen = WheelOf(fineOut);
+    const WheelTotals plainSeen = WheelOf(plainOut);
+    Say("note: high-resolution source: " + Text(fineSeen) + "; plain source: " + Text(plainSeen));
+    if (fineSeen.notchesUp != 8 || fineSeen.notchesDown != 8 || fineSeen.hiResUp != 960 ||
+        fineSeen.hiResDown != 960) {
+        Fail("high-resolution source: " + Text(fineSeen) + "; 8, 8, +960 -960 were due");
+    }
+    if (plainSeen.notchesUp != 8 || plainSeen.notchesDown != 8 || plainSeen.hiResUp != 0 ||
+        plainSeen.hiResDown != 0) {
+        Fail("plain source: " + Text(plainSeen) + "; 8 and 8 notches and no high-resolution events were due");
+    }
+    ExpectAllReleasedAndQuiet("after the wheel");
+}
+
+}  // namespace
+
+int RunChecks(const std::string& hid, const std::string& log) {
+    WriteCheckSettings(SettingsFile());
+    const Checks c{hid, log};
+    struct Case {
+        std::string name;
+        std::function<void()> run;
+    };
+    std::vector<Case> cases{{"main paths", [&] { MainPaths(c); }}};
+    for (Hold hold : {Hold::Left, Hold::WhileHeldMacro, Hold::Recoil}) {
+        cases.push_back(
+            {std::string("unplug with ") + HoldName(hold), [&c, hold] { UnplugWhileHeld(c, hold); }});
+    }
+    for (Hold hold : {Hold::Left, Hold::WhileHeldMacro}) {
+        cases.push_back({std::string("SYN_DROPPED over the release, ") + HoldName(hold),
+                         [&c, hold] { ReleaseLostInDroppedEvents(c, hold); }});
+    }
+    for (Hold hold : {Hold::WhileHeldMacro, Hold::Recoil}) {
+        for (int signal : {SIGKILL, SIGTERM}) {
+            cases.push_back(
+                {std::string(signal == SIGKILL ? "SIGKILL" : "SIGTERM") + " with " + HoldName(hold),
+                 [&c, hold, signal] { KillWhilePlaying(c, hold, signal); }});
+        }
+    }
+    cases.push_back({"grab while left is held", [&] { GrabWhileHeld(c); }});
+    cases.push_back({"grab refused, then retried", [&] { GrabRefusedThenRetried(c); }});
+    cases.push_back({"replug on the same node", [&] { ReplugOnSameNode(c); }});
+    cases.push_back({"two mice hold left apart", [&] { TwoMice(c); }});
+    cases.push_back({"wheel notches at scroll speed 4", [&] { WheelNotches(c); }});
+
+    std::vector<std::string> failed;
+    for (const Case& k : cases) {
+        const int64_t start = NowUs();
+        try {
+            k.run();
+            Ok(k.name + " (" + std::to_string((NowUs() - start) / 1000) + " ms)");
+        } catch (const CaseFailed& e) {
+            Say("FAIL " + k.name + ": " + e.what());
+            failed.push_back(k.name);
+        }
+        // Whatever a failed case left behind must not hold up the next.
+        NoHelperDevice(10000);
+    }
+    if (failed.empty()) {
+        Say("PASS");
+        return 0;
+    }
+    std::string names;
+    for (const std::string& name : failed) {
+        names += (names.empty() ? "" : "; ") + name;
+    }
+    Say("FAIL " + std::to_string(failed.size()) + " of " + std::to_string(cases.size()) + " cases: " + names);
+    return 1;
+}
+
+}  // namespace vm
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+    try {
+        if (args.size() == 3 && args[0] == "checks") {
+            return vm::RunChecks(args[1], args[2]);
+        }
+        if (args.size() == 3 && args[0] == "stall") {
+            return vm::RunStall(args[1], args[2]);
+        }
+        if (args.size() == 4 && args[0] == "bench") {
+            return vm::RunBench(args[1], args[2], args[3]);
+        }
+    } catch (const vm::CaseFailed& e) {
+        vm::Say(std::string("FAIL ") + e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: vm-driver checks|stall HELPER LOGFILE | bench HELPER LOGFILE FLOOR\n");
+    return 2;
 }
