@@ -157,25 +157,13 @@ class FileWriter {
         head_.Text(stamp);
     }
 
-    void AddPicture(const std::string& key, const QImage& p) {
-        BeginEntry(key, kPictureKind);
-        entries_.U32(uint32_t(p.width()));
-        entries_.U32(uint32_t(p.height()));
-        entries_.U32(uint32_t(p.bytesPerLine()));
-        entries_.U32(uint32_t(p.format()));
-        entries_.U32(uint32_t(std::lround(p.devicePixelRatio() * 100)));
-        AddBlock(p.constBits(), size_t(p.bytesPerLine()) * size_t(p.height()), {});
-    }
-
-    void AddOutline(const std::string& key, const QRegion& outline) {
-        std::vector<int32_t> rects;
-        for (const QRect& r : outline) {
-            rects.insert(rects.end(), {r.x(), r.y(), r.width(), r.height()});
+    // A picture, or else an outline.
+    void AddResult(const std::string& key, const QImage& picture, const std::optional<QRegion>& outline) {
+        if (!picture.isNull()) {
+            AddPicture(key, picture);
+        } else if (outline) {
+            AddOutline(key, *outline);
         }
-        BeginEntry(key, kOutlineKind);
-        entries_.U32(uint32_t(rects.size() / 4));
-        const size_t bytes = rects.size() * sizeof(int32_t);
-        AddBlock(nullptr, bytes, std::move(rects));
     }
 
     void AddSource(const std::string& name, bool missing, uint64_t size, uint64_t contentHash) {
@@ -225,6 +213,27 @@ class FileWriter {
         std::vector<int32_t> rects;  // an outline's block owns its bytes
         const void* Data() const { return rects.empty() ? data : rects.data(); }
     };
+
+    void AddPicture(const std::string& key, const QImage& p) {
+        BeginEntry(key, kPictureKind);
+        entries_.U32(uint32_t(p.width()));
+        entries_.U32(uint32_t(p.height()));
+        entries_.U32(uint32_t(p.bytesPerLine()));
+        entries_.U32(uint32_t(p.format()));
+        entries_.U32(uint32_t(std::lround(p.devicePixelRatio() * 100)));
+        AddBlock(p.constBits(), size_t(p.bytesPerLine()) * size_t(p.height()), {});
+    }
+
+    void AddOutline(const std::string& key, const QRegion& outline) {
+        std::vector<int32_t> rects;
+        for (const QRect& r : outline) {
+            rects.insert(rects.end(), {r.x(), r.y(), r.width(), r.height()});
+        }
+        BeginEntry(key, kOutlineKind);
+        entries_.U32(uint32_t(rects.size() / 4));
+        const size_t bytes = rects.size() * sizeof(int32_t);
+        AddBlock(nullptr, bytes, std::move(rects));
+    }
 
     void BeginEntry(const std::string& key, uint32_t kind) {
         ++count_;
@@ -838,11 +847,7 @@ bool StartupPictureCache::Save() {
     lock.unlock();
 
     for (const auto& [key, entry] : chosen) {
-        if (!entry.picture.isNull()) {
-            writer.AddPicture(key, entry.picture);
-        } else {
-            writer.AddOutline(key, *entry.outline);
-        }
+        writer.AddResult(key, entry.picture, entry.outline);
     }
     return writer.WriteReplacing(file, 0600);
 }
@@ -868,11 +873,7 @@ bool StartupPictureCache::WriteShipped(const std::filesystem::path& file, const 
     lock.unlock();
 
     for (const auto& [key, entry] : entries) {
-        if (!entry.picture.isNull()) {
-            writer.AddPicture(key, entry.picture);
-        } else {
-            writer.AddOutline(key, *entry.outline);
-        }
+        writer.AddResult(key, entry.picture, entry.outline);
     }
     for (const auto& [name, path] : sources) {
         const std::optional<SourceContent> content = ReadSourceContent(path);

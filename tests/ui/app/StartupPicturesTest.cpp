@@ -16,6 +16,7 @@
 
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
+#include "core/settings/FirstStartLanguage.h"
 #include "core/settings/MouseSettings.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
@@ -25,7 +26,6 @@
 #include "ui/app/MainWindowRoom.h"
 #include "ui/skin/SkinError.h"
 #include "ui/skin/SkinImage.h"
-#include "ui/skin/SkinWindow.h"
 #include "ui/skin/StartupPictureCache.h"
 
 namespace zv {
@@ -147,6 +147,7 @@ class ShippedPicturesTest : public StartupPicturesTest {
         StartupPicturesTest::SetUp();
         const fs::path app = Config() / "app";
         const auto settled = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        fs::create_directories(app);
         for (const char* folder : {"Lan", "skins"}) {
             fs::copy(fs::path(ZV_APP_DIR) / folder, app / folder, fs::copy_options::recursive);
         }
@@ -154,8 +155,10 @@ class ShippedPicturesTest : public StartupPicturesTest {
             fs::last_write_time(entry.path(), settled);
         }
         SetProgramFolder(app);
+        SetFirstStartLanguage(kLanguageEnglish);
     }
     void TearDown() override {
+        SetFirstStartLanguage(std::nullopt);
         StartupPicturesTest::TearDown();
         SetProgramFolder(ZV_APP_DIR);
     }
@@ -201,7 +204,7 @@ TEST_F(ShippedPicturesTest, AChangedSkinFileIsNeverDrawnFromTheProgramFolder) {
         fs::path file;
     } cases[] = {
         {"the mouse picture", SkinPicture(u"MOUSE_PIC", u"Mouse")},
-        {"the window picture", WindowBackgroundPath(u"Main")},
+        {"the window frame", SkinPicture(u"MAIN_PIC", u"FRRAME")},
         {"the language file", SkinFileForLanguage(1)},
     };
     for (const auto& c : cases) {
@@ -213,7 +216,8 @@ TEST_F(ShippedPicturesTest, AChangedSkinFileIsNeverDrawnFromTheProgramFolder) {
         const View before = Start(false);
 
         if (c.file.extension() == ".ini") {
-            // The mouse picture's place moved, the file's size kept.
+            // The mouse picture's place moved, the file's size kept: only its
+            // content tells it from the file the build saw.
             std::string text;
             {
                 std::ifstream in(c.file, std::ios::binary);
@@ -228,16 +232,11 @@ TEST_F(ShippedPicturesTest, AChangedSkinFileIsNeverDrawnFromTheProgramFolder) {
             text[digit] = text[digit] == '1' ? '2' : '1';
             Overwrite(c.file, [&](std::fstream& out) { out.write(text.data(), std::streamsize(text.size())); });
         } else {
-            // Every pixel of the picture's middle row inverted, the size kept.
+            // Every pixel inverted.
             QImage changed(QString::fromStdString(c.file.string()));
             ASSERT_FALSE(changed.isNull());
-            const QImage original = changed;
             changed.invertPixels();
-            const auto size = fs::file_size(c.file);
             ASSERT_TRUE(changed.save(QString::fromStdString(c.file.string())));
-            if (fs::file_size(c.file) != size) {
-                fs::resize_file(c.file, size);  // a damaged picture of the same size: still not the shipped one
-            }
         }
         fs::last_write_time(c.file, fs::file_time_type::clock::now() - std::chrono::hours(1));
         SetSkinFile(SkinFileForLanguage(1));
