@@ -28,7 +28,8 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
     for (GuardedRange& range : gGuarded) {
         if (at >= range.begin.load() && at < range.end.load()) {
             void* page = reinterpret_cast<void*>(at & ~(gPageSize - 1));
-            if (mmap(page, gPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            if (mmap(page, gPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+                MAP_FAILED) {
                 return;  // the access is retried and reads zeros
             }
         }

@@ -14,7 +14,9 @@ namespace {
 
 constexpr size_t kMaxNotesBytes = 64 * 1024;
 
-size_t Aligned4(size_t n) { return (n + 3) & ~size_t(3); }
+size_t Aligned4(size_t n) {
+    return (n + 3) & ~size_t(3);
+}
 
 // The build ID among the notes of one PT_NOTE segment.
 std::string BuildIdInNotes(const unsigned char* notes, size_t size) {
@@ -28,7 +30,8 @@ std::string BuildIdInNotes(const unsigned char* notes, size_t size) {
         if (name > size - at || desc > size - at - name) {
             return {};
         }
-        if (header.n_type == NT_GNU_BUILD_ID && header.n_namesz == 4 && std::memcmp(notes + at, "GNU", 4) == 0) {
+        if (header.n_type == NT_GNU_BUILD_ID && header.n_namesz == 4 &&
+            std::memcmp(notes + at, "GNU", 4) == 0) {
             static const char kHex[] = "0123456789abcdef";
             std::string hex;
             for (size_t i = 0; i < header.n_descsz; ++i) {

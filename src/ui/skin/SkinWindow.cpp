@@ -68,7 +68,8 @@ std::optional<QRegion> LoadSkinOutline(const std::filesystem::path& mask) {
 }
 
 bool SkinOutlineKept(const std::filesystem::path& mask) {
-    return !mask.empty() && StartupPictureCache::Shared().Outline(PictureSources{"outline", {mask}}).has_value();
+    return !mask.empty() &&
+           StartupPictureCache::Shared().Outline(PictureSources{"outline", {mask}}).has_value();
 }
 
 bool ApplyOutline(QWidget* window, const std::optional<QRegion>& outline) {

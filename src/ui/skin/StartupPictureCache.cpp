@@ -84,7 +84,9 @@ uint64_t BlockChecksum(const unsigned char* data, size_t size) {
     return h ^ (h >> 32);
 }
 
-void ReleaseMapping(void* info) { delete static_cast<std::shared_ptr<const MappedFile>*>(info); }
+void ReleaseMapping(void* info) {
+    delete static_cast<std::shared_ptr<const MappedFile>*>(info);
+}
 
 class Writer {
   public:
@@ -135,13 +137,15 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-
-uint64_t AlignUp(uint64_t offset) { return (offset + kAlign - 1) / kAlign * kAlign; }
+uint64_t AlignUp(uint64_t offset) {
+    return (offset + kAlign - 1) / kAlign * kAlign;
+}
 
 // The stamp a file is written under: the program's and the picture scale,
 // since everything in it was made for one scale.
 std::string ScaledStamp(const std::string& programStamp, double scale) {
-    return programStamp.empty() ? programStamp : programStamp + "|scale " + std::to_string(std::lround(scale * 100));
+    return programStamp.empty() ? programStamp
+                                : programStamp + "|scale " + std::to_string(std::lround(scale * 100));
 }
 
 // Lays out one cache file (header, blocks, index) and writes it in place of
@@ -274,7 +278,8 @@ class FileWriter {
         bool ok = WriteAll(fd, head_.bytes.data(), head_.bytes.size());
         uint64_t at = head_.bytes.size();
         for (const Block& block : blocks_) {
-            ok = ok && WriteAll(fd, zeros, size_t(block.offset - at)) && WriteAll(fd, block.Data(), block.size);
+            ok = ok && WriteAll(fd, zeros, size_t(block.offset - at)) &&
+                 WriteAll(fd, block.Data(), block.size);
             at = block.offset + block.size;
         }
         return ok && WriteAll(fd, zeros, size_t(indexOffset - at)) &&
@@ -428,8 +433,8 @@ std::string StartupPictureCache::ProgramStamp() {
     return ec ? std::string() : FileStamp(exe);
 }
 
-
-std::filesystem::path StartupPictureCache::ShippedFile(const std::filesystem::path& programFolder, double scale) {
+std::filesystem::path StartupPictureCache::ShippedFile(const std::filesystem::path& programFolder,
+                                                       double scale) {
     return programFolder / ("startup-pictures-" + std::to_string(std::lround(scale * 100)));
 }
 
@@ -468,12 +473,14 @@ void StartupPictureCache::Open(const std::filesystem::path& file, const std::str
     }
 }
 
-void StartupPictureCache::OpenShipped(const std::filesystem::path& file, const std::filesystem::path& programFolder,
-                                      const std::string& buildId, double scale) {
+void StartupPictureCache::OpenShipped(const std::filesystem::path& file,
+                                      const std::filesystem::path& programFolder, const std::string& buildId,
+                                      double scale) {
     std::lock_guard lock(mutex_);
     shipped_ = Store();
     shippedFolder_ = programFolder;
-    if (file.empty() || buildId.empty() || !ReadIndex(shipped_, file, ScaledStamp("build " + buildId, scale))) {
+    if (file.empty() || buildId.empty() ||
+        !ReadIndex(shipped_, file, ScaledStamp("build " + buildId, scale))) {
         shipped_ = Store();
     }
 }
@@ -512,7 +519,8 @@ int StartupPictureCache::RemoveStaleTemporaries(const std::filesystem::path& fil
     return removed;
 }
 
-bool StartupPictureCache::ReadIndex(Store& store, const std::filesystem::path& file, const std::string& stamp) {
+bool StartupPictureCache::ReadIndex(Store& store, const std::filesystem::path& file,
+                                    const std::string& stamp) {
     std::shared_ptr<const MappedFile> mapped = MappedFile::Open(file, kHeaderBytes, kMaxFileBytes);
     if (!mapped) {
         return false;
@@ -563,7 +571,8 @@ bool StartupPictureCache::ReadIndexEntry(IndexReader& index, const MappedFile& f
                                          Store& store) {
     uint32_t keyLength = 0, kind = 0;
     std::string key;
-    if (!index.U32(keyLength) || keyLength > kMaxKeyBytes || !index.Text(keyLength, key) || !index.U32(kind)) {
+    if (!index.U32(keyLength) || keyLength > kMaxKeyBytes || !index.Text(keyLength, key) ||
+        !index.U32(kind)) {
         return false;
     }
     switch (kind) {
@@ -599,7 +608,7 @@ bool StartupPictureCache::ReadIndexEntry(IndexReader& index, const MappedFile& f
 }
 
 std::optional<StartupPictureCache::StoredPicture> StartupPictureCache::ReadPictureEntry(IndexReader& index,
-                                                                                         uint64_t dataEnd) {
+                                                                                        uint64_t dataEnd) {
     StoredPicture p;
     if (!index.U32(p.width) || !index.U32(p.height) || !index.U32(p.bytesPerLine) || !index.U32(p.format) ||
         !index.U32(p.ratioPercent) || !index.U64(p.offset) || !index.U64(p.size) || !index.U64(p.checksum)) {
@@ -665,9 +674,9 @@ QImage StartupPictureCache::TakePicture(const Store& store, Entry& entry) {
         entry.stored.reset();
         const unsigned char* bits = store.file ? store.file->Data() + stored.offset : nullptr;
         if (bits && BlockChecksum(bits, size_t(stored.size)) == stored.checksum) {
-            entry.picture = QImage(bits, int(stored.width), int(stored.height), qsizetype(stored.bytesPerLine),
-                                   QImage::Format(stored.format), ReleaseMapping,
-                                   new std::shared_ptr<const MappedFile>(store.file));
+            entry.picture = QImage(bits, int(stored.width), int(stored.height),
+                                   qsizetype(stored.bytesPerLine), QImage::Format(stored.format),
+                                   ReleaseMapping, new std::shared_ptr<const MappedFile>(store.file));
             // Set while the picture is this one's alone: no copy of the mapped pixels.
             entry.picture.setDevicePixelRatio(stored.ratioPercent / 100.0);
         }
@@ -688,7 +697,8 @@ std::string StartupPictureCache::UserKey(const PictureSources& sources) {
     return key;
 }
 
-std::string StartupPictureCache::ShippedKey(const PictureSources& sources, const std::filesystem::path& folder) const {
+std::string StartupPictureCache::ShippedKey(const PictureSources& sources,
+                                            const std::filesystem::path& folder) const {
     std::string key = sources.kind;
     for (const std::filesystem::path& file : sources.files) {
         const std::string place = PlaceIn(file, folder);

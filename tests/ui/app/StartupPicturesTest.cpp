@@ -172,7 +172,8 @@ class ShippedPicturesTest : public StartupPicturesTest {
     }
     // The file a skin entry names, in the program folder.
     static fs::path SkinPicture(std::u16string_view section, std::u16string_view key) {
-        return SkinPath(std::string(room::kDefaultPictureFolder) + Utf16ToUtf8(ReadSkinEntry(section, key).text));
+        return SkinPath(std::string(room::kDefaultPictureFolder) +
+                        Utf16ToUtf8(ReadSkinEntry(section, key).text));
     }
     static void Overwrite(const fs::path& file, const std::function<void(std::fstream&)>& change) {
         fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
@@ -230,7 +231,8 @@ TEST_F(ShippedPicturesTest, AChangedSkinFileIsNeverDrawnFromTheProgramFolder) {
             ASSERT_NE(comma, std::string::npos);
             const size_t digit = text.find_first_of("0123456789", comma);
             text[digit] = text[digit] == '1' ? '2' : '1';
-            Overwrite(c.file, [&](std::fstream& out) { out.write(text.data(), std::streamsize(text.size())); });
+            Overwrite(c.file,
+                      [&](std::fstream& out) { out.write(text.data(), std::streamsize(text.size())); });
         } else {
             // Every pixel inverted.
             QImage changed(QString::fromStdString(c.file.string()));
@@ -245,7 +247,8 @@ TEST_F(ShippedPicturesTest, AChangedSkinFileIsNeverDrawnFromTheProgramFolder) {
         const View after = Start(true, 1, true);
         EXPECT_NE(after.picture, before.picture);
         EXPECT_EQ(after.picture, Start(false).picture);
-        EXPECT_TRUE(fs::exists(CacheFile())) << "what the program folder no longer holds is kept for the user";
+        EXPECT_TRUE(fs::exists(CacheFile()))
+            << "what the program folder no longer holds is kept for the user";
         EXPECT_EQ(Start(true, 1, true).picture, after.picture) << "from both files";
 
         fs::copy_file(saved, c.file, fs::copy_options::overwrite_existing);
@@ -262,24 +265,29 @@ TEST_F(ShippedPicturesTest, ADamagedProgramFolderFileIsIgnored) {
         const char* name;
         std::function<void(const fs::path&)> damage;
     } cases[] = {
-        {"pixels changed", [](const fs::path& f) {
+        {"pixels changed",
+         [](const fs::path& f) {
              Overwrite(f, [&](std::fstream& s) {
                  s.seekp(std::streamoff(fs::file_size(f) / 2));
                  s.write("\x5a\xa5\x5a\xa5", 4);
              });
          }},
-        {"cut short", [](const fs::path& f) {
+        {"cut short",
+         [](const fs::path& f) {
              fs::permissions(f, fs::perms::owner_write, fs::perm_options::add);
              fs::resize_file(f, fs::file_size(f) / 2);
          }},
-        {"header changed", [](const fs::path& f) { Overwrite(f, [](std::fstream& s) { s.write("XX", 2); }); }},
-        {"index changed", [](const fs::path& f) {
+        {"header changed",
+         [](const fs::path& f) { Overwrite(f, [](std::fstream& s) { s.write("XX", 2); }); }},
+        {"index changed",
+         [](const fs::path& f) {
              Overwrite(f, [&](std::fstream& s) {
                  s.seekp(std::streamoff(fs::file_size(f) - 9));
                  s.write("\xff\xff\xff", 3);
              });
          }},
-        {"another program's", [](const fs::path& f) {
+        {"another program's",
+         [](const fs::path& f) {
              fs::permissions(f, fs::perms::owner_write, fs::perm_options::add);
              fs::rename(StartupPictureCache::ShippedFile(ProgramFolder(), 2), f);
          }},
