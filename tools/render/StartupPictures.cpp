@@ -10,6 +10,7 @@
 #include "core/settings/FirstStartLanguage.h"
 #include "platform/ProgramBuildId.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/StoreListPanel.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/StartupPictureCache.h"
 
@@ -26,10 +27,12 @@ bool FirstStart(int32_t language) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     SetFirstStartLanguage(language);
     EnsureDataFolder();
+    // The window as Application builds it, without the helper's launch.
     MainWindow window;
     if (!window.InitDialog()) {
         return false;
     }
+    new StoreListPanel(window);  // owned by the window
     window.show();
     QElapsedTimer waited;
     waited.start();

@@ -397,10 +397,6 @@ std::string FileStamp(const std::filesystem::path& path) {
     if (path.empty() || stat(path.c_str(), &st) != 0) {
         return "none:" + path.string();
     }
-    return FileStamp(path, st);
-}
-
-std::string FileStamp(const std::filesystem::path& path, const struct stat& st) {
     if (RecentlyModified(st.st_mtim)) {
         return {};
     }

@@ -27,8 +27,6 @@
 // short while it is mapped reads as zeros past its new end instead of ending
 // the app (MappedFile). The cache never changes what the window shows.
 
-#include <sys/stat.h>
-
 #include <QImage>
 #include <QRegion>
 
@@ -51,8 +49,6 @@ class MappedFile;
 // so a file written again within the same tick would keep its stamp. Nothing
 // made from a file with an empty stamp is kept or looked up.
 std::string FileStamp(const std::filesystem::path& path);
-// The same for a file examined already.
-std::string FileStamp(const std::filesystem::path& path, const struct stat& st);
 inline constexpr int64_t kSettledNs = 2'000'000'000;
 
 // What a kept result is made of: what is made (with whatever else decides it,
