@@ -15,7 +15,9 @@
 
 #include "AppUnderTest.h"
 #include "InstalledPrefix.h"
+#include "platform/ProgramBuildId.h"
 #include "support/TempDir.h"
+#include "ui/skin/StartupPictureCache.h"
 
 namespace zv::test {
 namespace {
@@ -52,6 +54,22 @@ TEST(InstalledLayout, ProgramFolderHoldsEverythingTheBuildsFolderHolds) {
     EXPECT_GT(files, 10u);
     for (const char* program : {"zuridevizav", "hid", "zuridevizav-ctl", "zuridevizav-render"}) {
         EXPECT_TRUE(IsExecutableFile(InstalledProgramFolder() / program)) << program;
+    }
+}
+
+// The program folder's start-up pictures hold for the installed app (its
+// build ID outlives the install) at both scales, and the app cannot change them.
+TEST(InstalledLayout, StartupPicturesAreTheInstalledAppsAndReadOnly) {
+    const std::string app = ProgramFileBuildId(InstalledProgramFolder() / "zuridevizav");
+    ASSERT_FALSE(app.empty());
+    for (const double scale : {1.0, 2.0}) {
+        const fs::path file = StartupPictureCache::ShippedFile(InstalledProgramFolder(), scale);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read)
+            << file;
+        StartupPictureCache cache;
+        cache.OpenShipped(file, InstalledProgramFolder(), app, scale);
+        EXPECT_TRUE(cache.IsShippedOpen()) << file;
     }
 }
 

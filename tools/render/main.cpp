@@ -3,6 +3,7 @@
 //
 //   zuridevizav-render gallery OUT.png [--sample-skin] [--scale S]
 //   zuridevizav-render window NAME [OPTION...] [--lang En|Cs] [--scale S] OUT.png
+//   zuridevizav-render startup-pictures OUT --program APP [--scale S]
 //
 // --scale draws at a screen's pixel ratio (1, 1.25, 1.5 or 2): the PNG has that
 // many pixels per pixel of the skin, drawn as such a screen shows it.
@@ -10,6 +11,8 @@
 // The skin is the installed one (Lan/ and skins/ next to the program); when
 // none is installed, or with --sample-skin, a generated sample skin is used.
 // Windows draw the user's settings from $XDG_CONFIG_HOME (defaults when none).
+// startup-pictures writes the program folder's start-up pictures of the
+// installed skin for the app APP (StartupPictures.h); the build runs it.
 
 #include <QApplication>
 #include <QImageWriter>
@@ -22,6 +25,7 @@
 
 #include "Gallery.h"
 #include "SampleSkin.h"
+#include "StartupPictures.h"
 #include "WindowRenderers.h"
 #include "core/settings/DataPaths.h"
 #include "core/skin/SkinFile.h"
@@ -39,12 +43,15 @@ int Usage(bool asked = false) {
         std::fprintf(to, "       zuridevizav-render window %s [--lang En|Cs] [--scale S] OUT.png\n",
                      renderer.usage.c_str());
     }
+    std::fprintf(to, "       zuridevizav-render startup-pictures OUT --program APP [--scale S]\n");
     std::fprintf(to, "       S is a screen's pixel ratio: 1, 1.25, 1.5 or 2\n");
     return asked ? 0 : 2;
 }
 
 struct Request {
     bool gallery = false;
+    bool startupPictures = false;
+    std::string program;  // startup-pictures: the app the pictures are for
     std::string window;
     std::vector<std::string> options;
     std::string out;
@@ -77,6 +84,8 @@ bool ParseRequest(int argc, char** argv, Request& request) {
     int next = 2;
     if (std::strcmp(argv[1], "gallery") == 0) {
         request.gallery = true;
+    } else if (std::strcmp(argv[1], "startup-pictures") == 0) {
+        request.startupPictures = true;
     } else if (std::strcmp(argv[1], "window") == 0 && argc >= 4) {
         request.window = argv[2];
         next = 3;
@@ -94,6 +103,8 @@ bool ParseRequest(int argc, char** argv, Request& request) {
                 std::fprintf(stderr, "error: --scale takes 1, 1.25, 1.5 or 2, not \"%s\"\n", request.scale.c_str());
                 return false;
             }
+        } else if (arg == "--program" && request.startupPictures && i + 1 < argc) {
+            request.program = argv[++i];
         } else if (arg == "--lang" && i + 1 < argc) {
             const std::string lang = argv[++i];
             if (lang == "En") {
@@ -113,6 +124,9 @@ bool ParseRequest(int argc, char** argv, Request& request) {
     request.out = rest.back();
     rest.pop_back();
     request.options = std::move(rest);
+    if (request.startupPictures) {
+        return request.options.empty() && !request.program.empty() && !request.sample;
+    }
     return request.gallery ? request.options.empty() : true;
 }
 
@@ -127,7 +141,7 @@ int main(int argc, char** argv) {
         return Usage();
     }
     const auto renderer = zv::WindowRenderers().find(request.window);
-    if (!request.gallery && renderer == zv::WindowRenderers().end()) {
+    if (!request.gallery && !request.startupPictures && renderer == zv::WindowRenderers().end()) {
         std::fprintf(stderr, "error: no window named %s\n", request.window.c_str());
         return Usage();
     }
@@ -152,6 +166,13 @@ int main(int argc, char** argv) {
     QTemporaryDir temp;
     std::error_code ec;
     bool sample = request.sample;
+    if (request.startupPictures) {
+        if (!std::filesystem::is_regular_file(zv::SkinFileForLanguage(1), ec)) {
+            std::fprintf(stderr, "error: no installed skin to draw the start-up pictures of\n");
+            return 1;
+        }
+        return zv::WriteStartupPictures(request.out, request.program);
+    }
     if (!sample && !std::filesystem::is_regular_file(zv::SkinFileForLanguage(1), ec)) {
         std::fprintf(stderr, "no installed skin found; using the sample skin\n");
         sample = true;

@@ -7,9 +7,11 @@
 
 #include "core/settings/DataPaths.h"
 #include "core/settings/FirstStartLanguage.h"
+#include "platform/ProgramBuildId.h"
 #include "platform/WidgetWindows.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StoreListPanel.h"
+#include "ui/skin/SkinImage.h"
 #include "ui/skin/StartupPictureCache.h"
 #include "ui/skin/ToolkitLanguage.h"
 
@@ -31,9 +33,13 @@ bool Application::InitInstance() {
     // Reading the system's font list is a good part of the first text layout;
     // another thread reads it while the settings and the skin load.
     fontList_ = std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
-    // What an earlier start decoded and composed, mapped from the cache folder.
-    StartupPictureCache::Shared().Open(StartupPictureCache::DefaultFile(), StartupPictureCache::ProgramStamp());
     SetProgramFolder(ExecutableFolder());
+    // What the build or an earlier start decoded and composed, mapped from the
+    // program folder and from the cache folder.
+    StartupPictureCache& pictures = StartupPictureCache::Shared();
+    pictures.OpenShipped(StartupPictureCache::ShippedFile(ProgramFolder(), PictureScale()), ProgramFolder(),
+                         RunningProgramBuildId(), PictureScale());
+    pictures.Open(StartupPictureCache::DefaultFile(), StartupPictureCache::ProgramStamp());
     EnsureDataFolder();
     // A first start writes the settings file in the language of the locale.
     SetFirstStartLanguage(LanguageFromEnvironment());

@@ -53,30 +53,21 @@ std::filesystem::path MainWindowBackgrounds::UserPictureFile() const {
     return SkinPath(std::string(kDefaultPictureFolder) + "BGDef.jpg");
 }
 
-std::string MainWindowBackgrounds::BackgroundsKey() const {
+std::vector<std::filesystem::path> MainWindowBackgrounds::BackgroundFiles() const {
     // Everything the two backgrounds are made of; the skin file holds where
     // each picture goes.
-    std::string key;
-    for (const std::filesystem::path& file :
-         {SkinIni().Path(), WindowBackgroundPath(u"Main"), UserPictureFile(), SkinPicturePath(u"MAIN_PIC", u"FRRAME"),
-          SkinPicturePath(u"MAIN_PIC", u"FRRAME2"), SkinPicturePath(u"MOUSE_PIC", u"Mouse")}) {
-        const std::string stamp = FileStamp(file);
-        if (stamp.empty()) {
-            return {};  // one of them is being written: compose afresh
-        }
-        key += stamp;
-        key += '\n';
-    }
-    return key;
+    return {SkinIni().Path(),
+            WindowBackgroundPath(u"Main"),
+            UserPictureFile(),
+            SkinPicturePath(u"MAIN_PIC", u"FRRAME"),
+            SkinPicturePath(u"MAIN_PIC", u"FRRAME2"),
+            SkinPicturePath(u"MOUSE_PIC", u"Mouse")};
 }
 
-bool MainWindowBackgrounds::TakeKept(const std::string& key) {
+bool MainWindowBackgrounds::TakeKept(const std::vector<std::filesystem::path>& files) {
     StartupPictureCache& cache = StartupPictureCache::Shared();
-    if (key.empty()) {
-        return false;
-    }
-    QImage page = cache.Picture("page|" + key);
-    QImage mouse = cache.Picture("mouse|" + key);
+    QImage page = cache.Picture({"page", files});
+    QImage mouse = page.isNull() ? QImage() : cache.Picture({"mouse", files});
     if (page.isNull() || mouse.isNull() || page.size() != mouse.size()) {
         return false;
     }
@@ -86,9 +77,10 @@ bool MainWindowBackgrounds::TakeKept(const std::string& key) {
 }
 
 void MainWindowBackgrounds::Recompose() {
-    // Kept from an earlier start while none of the files changed.
-    const std::string key = BackgroundsKey();
-    if (!userPictureLoaded_ && TakeKept(key)) {
+    // Kept from an earlier start or by the build while none of the files
+    // changed.
+    const std::vector<std::filesystem::path> files = BackgroundFiles();
+    if (!userPictureLoaded_ && TakeKept(files)) {
         return;
     }
     if (!userPictureLoaded_) {
@@ -126,11 +118,9 @@ void MainWindowBackgrounds::Recompose() {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         DrawSkinImage(p, u"MOUSE_PIC", u"Mouse", kDefaultPictureFolder);
     }
-    if (!key.empty()) {
-        StartupPictureCache& cache = StartupPictureCache::Shared();
-        cache.Keep("page|" + key, pageBackground_);
-        cache.Keep("mouse|" + key, mouseBackground_);
-    }
+    StartupPictureCache& cache = StartupPictureCache::Shared();
+    cache.Keep({"page", files}, pageBackground_);
+    cache.Keep({"mouse", files}, mouseBackground_);
 }
 
 void MainWindowBackgrounds::Start() {
@@ -138,7 +128,7 @@ void MainWindowBackgrounds::Start() {
     // them costs more than building all the controls. The user's picture is
     // decoded meanwhile on this thread. What an earlier start kept needs no
     // thread: the backgrounds are taken here.
-    if (TakeKept(BackgroundsKey())) {
+    if (TakeKept(BackgroundFiles())) {
         return;
     }
     const std::filesystem::path window = WindowBackgroundPath(u"Main");

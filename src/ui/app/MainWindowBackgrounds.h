@@ -4,8 +4,8 @@
 // the veil) that lies under every control, and the mouse background (the same
 // with the mouse picture) for the controls placed over the mouse. Every
 // control cuts its own background piece from one of them. What an earlier
-// start composed is kept (StartupPictureCache) and taken while none of the
-// files they are made of changed.
+// start composed, or the build, is kept (StartupPictureCache) and taken while
+// none of the files they are made of changed.
 
 #include <QImage>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace zv {
 
@@ -41,12 +42,11 @@ class MainWindowBackgrounds {
     static std::filesystem::path SkinPicturePath(std::u16string_view section, std::u16string_view key);
     // The user's picture when the file exists, else the built-in one.
     std::filesystem::path UserPictureFile() const;
-    // Names the files the two backgrounds are made of, by their identity;
-    // empty while one of them was written too recently to be told apart.
-    std::string BackgroundsKey() const;
-    // Takes both backgrounds kept under key (BackgroundsKey) by an earlier
-    // start; false when they are not there.
-    bool TakeKept(const std::string& key);
+    // The files the two backgrounds are made of.
+    std::vector<std::filesystem::path> BackgroundFiles() const;
+    // Takes both backgrounds kept from these files by an earlier start or by
+    // the build; false when they are not there.
+    bool TakeKept(const std::vector<std::filesystem::path>& files);
 
     std::future<std::pair<QImage, QImage>> windowAndFrame_;
     std::filesystem::path userPicturePath_;

@@ -159,19 +159,18 @@ QImage CachedPicture(const std::filesystem::path& path, PictureKind kind, double
             return it->second;
         }
     }
-    // Decoded in an earlier run and kept on disk: used where it is mapped.
-    const std::string stamp = FileStamp(path, st);
-    const std::string diskKey =
-        (kind == PictureKind::Alpha ? "alpha|" : "plain|") + std::to_string(key.scalePercent) + '|' + stamp;
+    // Decoded in an earlier run or by the build and kept on disk: used where
+    // it is mapped.
+    const PictureSources sources{
+        (kind == PictureKind::Alpha ? "alpha|" : "plain|") + std::to_string(key.scalePercent), {path}};
     StartupPictureCache& disk = StartupPictureCache::Shared();
-    const bool settled = !stamp.empty();
-    QImage image = settled ? disk.Picture(diskKey) : QImage();
+    QImage image = disk.Picture(sources);
     if (image.isNull()) {
         image = load();
         // Window-sized pictures are kept only as what is made of them; the
         // mouse picture each paint of the buttons page draws is kept.
-        if (settled && LogicalBytes(image) <= kPictureKeptOnDisk) {
-            disk.Keep(diskKey, image);
+        if (LogicalBytes(image) <= kPictureKeptOnDisk) {
+            disk.Keep(sources, image);
         }
     }
     std::lock_guard lock(PictureCacheMutex());

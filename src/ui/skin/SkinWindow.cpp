@@ -52,24 +52,24 @@ std::optional<QRegion> LoadSkinOutline(const std::filesystem::path& mask) {
     // Tracing a window-sized mask costs more than building the window: the
     // outline is kept on disk beside the start-up pictures.
     StartupPictureCache& cache = StartupPictureCache::Shared();
-    const std::string stamp = mask.empty() ? std::string() : FileStamp(mask);
-    if (!stamp.empty()) {
-        if (std::optional<QRegion> kept = cache.Outline("outline|" + stamp)) {
+    const PictureSources sources{"outline", {mask}};
+    if (!mask.empty()) {
+        if (std::optional<QRegion> kept = cache.Outline(sources)) {
             return kept;
         }
     }
     // Outlines are logical pixels: the mask itself, whatever the screen's
     // ratio (and no question to the screens from another thread).
     std::optional<QRegion> outline = RegionFromMask(mask.empty() ? QImage() : LoadPictureFile(mask, 1.0));
-    if (outline && !stamp.empty()) {
-        cache.Keep("outline|" + stamp, *outline);
+    if (outline && !mask.empty()) {
+        cache.Keep(sources, *outline);
     }
     return outline;
 }
 
 bool SkinOutlineKept(const std::filesystem::path& mask) {
-    const std::string stamp = mask.empty() ? std::string() : FileStamp(mask);
-    return !stamp.empty() && StartupPictureCache::Shared().Outline("outline|" + stamp).has_value();
+    return !mask.empty() &&
+           StartupPictureCache::Shared().Outline(PictureSources{"outline", {mask}}).has_value();
 }
 
 bool ApplyOutline(QWidget* window, const std::optional<QRegion>& outline) {

@@ -1,44 +1,52 @@
 #include "ui/skin/StartupPictureCache.h"
 
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/MappedFile.h"
 #include "ui/skin/SkinImage.h"
 
 namespace zv {
 
 namespace {
 
-// Layout (native byte order; the file never leaves the machine):
-//   "ZVSTPIC2", u64 file size, u64 index offset, u64 index size,
+// Layout (native byte order: the user's file never leaves the machine, and
+// the program folder's is built for the machine's architecture):
+//   "ZVSTPIC4", u64 file size, u64 index offset, u64 index size,
 //   u32 stamp length, program stamp, then the data blocks (each at a multiple
-//   of kAlign), then the index: u32 count, and per entry u32 key length, key,
-//   u32 kind, and for a picture u32 width, height, bytes per line, format,
-//   pixel ratio in percent, u64 offset, u64 size, u64 checksum; for an outline u32 rectangle count,
-//   u64 offset, u64 size, u64 checksum (rectangles as four i32: left, top,
-//   width, height). The checksum is BlockChecksum of the block's bytes.
-constexpr char kMagic[8] = {'Z', 'V', 'S', 'T', 'P', 'I', 'C', '3'};
+//   of kAlign; entries of the same bytes share one), then the index: u32
+//   count, and per entry u32 key length, key, u32 kind, and
+//   - for a picture: u32 width, height, bytes per line, format, pixel ratio in
+//     percent, u64 offset, u64 size, u64 checksum;
+//   - for an outline: u32 rectangle count, u64 offset, u64 size, u64 checksum
+//     (rectangles as four i32: left, top, width, height);
+//   - for a source file (the program folder's file only; the key is its
+//     place in the program folder): u64 size (kMissingSource when there was
+//     no such file), u64 content hash (BlockChecksum of its bytes).
+// The checksum is BlockChecksum of the block's bytes.
+constexpr char kMagic[8] = {'Z', 'V', 'S', 'T', 'P', 'I', 'C', '4'};
 constexpr size_t kHeaderBytes = 36;
 constexpr uint32_t kPictureKind = 1;
 constexpr uint32_t kOutlineKind = 2;
+constexpr uint32_t kSourceKind = 3;
+constexpr uint64_t kMissingSource = ~uint64_t(0);
 constexpr size_t kAlign = 64;
 constexpr uint64_t kMaxFileBytes = 128ull * 1024 * 1024;
 constexpr uint32_t kMaxKeyBytes = 64 * 1024;
+constexpr uint64_t kMaxSourceBytes = 64ull * 1024 * 1024;
 
 bool StoredFormat(uint32_t format) {
     return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32 ||
@@ -76,144 +84,9 @@ uint64_t BlockChecksum(const unsigned char* data, size_t size) {
     return h ^ (h >> 32);
 }
 
-// Reads size bytes at offset whole, or fails: a file cut short meanwhile
-// reads short.
-bool ReadAt(int fd, void* out, size_t size, uint64_t offset) {
-    auto* p = static_cast<unsigned char*>(out);
-    while (size > 0) {
-        const ssize_t n = pread(fd, p, size, off_t(offset));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= size_t(n);
-        offset += uint64_t(n);
-    }
-    return true;
+void ReleaseMapping(void* info) {
+    delete static_cast<std::shared_ptr<const MappedFile>*>(info);
 }
-
-// The file is mapped, not read: reading copies every picture into fresh
-// memory, which costs a start far more than mapping the file's own pages. A
-// mapped file that another program cuts short would end the app with SIGBUS
-// at the next touch of a page past its new end; the handler below gives such
-// a page of one of our mappings zeros instead, which the block's checksum then
-// turns into a miss (or, drawn later, a frame of wrong pixels, never a crash).
-// Faults anywhere else go on to the handler there was before.
-struct GuardedRange {
-    std::atomic<uintptr_t> begin{0};
-    std::atomic<uintptr_t> end{0};
-};
-GuardedRange gGuarded[16];
-struct sigaction gPreviousBusHandler {};
-uintptr_t gPageSize = 4096;
-
-void OnBusError(int signal, siginfo_t* info, void* context) {
-    const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
-    for (GuardedRange& range : gGuarded) {
-        if (at >= range.begin.load() && at < range.end.load()) {
-            void* page = reinterpret_cast<void*>(at & ~(gPageSize - 1));
-            if (mmap(page, gPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-                return;  // the access is retried and reads zeros
-            }
-        }
-    }
-    if ((gPreviousBusHandler.sa_flags & SA_SIGINFO) && gPreviousBusHandler.sa_sigaction) {
-        gPreviousBusHandler.sa_sigaction(signal, info, context);
-    } else if (gPreviousBusHandler.sa_handler != SIG_DFL && gPreviousBusHandler.sa_handler != SIG_IGN) {
-        gPreviousBusHandler.sa_handler(signal);
-    } else {
-        ::signal(SIGBUS, SIG_DFL);  // the access is retried and ends the process, as without us
-    }
-}
-
-// Registers a mapping with the handler (installed at the first); false when
-// every slot is taken, and then the mapping must not be used.
-bool GuardRange(const void* data, size_t size) {
-    static const bool installed = [] {
-        gPageSize = uintptr_t(sysconf(_SC_PAGESIZE));
-        struct sigaction action {};
-        action.sa_sigaction = OnBusError;
-        action.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        return sigaction(SIGBUS, &action, &gPreviousBusHandler) == 0;
-    }();
-    if (!installed) {
-        return false;
-    }
-    for (GuardedRange& range : gGuarded) {
-        uintptr_t free = 0;
-        if (range.begin.compare_exchange_strong(free, reinterpret_cast<uintptr_t>(data))) {
-            range.end.store(reinterpret_cast<uintptr_t>(data) + size);
-            return true;
-        }
-    }
-    return false;
-}
-
-void UnguardRange(const void* data) {
-    for (GuardedRange& range : gGuarded) {
-        if (range.begin.load() == reinterpret_cast<uintptr_t>(data)) {
-            range.end.store(0);
-            range.begin.store(0);
-        }
-    }
-}
-
-}  // namespace
-
-// The open cache file: its index is read with pread, its blocks are served
-// from a guarded read-only mapping that lives as long as the cache or any
-// picture served from it.
-struct CacheFileHandle {
-    int fd = -1;
-    uint64_t size = 0;
-    const unsigned char* data = nullptr;
-    ~CacheFileHandle() {
-        if (data) {
-            UnguardRange(data);  // first: the address may be mapped again at once
-            munmap(const_cast<unsigned char*>(data), size_t(size));
-        }
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-};
-
-namespace {
-
-void ReleaseMapping(void* info) { delete static_cast<std::shared_ptr<CacheFileHandle>*>(info); }
-
-class Reader {
-  public:
-    Reader(const unsigned char* data, size_t size) : data_(data), size_(size) {}
-    bool U32(uint32_t& v) { return Raw(&v, sizeof v); }
-    bool U64(uint64_t& v) { return Raw(&v, sizeof v); }
-    bool Text(uint32_t length, std::string& out) {
-        if (length > size_ - pos_) {
-            return false;
-        }
-        out.assign(reinterpret_cast<const char*>(data_ + pos_), length);
-        pos_ += length;
-        return true;
-    }
-    bool AtEnd() const { return pos_ == size_; }
-
-  private:
-    bool Raw(void* out, size_t n) {
-        if (n > size_ - pos_) {
-            return false;
-        }
-        std::memcpy(out, data_ + pos_, n);
-        pos_ += n;
-        return true;
-    }
-    const unsigned char* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
 
 class Writer {
   public:
@@ -264,7 +137,248 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+uint64_t AlignUp(uint64_t offset) {
+    return (offset + kAlign - 1) / kAlign * kAlign;
+}
+
+// The stamp a file is written under: the program's and the picture scale,
+// since everything in it was made for one scale.
+std::string ScaledStamp(const std::string& programStamp, double scale) {
+    return programStamp.empty() ? programStamp
+                                : programStamp + "|scale " + std::to_string(std::lround(scale * 100));
+}
+
+// Lays out one cache file (header, blocks, index) and writes it in place of
+// the old one. Blocks of the same bytes are written once and shared.
+class FileWriter {
+  public:
+    explicit FileWriter(const std::string& stamp) : next_(AlignUp(kHeaderBytes + stamp.size())) {
+        head_.Text(std::string_view(kMagic, sizeof kMagic));
+        head_.U64(0);  // file size, index offset and index size: filled in by WriteReplacing
+        head_.U64(0);
+        head_.U64(0);
+        head_.U32(uint32_t(stamp.size()));
+        head_.Text(stamp);
+    }
+
+    // A picture, or else an outline.
+    void AddResult(const std::string& key, const QImage& picture, const std::optional<QRegion>& outline) {
+        if (!picture.isNull()) {
+            AddPicture(key, picture);
+        } else if (outline) {
+            AddOutline(key, *outline);
+        }
+    }
+
+    void AddSource(const std::string& name, bool missing, uint64_t size, uint64_t contentHash) {
+        BeginEntry(name, kSourceKind);
+        entries_.U64(missing ? kMissingSource : size);
+        entries_.U64(contentHash);
+    }
+
+    // Writes "<file>.new<pid>" with the given mode and renames it over file.
+    bool WriteReplacing(const std::filesystem::path& file, mode_t mode) {
+        Writer index;
+        index.U32(count_);
+        index.Raw(entries_.bytes.data(), entries_.bytes.size());
+        const uint64_t indexOffset = next_;
+        const uint64_t indexSize = index.bytes.size();
+        const uint64_t total = indexOffset + indexSize;
+        if (total > kMaxFileBytes) {
+            return false;
+        }
+        std::memcpy(head_.bytes.data() + 8, &total, 8);
+        std::memcpy(head_.bytes.data() + 16, &indexOffset, 8);
+        std::memcpy(head_.bytes.data() + 24, &indexSize, 8);
+
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        std::filesystem::path temporary = file;
+        temporary += ".new" + std::to_string(getpid());
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0) {
+            return false;
+        }
+        bool ok = WriteContents(fd, index, indexOffset);
+        ok = close(fd) == 0 && ok;
+        if (!ok || rename(temporary.c_str(), file.c_str()) != 0) {
+            unlink(temporary.c_str());
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    struct Block {
+        const void* data;
+        size_t size;
+        uint64_t offset;
+        uint64_t checksum;
+        std::vector<int32_t> rects;  // an outline's block owns its bytes
+        const void* Data() const { return rects.empty() ? data : rects.data(); }
+    };
+
+    void AddPicture(const std::string& key, const QImage& p) {
+        BeginEntry(key, kPictureKind);
+        entries_.U32(uint32_t(p.width()));
+        entries_.U32(uint32_t(p.height()));
+        entries_.U32(uint32_t(p.bytesPerLine()));
+        entries_.U32(uint32_t(p.format()));
+        entries_.U32(uint32_t(std::lround(p.devicePixelRatio() * 100)));
+        AddBlock(p.constBits(), size_t(p.bytesPerLine()) * size_t(p.height()), {});
+    }
+
+    void AddOutline(const std::string& key, const QRegion& outline) {
+        std::vector<int32_t> rects;
+        for (const QRect& r : outline) {
+            rects.insert(rects.end(), {r.x(), r.y(), r.width(), r.height()});
+        }
+        BeginEntry(key, kOutlineKind);
+        entries_.U32(uint32_t(rects.size() / 4));
+        const size_t bytes = rects.size() * sizeof(int32_t);
+        AddBlock(nullptr, bytes, std::move(rects));
+    }
+
+    void BeginEntry(const std::string& key, uint32_t kind) {
+        ++count_;
+        entries_.U32(uint32_t(key.size()));
+        entries_.Text(key);
+        entries_.U32(kind);
+    }
+
+    // Gives the block a place (an earlier block of the same bytes, or the
+    // next free one) and writes its offset, size and checksum to the index.
+    void AddBlock(const void* data, size_t size, std::vector<int32_t> rects) {
+        Block block{data, size, 0, 0, std::move(rects)};
+        block.checksum = BlockChecksum(static_cast<const unsigned char*>(block.Data()), size);
+        const Block* same = nullptr;
+        for (const Block& earlier : blocks_) {
+            if (earlier.checksum == block.checksum && earlier.size == size &&
+                std::memcmp(earlier.Data(), block.Data(), size) == 0) {
+                same = &earlier;
+                break;
+            }
+        }
+        if (same) {
+            block.offset = same->offset;
+        } else {
+            block.offset = next_;
+            next_ = AlignUp(next_ + size);
+        }
+        entries_.U64(block.offset);
+        entries_.U64(block.size);
+        entries_.U64(block.checksum);
+        if (!same) {
+            blocks_.push_back(std::move(block));
+        }
+    }
+
+    bool WriteContents(int fd, const Writer& index, uint64_t indexOffset) const {
+        static const unsigned char zeros[kAlign] = {};
+        bool ok = WriteAll(fd, head_.bytes.data(), head_.bytes.size());
+        uint64_t at = head_.bytes.size();
+        for (const Block& block : blocks_) {
+            ok = ok && WriteAll(fd, zeros, size_t(block.offset - at)) &&
+                 WriteAll(fd, block.Data(), block.size);
+            at = block.offset + block.size;
+        }
+        return ok && WriteAll(fd, zeros, size_t(indexOffset - at)) &&
+               WriteAll(fd, index.bytes.data(), index.bytes.size());
+    }
+
+    Writer head_;
+    Writer entries_;
+    uint32_t count_ = 0;
+    uint64_t next_;
+    std::vector<Block> blocks_;
+};
+
+// A file's size and content hash, as the program folder's file records its
+// sources; missing when there is no such file. Nothing when it cannot be read.
+struct SourceContent {
+    bool missing = false;
+    uint64_t size = 0;
+    uint64_t contentHash = 0;
+};
+
+std::optional<SourceContent> ReadSourceContent(const std::filesystem::path& path) {
+    if (path.empty()) {
+        return SourceContent{true, 0, 0};
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return errno == ENOENT ? std::optional(SourceContent{true, 0, 0}) : std::nullopt;
+    }
+    struct stat st {};
+    std::optional<SourceContent> content;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= kMaxSourceBytes) {
+        std::vector<unsigned char> bytes(size_t(st.st_size));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += size_t(n);
+        }
+        if (got == bytes.size()) {
+            content = SourceContent{false, got, BlockChecksum(bytes.data(), got)};
+        }
+    }
+    close(fd);
+    return content;
+}
+
+// The place of file in folder ("skins/Main.png"), "-" for no file, or empty
+// when the file lies outside the folder.
+std::string PlaceIn(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    if (file.empty()) {
+        return "-";
+    }
+    if (folder.empty()) {
+        return {};
+    }
+    const std::filesystem::path place = file.lexically_normal().lexically_relative(folder.lexically_normal());
+    if (place.empty() || *place.begin() == ".." || place.is_absolute()) {
+        return {};
+    }
+    return place.generic_string();
+}
+
 }  // namespace
+
+// Reads the index of a cache file, each read checked against what is left.
+class StartupPictureCache::IndexReader {
+  public:
+    IndexReader(const unsigned char* data, size_t size) : data_(data), size_(size) {}
+    bool U32(uint32_t& v) { return Raw(&v, sizeof v); }
+    bool U64(uint64_t& v) { return Raw(&v, sizeof v); }
+    bool Text(uint32_t length, std::string& out) {
+        if (length > size_ - pos_) {
+            return false;
+        }
+        out.assign(reinterpret_cast<const char*>(data_ + pos_), length);
+        pos_ += length;
+        return true;
+    }
+    bool AtEnd() const { return pos_ == size_; }
+
+  private:
+    bool Raw(void* out, size_t n) {
+        if (n > size_ - pos_) {
+            return false;
+        }
+        std::memcpy(out, data_ + pos_, n);
+        pos_ += n;
+        return true;
+    }
+    const unsigned char* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
 
 namespace {
 
@@ -283,10 +397,6 @@ std::string FileStamp(const std::filesystem::path& path) {
     if (path.empty() || stat(path.c_str(), &st) != 0) {
         return "none:" + path.string();
     }
-    return FileStamp(path, st);
-}
-
-std::string FileStamp(const std::filesystem::path& path, const struct stat& st) {
     if (RecentlyModified(st.st_mtim)) {
         return {};
     }
@@ -319,11 +429,21 @@ std::string StartupPictureCache::ProgramStamp() {
     return ec ? std::string() : FileStamp(exe);
 }
 
+std::filesystem::path StartupPictureCache::ShippedFile(const std::filesystem::path& programFolder,
+                                                       double scale) {
+    return programFolder / ("startup-pictures-" + std::to_string(std::lround(scale * 100)));
+}
+
 StartupPictureCache::~StartupPictureCache() = default;
 
 bool StartupPictureCache::IsOpen() const {
     std::lock_guard lock(mutex_);
     return open_;
+}
+
+bool StartupPictureCache::IsShippedOpen() const {
+    std::lock_guard lock(mutex_);
+    return shipped_.file != nullptr;
 }
 
 void StartupPictureCache::Open(const std::filesystem::path& file, const std::string& programStamp) {
@@ -332,24 +452,32 @@ void StartupPictureCache::Open(const std::filesystem::path& file, const std::str
 
 void StartupPictureCache::Open(const std::filesystem::path& file, const std::string& programStamp, double scale) {
     std::lock_guard lock(mutex_);
-    entries_.clear();
-    handle_.reset();
+    user_ = Store();
     open_ = !file.empty() && !programStamp.empty();
     collecting_ = open_;
     kept_ = false;
     file_ = file;
-    // Everything in the file was made for one scale: a file written at
-    // another is another program's, and is replaced at the next save.
-    programStamp_ = programStamp.empty() ? programStamp
-                                         : programStamp + "|scale " + std::to_string(std::lround(scale * 100));
-    const std::string& stamped = programStamp_;
+    // A file written at another scale is another program's, and is replaced
+    // at the next save.
+    programStamp_ = ScaledStamp(programStamp, scale);
     if (!open_) {
         return;
     }
     RemoveStaleTemporaries(file);
-    if (!ReadIndex(file, stamped)) {
-        entries_.clear();
-        handle_.reset();
+    if (!ReadIndex(user_, file, programStamp_)) {
+        user_ = Store();
+    }
+}
+
+void StartupPictureCache::OpenShipped(const std::filesystem::path& file,
+                                      const std::filesystem::path& programFolder, const std::string& buildId,
+                                      double scale) {
+    std::lock_guard lock(mutex_);
+    shipped_ = Store();
+    shippedFolder_ = programFolder;
+    if (file.empty() || buildId.empty() ||
+        !ReadIndex(shipped_, file, ScaledStamp("build " + buildId, scale))) {
+        shipped_ = Store();
     }
 }
 
@@ -387,153 +515,296 @@ int StartupPictureCache::RemoveStaleTemporaries(const std::filesystem::path& fil
     return removed;
 }
 
-bool StartupPictureCache::ReadIndex(const std::filesystem::path& file, const std::string& programStamp) {
-    auto handle = std::make_shared<CacheFileHandle>();
-    handle->fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (handle->fd < 0) {
+bool StartupPictureCache::ReadIndex(Store& store, const std::filesystem::path& file,
+                                    const std::string& stamp) {
+    std::shared_ptr<const MappedFile> mapped = MappedFile::Open(file, kHeaderBytes, kMaxFileBytes);
+    if (!mapped) {
         return false;
     }
-    struct stat st {};
-    if (fstat(handle->fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) < kHeaderBytes ||
-        uint64_t(st.st_size) > kMaxFileBytes) {
-        return false;
-    }
-    const uint64_t size = uint64_t(st.st_size);
-    void* data = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, handle->fd, 0);
-    if (data == MAP_FAILED) {
-        return false;
-    }
-    handle->size = size;
-    handle->data = static_cast<const unsigned char*>(data);
-    if (!GuardRange(data, size_t(size))) {
-        return false;
-    }
-
+    // The header: magic, sizes that agree with the file, the stamp.
     unsigned char head[kHeaderBytes];
-    if (!ReadAt(handle->fd, head, sizeof head, 0)) {
+    if (!mapped->ReadAt(head, sizeof head, 0)) {
         return false;
     }
-    Reader header(head, sizeof head);
+    IndexReader header(head, sizeof head);
     std::string magic;
     uint64_t total = 0, indexOffset = 0, indexSize = 0;
     uint32_t stampLength = 0;
+    const uint64_t size = mapped->Size();
     if (!header.Text(sizeof kMagic, magic) || magic != std::string_view(kMagic, sizeof kMagic) ||
         !header.U64(total) || !header.U64(indexOffset) || !header.U64(indexSize) || !header.U32(stampLength) ||
         stampLength > kMaxKeyBytes || total != size || indexOffset > size || indexSize != size - indexOffset ||
         kHeaderBytes + stampLength > indexOffset) {
         return false;
     }
-    std::string stamp(stampLength, '\0');
-    if (!ReadAt(handle->fd, stamp.data(), stamp.size(), kHeaderBytes) || stamp != programStamp) {
+    std::string fileStamp(stampLength, '\0');
+    if (!mapped->ReadAt(fileStamp.data(), fileStamp.size(), kHeaderBytes) || fileStamp != stamp) {
         return false;
     }
+    // The index, read (not mapped) whole, then entry by entry.
     std::vector<unsigned char> indexBytes(static_cast<size_t>(indexSize));
-    if (!ReadAt(handle->fd, indexBytes.data(), indexBytes.size(), indexOffset)) {
+    if (!mapped->ReadAt(indexBytes.data(), indexBytes.size(), indexOffset)) {
         return false;
     }
-    Reader index(indexBytes.data(), indexBytes.size());
+    IndexReader index(indexBytes.data(), indexBytes.size());
     uint32_t count = 0;
     if (!index.U32(count)) {
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t keyLength = 0, kind = 0;
-        std::string key;
-        if (!index.U32(keyLength) || keyLength > kMaxKeyBytes || !index.Text(keyLength, key) || !index.U32(kind)) {
+        if (!ReadIndexEntry(index, *mapped, indexOffset, store)) {
             return false;
         }
-        Entry entry;
-        if (kind == kPictureKind) {
-            StoredPicture p;
-            if (!index.U32(p.width) || !index.U32(p.height) || !index.U32(p.bytesPerLine) || !index.U32(p.format) ||
-                !index.U32(p.ratioPercent) || !index.U64(p.offset) || !index.U64(p.size) || !index.U64(p.checksum)) {
-                return false;
-            }
-            if (p.width == 0 || p.height == 0 || p.ratioPercent < 100 || p.ratioPercent > 800 || p.width > uint32_t(kMaxPictureSide) ||
-                p.height > uint32_t(kMaxPictureSide) || !StoredFormat(p.format) || p.bytesPerLine % 4 != 0 ||
-                uint64_t(p.bytesPerLine) < uint64_t(p.width) * 4 || p.size != uint64_t(p.bytesPerLine) * p.height ||
-                p.offset % kAlign != 0 || p.offset > indexOffset || p.size > indexOffset - p.offset) {
-                return false;
-            }
-            entry.stored = p;
-        } else if (kind == kOutlineKind) {
-            uint32_t rectCount = 0;
-            uint64_t offset = 0, bytes = 0, checksum = 0;
-            if (!index.U32(rectCount) || !index.U64(offset) || !index.U64(bytes) || !index.U64(checksum)) {
-                return false;
-            }
-            if (bytes != uint64_t(rectCount) * 16 || offset > indexOffset || bytes > indexOffset - offset) {
-                return false;
-            }
-            std::vector<int32_t> values(size_t(rectCount) * 4);
-            if (!ReadAt(handle->fd, values.data(), size_t(bytes), offset)) {
-                return false;
-            }
-            if (BlockChecksum(reinterpret_cast<const unsigned char*>(values.data()), size_t(bytes)) != checksum) {
-                continue;  // this outline is damaged: a miss, traced again
-            }
-            std::vector<QRect> rects(rectCount);
-            for (uint32_t r = 0; r < rectCount; ++r) {
-                const int32_t* v = &values[size_t(r) * 4];
-                rects[r] = QRect(v[0], v[1], v[2], v[3]);
-            }
-            if (!BandedRects(rects)) {
-                return false;
-            }
-            QRegion region;
-            region.setRects(rects.data(), int(rects.size()));
-            entry.outline = region;
-        } else {
-            return false;
-        }
-        entries_[key] = std::move(entry);
     }
     if (!index.AtEnd()) {
         return false;
     }
-    handle_ = std::move(handle);
+    store.file = std::move(mapped);
     return true;
 }
 
-QImage StartupPictureCache::ReadPicture(const StoredPicture& stored) const {
-    if (!handle_ || !handle_->data) {
+bool StartupPictureCache::ReadIndexEntry(IndexReader& index, const MappedFile& file, uint64_t dataEnd,
+                                         Store& store) {
+    uint32_t keyLength = 0, kind = 0;
+    std::string key;
+    if (!index.U32(keyLength) || keyLength > kMaxKeyBytes || !index.Text(keyLength, key) ||
+        !index.U32(kind)) {
+        return false;
+    }
+    switch (kind) {
+        case kPictureKind: {
+            std::optional<StoredPicture> stored = ReadPictureEntry(index, dataEnd);
+            if (!stored) {
+                return false;
+            }
+            store.entries[key].stored = stored;
+            return true;
+        }
+        case kOutlineKind: {
+            std::optional<QRegion> outline;
+            if (!ReadOutlineEntry(index, file, dataEnd, outline)) {
+                return false;
+            }
+            if (outline) {
+                store.entries[key].outline = std::move(outline);
+            }
+            return true;
+        }
+        case kSourceKind: {
+            std::optional<ShippedSource> source = ReadSourceEntry(index);
+            if (!source) {
+                return false;
+            }
+            store.sources[key] = *source;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+std::optional<StartupPictureCache::StoredPicture> StartupPictureCache::ReadPictureEntry(IndexReader& index,
+                                                                                        uint64_t dataEnd) {
+    StoredPicture p;
+    if (!index.U32(p.width) || !index.U32(p.height) || !index.U32(p.bytesPerLine) || !index.U32(p.format) ||
+        !index.U32(p.ratioPercent) || !index.U64(p.offset) || !index.U64(p.size) || !index.U64(p.checksum)) {
+        return std::nullopt;
+    }
+    const bool sound = p.width > 0 && p.height > 0 && p.ratioPercent >= 100 && p.ratioPercent <= 800 &&
+                       p.width <= uint32_t(kMaxPictureSide) && p.height <= uint32_t(kMaxPictureSide) &&
+                       StoredFormat(p.format) && p.bytesPerLine % 4 == 0 &&
+                       uint64_t(p.bytesPerLine) >= uint64_t(p.width) * 4 &&
+                       p.size == uint64_t(p.bytesPerLine) * p.height && p.offset % kAlign == 0 &&
+                       p.offset <= dataEnd && p.size <= dataEnd - p.offset;
+    return sound ? std::optional(p) : std::nullopt;
+}
+
+bool StartupPictureCache::ReadOutlineEntry(IndexReader& index, const MappedFile& file, uint64_t dataEnd,
+                                           std::optional<QRegion>& outline) {
+    uint32_t rectCount = 0;
+    uint64_t offset = 0, bytes = 0, checksum = 0;
+    if (!index.U32(rectCount) || !index.U64(offset) || !index.U64(bytes) || !index.U64(checksum)) {
+        return false;
+    }
+    if (bytes != uint64_t(rectCount) * 16 || offset > dataEnd || bytes > dataEnd - offset) {
+        return false;
+    }
+    std::vector<int32_t> values(size_t(rectCount) * 4);
+    if (!file.ReadAt(values.data(), size_t(bytes), offset)) {
+        return false;
+    }
+    if (BlockChecksum(reinterpret_cast<const unsigned char*>(values.data()), size_t(bytes)) != checksum) {
+        return true;  // this outline is damaged: a miss, traced again
+    }
+    std::vector<QRect> rects(rectCount);
+    for (uint32_t r = 0; r < rectCount; ++r) {
+        const int32_t* v = &values[size_t(r) * 4];
+        rects[r] = QRect(v[0], v[1], v[2], v[3]);
+    }
+    if (!BandedRects(rects)) {
+        return false;
+    }
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    outline = region;
+    return true;
+}
+
+std::optional<StartupPictureCache::ShippedSource> StartupPictureCache::ReadSourceEntry(IndexReader& index) {
+    uint64_t size = 0, contentHash = 0;
+    if (!index.U64(size) || !index.U64(contentHash)) {
+        return std::nullopt;
+    }
+    ShippedSource source;
+    source.missing = size == kMissingSource;
+    source.size = source.missing ? 0 : size;
+    source.contentHash = contentHash;
+    return source;
+}
+
+QImage StartupPictureCache::TakePicture(const Store& store, Entry& entry) {
+    if (entry.stored) {
+        // Checked once; a block whose checksum fails (damaged, or cut short
+        // and read as zeros) is a miss for good, and the caller decodes.
+        const StoredPicture stored = *entry.stored;
+        entry.stored.reset();
+        const unsigned char* bits = store.file ? store.file->Data() + stored.offset : nullptr;
+        if (bits && BlockChecksum(bits, size_t(stored.size)) == stored.checksum) {
+            entry.picture = QImage(bits, int(stored.width), int(stored.height),
+                                   qsizetype(stored.bytesPerLine), QImage::Format(stored.format),
+                                   ReleaseMapping, new std::shared_ptr<const MappedFile>(store.file));
+            // Set while the picture is this one's alone: no copy of the mapped pixels.
+            entry.picture.setDevicePixelRatio(stored.ratioPercent / 100.0);
+        }
+    }
+    return entry.picture;
+}
+
+std::string StartupPictureCache::UserKey(const PictureSources& sources) {
+    std::string key = sources.kind;
+    for (const std::filesystem::path& file : sources.files) {
+        const std::string stamp = FileStamp(file);
+        if (stamp.empty()) {
+            return {};  // being written: made afresh
+        }
+        key += '|';
+        key += stamp;
+    }
+    return key;
+}
+
+std::string StartupPictureCache::ShippedKey(const PictureSources& sources,
+                                            const std::filesystem::path& folder) const {
+    std::string key = sources.kind;
+    for (const std::filesystem::path& file : sources.files) {
+        const std::string place = PlaceIn(file, folder);
+        if (place.empty()) {
+            return {};
+        }
+        key += '|';
+        key += place;
+    }
+    return key;
+}
+
+bool StartupPictureCache::ShippedSourcesUnchanged(const PictureSources& sources) {
+    for (const std::filesystem::path& file : sources.files) {
+        const auto it = shipped_.sources.find(PlaceIn(file, shippedFolder_));
+        if (it == shipped_.sources.end()) {
+            return false;
+        }
+        ShippedSource& recorded = it->second;
+        if (!recorded.unchanged) {
+            const std::optional<SourceContent> now = ReadSourceContent(file);
+            recorded.unchanged = now && now->missing == recorded.missing && now->size == recorded.size &&
+                                 now->contentHash == recorded.contentHash;
+        }
+        if (!*recorded.unchanged) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QImage StartupPictureCache::Picture(const PictureSources& sources) {
+    const std::string userKey = UserKey(sources);
+    std::lock_guard lock(mutex_);
+    if (const auto it = userKey.empty() ? user_.entries.end() : user_.entries.find(userKey);
+        it != user_.entries.end()) {
+        if (QImage picture = TakePicture(user_, it->second); !picture.isNull()) {
+            it->second.used = true;
+            return picture;
+        }
+    }
+    const std::string key = shipped_.file ? ShippedKey(sources, shippedFolder_) : std::string();
+    const auto it = key.empty() ? shipped_.entries.end() : shipped_.entries.find(key);
+    if (it == shipped_.entries.end() || !ShippedSourcesUnchanged(sources)) {
         return {};
     }
-    const unsigned char* bits = handle_->data + stored.offset;
-    if (BlockChecksum(bits, size_t(stored.size)) != stored.checksum) {
-        return {};
+    return TakePicture(shipped_, it->second);
+}
+
+std::optional<QRegion> StartupPictureCache::Outline(const PictureSources& sources) {
+    const std::string userKey = UserKey(sources);
+    std::lock_guard lock(mutex_);
+    if (const auto it = userKey.empty() ? user_.entries.end() : user_.entries.find(userKey);
+        it != user_.entries.end() && it->second.outline) {
+        it->second.used = true;
+        return it->second.outline;
     }
-    QImage picture(bits, int(stored.width), int(stored.height), qsizetype(stored.bytesPerLine),
-                   QImage::Format(stored.format), ReleaseMapping, new std::shared_ptr<CacheFileHandle>(handle_));
-    // Set while the picture is this one's alone: no copy of the mapped pixels.
-    picture.setDevicePixelRatio(stored.ratioPercent / 100.0);
-    return picture;
+    const std::string key = shipped_.file ? ShippedKey(sources, shippedFolder_) : std::string();
+    const auto it = key.empty() ? shipped_.entries.end() : shipped_.entries.find(key);
+    if (it == shipped_.entries.end() || !it->second.outline || !ShippedSourcesUnchanged(sources)) {
+        return std::nullopt;
+    }
+    return it->second.outline;
+}
+
+void StartupPictureCache::Keep(const PictureSources& sources, const QImage& picture) {
+    if (picture.isNull() || LogicalBytes(picture) > kMaxKeptPictureBytes || !StoredFormat(picture.format())) {
+        return;
+    }
+    KeepEntry(sources, Entry{picture, std::nullopt, std::nullopt, true});
+}
+
+void StartupPictureCache::Keep(const PictureSources& sources, const QRegion& outline) {
+    KeepEntry(sources, Entry{QImage(), outline, std::nullopt, true});
+}
+
+void StartupPictureCache::KeepEntry(const PictureSources& sources, Entry entry) {
+    const std::string userKey = UserKey(sources);
+    std::lock_guard lock(mutex_);
+    if (shipping_) {
+        if (const std::string key = ShippedKey(sources, shippingFolder_); !key.empty()) {
+            shippingEntries_[key] = entry;
+            for (const std::filesystem::path& file : sources.files) {
+                shippingSources_[PlaceIn(file, shippingFolder_)] = file;
+            }
+        }
+    }
+    if (collecting_ && !userKey.empty() && userKey.size() <= kMaxKeyBytes) {
+        user_.entries[userKey] = std::move(entry);
+        kept_ = true;
+    }
 }
 
 QImage StartupPictureCache::Picture(const std::string& key) {
     std::lock_guard lock(mutex_);
-    const auto it = entries_.find(key);
-    if (it == entries_.end()) {
+    const auto it = user_.entries.find(key);
+    if (it == user_.entries.end()) {
         return {};
     }
-    Entry& entry = it->second;
-    if (entry.stored) {
-        // Checked once; a block whose checksum fails (damaged, or cut short
-        // and read as zeros) is a miss for good, and the caller decodes.
-        entry.picture = ReadPicture(*entry.stored);
-        entry.stored.reset();
+    QImage picture = TakePicture(user_, it->second);
+    if (!picture.isNull()) {
+        it->second.used = true;
     }
-    if (entry.picture.isNull()) {
-        return {};
-    }
-    entry.used = true;
-    return entry.picture;
+    return picture;
 }
 
 std::optional<QRegion> StartupPictureCache::Outline(const std::string& key) {
     std::lock_guard lock(mutex_);
-    const auto it = entries_.find(key);
-    if (it == entries_.end() || !it->second.outline) {
+    const auto it = user_.entries.find(key);
+    if (it == user_.entries.end() || !it->second.outline) {
         return std::nullopt;
     }
     it->second.used = true;
@@ -548,7 +819,7 @@ void StartupPictureCache::Keep(const std::string& key, const QImage& picture) {
     if (!collecting_ || key.size() > kMaxKeyBytes) {
         return;
     }
-    entries_[key] = Entry{picture, std::nullopt, std::nullopt, true};
+    user_.entries[key] = Entry{picture, std::nullopt, std::nullopt, true};
     kept_ = true;
 }
 
@@ -557,7 +828,7 @@ void StartupPictureCache::Keep(const std::string& key, const QRegion& outline) {
     if (!collecting_ || key.size() > kMaxKeyBytes) {
         return;
     }
-    entries_[key] = Entry{QImage(), outline, std::nullopt, true};
+    user_.entries[key] = Entry{QImage(), outline, std::nullopt, true};
     kept_ = true;
 }
 
@@ -570,98 +841,55 @@ bool StartupPictureCache::Save() {
     if (!kept_) {
         return true;
     }
+    // The entries are shared copies: lookups go on while the file is written.
     std::vector<std::pair<std::string, Entry>> chosen;
-    for (const auto& [key, entry] : entries_) {
-        if (entry.used) {
+    for (const auto& [key, entry] : user_.entries) {
+        if (entry.used && (!entry.picture.isNull() || entry.outline)) {
             chosen.emplace_back(key, entry);
         }
     }
+    FileWriter writer(programStamp_);
     const std::filesystem::path file = file_;
-    const std::string stamp = programStamp_;
-    lock.unlock();  // the entries are shared copies: lookups go on meanwhile
+    lock.unlock();
 
-    Writer head;
-    head.Text(std::string_view(kMagic, sizeof kMagic));
-    head.U64(0);
-    head.U64(0);
-    head.U64(0);
-    head.U32(uint32_t(stamp.size()));
-    head.Text(stamp);
-    uint64_t offset = (head.bytes.size() + kAlign - 1) / kAlign * kAlign;
-
-    // Where each block goes, worked out before anything is written.
-    Writer index;
-    index.U32(uint32_t(chosen.size()));
-    struct Block {
-        const void* data;
-        size_t size;
-        uint64_t offset;
-        std::vector<int32_t> rects;
-    };
-    std::vector<Block> blocks;
     for (const auto& [key, entry] : chosen) {
-        index.U32(uint32_t(key.size()));
-        index.Text(key);
-        Block block{};
-        if (!entry.picture.isNull()) {
-            const QImage& p = entry.picture;
-            block.data = p.constBits();
-            block.size = size_t(p.bytesPerLine()) * size_t(p.height());
-            index.U32(kPictureKind);
-            index.U32(uint32_t(p.width()));
-            index.U32(uint32_t(p.height()));
-            index.U32(uint32_t(p.bytesPerLine()));
-            index.U32(uint32_t(p.format()));
-            index.U32(uint32_t(std::lround(p.devicePixelRatio() * 100)));
-        } else {
-            for (const QRect& r : *entry.outline) {
-                block.rects.insert(block.rects.end(), {r.x(), r.y(), r.width(), r.height()});
-            }
-            block.data = block.rects.data();
-            block.size = block.rects.size() * sizeof(int32_t);
-            index.U32(kOutlineKind);
-            index.U32(uint32_t(block.rects.size() / 4));
-        }
-        block.offset = offset;
-        index.U64(block.offset);
-        index.U64(block.size);
-        index.U64(BlockChecksum(static_cast<const unsigned char*>(block.data), block.size));
-        offset = (offset + block.size + kAlign - 1) / kAlign * kAlign;
-        blocks.push_back(std::move(block));
+        writer.AddResult(key, entry.picture, entry.outline);
     }
-    const uint64_t indexOffset = offset;
-    const uint64_t total = indexOffset + index.bytes.size();
-    if (total > kMaxFileBytes) {
-        return false;
-    }
-    std::memcpy(head.bytes.data() + 8, &total, 8);
-    std::memcpy(head.bytes.data() + 16, &indexOffset, 8);
-    const uint64_t indexSize = index.bytes.size();
-    std::memcpy(head.bytes.data() + 24, &indexSize, 8);
+    return writer.WriteReplacing(file, 0600);
+}
 
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path temporary = file;
-    temporary += ".new" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
+void StartupPictureCache::CollectForShipping(const std::filesystem::path& programFolder, double scale) {
+    std::lock_guard lock(mutex_);
+    shipping_ = true;
+    shippingFolder_ = programFolder;
+    shippingScale_ = scale;
+    shippingEntries_.clear();
+    shippingSources_.clear();
+}
+
+bool StartupPictureCache::WriteShipped(const std::filesystem::path& file, const std::string& buildId) {
+    std::unique_lock lock(mutex_);
+    if (!shipping_ || buildId.empty()) {
         return false;
     }
-    static const unsigned char zeros[kAlign] = {};
-    bool ok = WriteAll(fd, head.bytes.data(), head.bytes.size());
-    uint64_t at = head.bytes.size();
-    for (const Block& block : blocks) {
-        ok = ok && WriteAll(fd, zeros, size_t(block.offset - at)) && WriteAll(fd, block.data, block.size);
-        at = block.offset + block.size;
+    shipping_ = false;
+    FileWriter writer(ScaledStamp("build " + buildId, shippingScale_));
+    const auto entries = std::move(shippingEntries_);
+    const auto sources = std::move(shippingSources_);
+    lock.unlock();
+
+    for (const auto& [key, entry] : entries) {
+        writer.AddResult(key, entry.picture, entry.outline);
     }
-    ok = ok && WriteAll(fd, zeros, size_t(indexOffset - at)) &&
-         WriteAll(fd, index.bytes.data(), index.bytes.size());
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temporary.c_str(), file.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
+    for (const auto& [name, path] : sources) {
+        const std::optional<SourceContent> content = ReadSourceContent(path);
+        if (!content) {
+            return false;
+        }
+        writer.AddSource(name, content->missing, content->size, content->contentHash);
     }
-    return true;
+    // Read-only: the program folder's file is the build's, never the app's.
+    return writer.WriteReplacing(file, 0444);
 }
 
 }  // namespace zv
