@@ -16,6 +16,7 @@
 #include "IpcTestSupport.h"
 #include "MacroEditorDriver.h"
 #include "core/buttons/ButtonAssignment.h"
+#include "core/buttons/FuncStrings.h"
 #include "core/macros/MacroStore.h"
 #include "core/recoil/RecoilStore.h"
 #include "core/settings/DataPaths.h"
@@ -43,6 +44,10 @@ struct Case {
     Window window;
     Shown shown;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr const char kWarningTitle[] = "Qarv ZurideVizav_Warning";
 constexpr int kFirstUserRecoil = kPresetCount;  // R1's row: the first one a user made
@@ -139,7 +144,6 @@ class TwoWritersTest : public ::testing::TestWithParam<Case> {
                     return false;
                 }
                 const QImage shown = grabbed->convertToFormat(QImage::Format_RGB32);
-                lastShown_ = shown;
                 std::vector<int> differing;
                 for (const QImage& e : expected) {
                     int n = 0;
@@ -183,11 +187,18 @@ class TwoWritersTest : public ::testing::TestWithParam<Case> {
             FailureMessage(FailureText::HelperRefused),
         };
         const int shown = ShownText(window, texts);
-        lastShown_.save(QString::fromStdString(
-            (test::TestRoot() / (std::string(GetParam().name) + "-message.png")).string()));
+        // The whole window as shown, for a person to look at, when asked for
+        // (ZV_E2E_PICTURES names a folder).
+        const QString pictures = qEnvironmentVariable("ZV_E2E_PICTURES");
+        const std::optional<QSize> size = display_.WindowSize(window);
+        if (!pictures.isEmpty() && size) {
+            if (const auto whole = display_.Grab(window, QRect(QPoint(0, 0), *size))) {
+                whole->save(pictures + u'/' + QString::fromLatin1(GetParam().name) +
+                            QStringLiteral("-message.png"));
+            }
+        }
         const int wanted = expected == Shown::EntryGone ? 0 : expected == Shown::ChangedElsewhere ? 1 : 2;
-        EXPECT_EQ(shown, wanted) << "the message window shows another text (see " << GetParam().name
-                                 << "-message.png)";
+        EXPECT_EQ(shown, wanted) << "the message window shows another text";
         Click(window, test::SkinCentre(u"WARN_POS", answer));
         ASSERT_TRUE(display_.WaitForGone(window, test::kStepTimeoutMs));
     }
@@ -244,7 +255,6 @@ class TwoWritersTest : public ::testing::TestWithParam<Case> {
     test::XvfbDisplay display_;
     std::unique_ptr<test::AppUnderTest> app_;
     unsigned long main_ = 0;
-    QImage lastShown_;
 };
 
 void TwoWritersTest::RunMacroEditor() {
@@ -277,7 +287,8 @@ void TwoWritersTest::RunMacroEditor() {
     std::vector<std::u16string> names(macros.names.begin(), macros.names.end());
     switch (writer) {
         case Writer::Adds:  // both new macros, each in a section of its own
-            EXPECT_EQ(names, (std::vector<std::u16string>{u"M1", u"M2", u"Other", u"Macro 1"}));
+            EXPECT_EQ(names,
+                      (std::vector<std::u16string>{u"M1", u"M2", u"Other", GetFuncString(144) + u" 1"}));
             break;
         case Writer::Deletes:  // kept as a new entry
             EXPECT_EQ(names, (std::vector<std::u16string>{u"M1", u"M2"}));
@@ -312,7 +323,8 @@ void TwoWritersTest::RunRecoilEditor() {
     std::vector<std::u16string> names(recoil.names.begin() + kPresetCount, recoil.names.end());
     switch (writer) {
         case Writer::Adds:
-            EXPECT_EQ(names, (std::vector<std::u16string>{u"R1", u"R2", u"Other", u"Recoil 1"}));
+            EXPECT_EQ(names,
+                      (std::vector<std::u16string>{u"R1", u"R2", u"Other", GetFuncString(145) + u" 1"}));
             break;
         case Writer::Deletes:
             EXPECT_EQ(names, (std::vector<std::u16string>{u"R2", u"R1"}));
@@ -371,7 +383,10 @@ void TwoWritersTest::RunRecoilSelection() {
 void TwoWritersTest::RunListDelete() {
     const Writer writer = GetParam().writer;
     Click(main_, ListRow(0));  // M1
-    ASSERT_TRUE(display_.MovePointer(QPoint(-10, -10)));
+    // The pointer off the window, so no row shows its hover frame.
+    const std::optional<QSize> size = display_.WindowSize(main_);
+    ASSERT_TRUE(size);
+    ASSERT_TRUE(display_.MovePointer(QPoint(size->width() + 50, size->height() + 50)));
     ASSERT_TRUE(test::WaitFor([&] { return RowFramed(display_, main_, 0); }, test::kStepTimeoutMs));
     const QString position = QStringLiteral("0");
     switch (writer) {
