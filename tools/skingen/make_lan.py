@@ -340,8 +340,8 @@ raw(W, "MacroNotSaved", ("The macro could not be saved. Check the free disk spac
                          "Makro nelze uložit. Zkontrolujte místo na disku a složku s nastavením a uložte ho znovu."))
 raw(W, "EntryChangedElsewhere", ("Another program changed this entry while you were editing it too. Your version was saved:",
                                  "Tuto položku mezitím změnil i jiný program. Uložena byla vaše verze:"))
-raw(W, "DeleteEntry", ("Delete \"%1\"? This cannot be undone.",
-                       "Smazat „%1“? Změnu nelze vrátit."))
+raw(W, "DeleteEntry", ("Delete \"%1\" for good?",
+                       "Smazat „%1“ natrvalo?"))
 raw(W, "HelperRefused", ("The settings were saved, but the device helper refused them: a button names a macro or recoil sequence that is missing, or a file is damaged. The mouse keeps the settings it had.",
                          "Nastavení se uložilo, ale pomocník zařízení ho odmítl: tlačítko odkazuje na chybějící makro nebo sekvenci zpětného rázu, nebo je soubor poškozený. Myš si ponechává dosavadní nastavení."))
 # The buttons of the questions above.
