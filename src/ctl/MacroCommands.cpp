@@ -113,6 +113,31 @@ int Show(const AppState& state, const Args& args, bool json) {
     return kDone;
 }
 
+// The EVENT words from args[first] on into block; prints the error itself
+// and answers the exit code (kDone when all were taken). Everything is parsed
+// before the limits apply, so a typo is reported as such.
+int ParseEvents(const AppState& state, const Args& args, size_t first, EventBlock& block) {
+    std::vector<MacroEvent> events;
+    for (size_t i = first; i < args.size(); ++i) {
+        MacroEvent e{};
+        if (!ParseEvent(args[i], e)) {
+            return kBadUsage;
+        }
+        events.push_back(e);
+    }
+    if (events.size() < 2) {
+        return Fail(kBadUsage, "a macro needs at least two events");
+    }
+    if (events.size() > size_t(kMaxSteps)) {
+        return RefuseWithWarning(state.copies.working, Warning::EventLimit);
+    }
+    block = EventBlock{};
+    for (size_t i = 0; i < events.size(); ++i) {
+        block.events[i] = events[i];
+    }
+    return kDone;
+}
+
 int New(AppState& state, const Args& args) {
     if (args.size() < 2) {
         return Fail(kBadUsage, "usage: macro new NAME EVENT...");
@@ -124,32 +149,40 @@ int New(AppState& state, const Args& args) {
     if (macro.name.empty()) {
         return Fail(kBadUsage, "a macro needs a name");
     }
-    const int eventCount = static_cast<int>(args.size()) - 1;
-    // Parse everything before applying the limits, so a typo is reported as such.
-    std::vector<MacroEvent> events;
-    for (size_t i = 1; i < args.size(); ++i) {
-        MacroEvent e{};
-        if (!ParseEvent(args[i], e)) {
-            return kBadUsage;
-        }
-        events.push_back(e);
-    }
-    if (eventCount < 2) {
-        return Fail(kBadUsage, "a macro needs at least two events");
+    if (const int parsed = ParseEvents(state, args, 1, macro.events); parsed != kDone) {
+        return parsed;
     }
     if (state.macros.Count() >= kMaxMacros) {
         return RefuseWithWarning(state.copies.working, Warning::ListFull);
-    }
-    if (eventCount > kMaxSteps) {
-        return RefuseWithWarning(state.copies.working, Warning::EventLimit);
-    }
-    for (int i = 0; i < eventCount; ++i) {
-        macro.events.events[i] = events[i];
     }
     if (const WriteResult written = AddEntry(state.macros, std::move(macro), state.paths.macro); !written) {
         return Fail(kFileError, "cannot write the macro store: " + written.Reason());
     }
     std::printf("%d\n", state.macros.Count() - 1);
+    return kDone;
+}
+
+// macro edit POS EVENT...: the macro keeps its name and repeat values and
+// takes the events, as the editor saves it.
+int Edit(AppState& state, const Args& args) {
+    int pos = 0;
+    if (args.size() < 2) {
+        return Fail(kBadUsage, "usage: macro edit POS EVENT...");
+    }
+    if (!ParsePosition(args[0], state.macros.Count(), "macro", pos)) {
+        return kBadUsage;
+    }
+    MacroRecord macro;
+    if (const int parsed = ParseEvents(state, args, 1, macro.events); parsed != kDone) {
+        return parsed;
+    }
+    macro.name = state.macros.names[size_t(pos)];
+    macro.sectionNumber = state.macros.EntryNumber(pos);
+    macro.repeat = state.macros.repeats[size_t(pos)];
+    bool addToIndex = false;
+    if (const EntrySave written = SaveEntry(macro, state.paths.macro, addToIndex); !written) {
+        return Fail(kFileError, "cannot write the macro store: " + written.Reason());
+    }
     return kDone;
 }
 
@@ -159,12 +192,12 @@ int RunMacro(const Args& input) {
     Args args = input;
     const bool json = TakeFlag(args, "--json");
     if (args.empty()) {
-        return Fail(kBadUsage, "usage: macro list|show|new|export|import|delete ...");
+        return Fail(kBadUsage, "usage: macro list|show|new|edit|export|import|delete ...");
     }
     const std::string sub = args.front();
     args.erase(args.begin());
-    if (sub != "list" && sub != "show" && sub != "new" && sub != "export" && sub != "import" &&
-        sub != "delete") {
+    if (sub != "list" && sub != "show" && sub != "new" && sub != "edit" && sub != "export" &&
+        sub != "import" && sub != "delete") {
         return Fail(kBadUsage, "unknown macro command '" + sub + "'");
     }
     if (json && sub != "list" && sub != "show") {
@@ -186,6 +219,9 @@ int RunMacro(const Args& input) {
     if (sub == "new") {
         return New(state, args);
     }
+    if (sub == "edit") {
+        return Edit(state, args);
+    }
     if (sub == "export") {
         return RunStoreExport(state, args, kMacroFiles);
     }
@@ -200,6 +236,7 @@ const CommandRegistration kMacroCommands{{"macro",
                                           "  macro show POS [--json]   (one macro with its events)\n"
                                           "  macro new NAME EVENT...   (EVENT: p:KEY press, r:KEY release, d:MS delay; KEY a code or name\n"
                                           "      from 'codes keys', e.g. p:A d:30 r:A; prints the new position)\n"
+                                          "  macro edit POS EVENT...   (the macro at POS takes these events; name and repeat stay)\n"
                                           "  macro export POS FILE   (writes a .mac file)\n"
                                           "  macro import FILE   (adds the macro of a .mac file; prints its position)\n"
                                           "  macro delete POS   (refused while a button of the current profile uses it)",

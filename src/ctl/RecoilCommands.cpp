@@ -143,7 +143,7 @@ int Edit(AppState& state, const Args& args) {
     profile.shotCount = static_cast<int>(shots.size());
     profile.steps = EncodeRecoilSteps(profile.id, shots);
     bool addToIndex = false;
-    if (const WriteResult written = SaveEntry(profile, state.paths.bullet, addToIndex); !written) {
+    if (const EntrySave written = SaveEntry(profile, state.paths.bullet, addToIndex); !written) {
         return Fail(kFileError, "cannot write the recoil store: " + written.Reason());
     }
     return kDone;

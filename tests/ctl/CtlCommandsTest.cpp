@@ -74,6 +74,9 @@ TEST_F(CtlTest, AMacroExportedAndImportedReadsBackUnchanged) {
               "\"repeatType\":0,\"repeatTimes\":0}]\n");
     Ok({"macro", "delete", "0"});
     EXPECT_EQ(Ok({"macro", "list"}).out, "0\tGrüße-1\tsection 1\t6 events\trepeat 0/0\n");
+    // Edit keeps the name and section and takes the events.
+    Ok({"macro", "edit", "0", "p:A", "r:A"});
+    EXPECT_EQ(Ok({"macro", "list"}).out, "0\tGrüße-1\tsection 1\t2 events\trepeat 0/0\n");
 }
 
 TEST_F(CtlTest, ARecoilSequenceExportedAndImportedReadsBackUnchanged) {
@@ -166,7 +169,7 @@ TEST_F(CtlTest, BadArgumentsExitWithOneAndWriteNothingBadly) {
         {"macro", "new", "N", "p:20", "d:12751"},
         {"macro", "new", "N", "p:160", "r:160"},  // a key without a name
         {"macro", "new", "N", "p:Nope", "r:Nope"},
-        {"macro", "new", "N", "p:NA", "r:NA"},  // a name several keys show
+        {"macro", "new", "N", "p:NA", "r:NA"},                      // a name several keys show
         {"macro", "new", "N", "p:Left Windows", "r:Left Windows"},  // a name of no event code
         {"codes", "buttons"},
         {"codes", "keys", "functions"},
@@ -182,6 +185,8 @@ TEST_F(CtlTest, BadArgumentsExitWithOneAndWriteNothingBadly) {
         {"recoil", "new", "N", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0", "1:0:0",
          "1:0:0"},
         {"recoil", "edit", "42", "1:0:0"},
+        {"macro", "edit", "42", "p:20", "r:20"},
+        {"macro", "edit", "0", "p:20"},
         {"recoil", "show", "-1"},
         {"button", "0", "8", "161"},
         {"button", "0", "0", "161"},

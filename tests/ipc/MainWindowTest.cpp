@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "IpcTestSupport.h"
+#include "core/buttons/ButtonAssignment.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/Log.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "ui/app/MainWindow.h"
 #include "ui/controls/SkinButton.h"
+#include "ui/controls/WarningWindow.h"
 
 namespace zv {
 namespace {
@@ -313,6 +315,28 @@ TEST_F(MainWindowTest, ResetTellsTheHelperWithoutWritingAndAFailedApplyTellsItNo
     w.State().paths = paths;
     EXPECT_EQ(failures.size(), 1u);
     EXPECT_EQ(test::ReadLines(helperLog_).size(), 2u);
+}
+
+// The helper refuses a file whose button names a macro the store lacks: the
+// user reads that in the app, not only in the helper's log.
+TEST_F(MainWindowTest, AnApplyTheHelperRefusesIsShown) {
+    MainWindow& w = OpenWindow();
+    std::vector<std::string> failures;
+    MainWindowDialogs dialogs;
+    dialogs.failure = [&](QWidget*, const QString& reason) { failures.push_back(reason.toStdString()); };
+    w.SetDialogs(dialogs);
+    ASSERT_TRUE(w.Apply());
+    EXPECT_TRUE(failures.empty()) << "a file the helper takes";
+
+    MouseSettings& s = w.Copies().working;
+    ButtonAssignment& button = s.Profiles[s.Current].ButtonAssigned[3];
+    button.functionType = kFuncMacro;
+    button.sourceIndex = 42;
+    w.Apply();
+    const std::vector<std::string> lines = test::ReadLines(helperLog_);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(": invalid"), std::string::npos) << lines.back();
+    EXPECT_EQ(failures, std::vector<std::string>{FailureMessage(FailureText::HelperRefused).toStdString()});
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ struct SampleStore {
         const auto save = [&](RecoilEditorModel& model, std::initializer_list<RecoilShot> shots) {
             model.shotCount = static_cast<int>(shots.size());
             model.fields.Fill(shots);
-            const WriteResult saved = model.Save();
+            const EntrySave saved = model.Save();
             error = saved.Reason();
             return saved.Ok();
         };

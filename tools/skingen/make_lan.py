@@ -332,8 +332,23 @@ raw(W, "RecoilNotSaved", ("The recoil sequence could not be saved. Check the fre
                           "Sekvenci zpětného rázu nelze uložit. Zkontrolujte místo na disku a složku s nastavením a uložte ji znovu."))
 raw(W, "StoreUnreadable", ("The list of recoil sequences could not be read, so nothing was saved. Close this window and try again.",
                            "Seznam sekvencí zpětného rázu nelze přečíst, proto se nic neuložilo. Okno zavřete a otevřete ho znovu."))
-raw(W, "EntryGone", ("This recoil sequence is no longer in the list. Close this window and choose another one.",
-                     "Tato sekvence zpětného rázu už v seznamu není. Zavřete toto okno a vyberte jinou."))
+raw(W, "EntryGone", ("Another program deleted this entry while you were editing it. Save your version as a new entry?",
+                     "Jiný program tuto položku smazal, zatímco jste ji upravovali. Uložit vaši verzi jako novou položku?"))
+raw(W, "EntryGoneChooseAnother", ("Another program deleted this entry meanwhile. Choose another one.",
+                                  "Jiný program tuto položku mezitím smazal. Vyberte prosím jinou."))
+raw(W, "MacroNotSaved", ("The macro could not be saved. Check the free disk space and your settings folder, then save it again.",
+                         "Makro nelze uložit. Zkontrolujte místo na disku a složku s nastavením a uložte ho znovu."))
+raw(W, "EntryChangedElsewhere", ("Another program changed this entry while you were editing it too. Your version was saved:",
+                                 "Tuto položku mezitím změnil i jiný program. Uložena byla vaše verze:"))
+raw(W, "DeleteEntry", ("Delete \"%1\" for good?",
+                       "Smazat „%1“ natrvalo?"))
+raw(W, "HelperRefused", ("The settings were saved, but the device helper refused them: a button names a macro or recoil sequence that is missing, or a file is damaged. The mouse keeps the settings it had.",
+                         "Nastavení se uložilo, ale pomocník zařízení ho odmítl: tlačítko odkazuje na chybějící makro nebo sekvenci zpětného rázu, nebo je soubor poškozený. Myš si ponechává dosavadní nastavení."))
+# The buttons of the questions above.
+raw(W, "AnswerSaveAsNew", ("Save", "Uložit"))
+raw(W, "AnswerDiscard", ("Discard", "Zahodit"))
+raw(W, "AnswerDelete", ("Delete", "Smazat"))
+raw(W, "AnswerCancel", ("Cancel", "Zrušit"))
 # Notices of damage found in the files; the window names the files and buttons.
 raw(W, "FilesDamaged", ("These settings files were damaged. What could be read is shown, and each file as it was is kept beside it, its name ending in .damaged:",
                         "Tyto soubory s nastavením byly poškozené. Zobrazeno je, co šlo přečíst, a každý soubor je v původní podobě uložen vedle, s koncovkou .damaged:"))

@@ -1,8 +1,11 @@
 #include "core/appstate/StoreFileFlows.h"
 
+#include <memory>
 #include <type_traits>
 
+#include "core/appstate/FileChangeRules.h"
 #include "core/macros/NameListRules.h"
+#include "core/settings/WriteLock.h"
 
 namespace zv {
 
@@ -84,6 +87,14 @@ FlowOutcome ImportInto(const StoreSide<Store>& side, FileDialogs& dialogs) {
     }
 }
 
+// The store as the file holds it now, when it reads whole and undamaged.
+std::unique_ptr<MacroStore> ReadOnDisk(const MacroStore&, const std::filesystem::path& file) {
+    return ReadMacroStoreOnDisk(file);
+}
+std::unique_ptr<RecoilTable> ReadOnDisk(const RecoilTable&, const std::filesystem::path& file) {
+    return ReadRecoilStoreOnDisk(file);
+}
+
 template <typename Store>
 FlowOutcome DeleteFrom(AppState& state, const StoreSide<Store>& side, int position) {
     if (position < 0 || position >= side.store.Count()) {
@@ -92,11 +103,33 @@ FlowOutcome DeleteFrom(AppState& state, const StoreSide<Store>& side, int positi
     if (position < Store::kFixedEntries) {
         return {FlowResult::NotAllowed, FixedEntriesReason(Store::kFixedEntries)};
     }
-    if (AnyProfileUsesSource(state.Working(), side.functionType, side.store.EntryNumber(position))) {
+    const int32_t number = side.store.EntryNumber(position);
+    if (AnyProfileUsesSource(state.Working(), side.functionType, number)) {
         return {FlowResult::InUse, {}};
     }
     if (side.unreadable) {
         return Unreadable(Store::kKind);
+    }
+    // The entry the caller's list showed, removed from the store as it is
+    // now: another writer may have added, deleted or moved entries since the
+    // list was read, and rewriting the old list would undo that, or take the
+    // neighbour that moved into the position. Locked until the rewrite.
+    const WriteSequenceLock lock = WriteSequenceLock::ForFile(side.file);
+    if (!lock.Ok()) {
+        return {FlowResult::FileError, lock.Reason()};
+    }
+    if (std::unique_ptr<Store> disk = ReadOnDisk(side.store, side.file)) {
+        side.store = std::move(*disk);
+    }
+    position = -1;
+    for (int k = 0; k < side.store.Count() && position < 0; ++k) {
+        position = side.store.EntryNumber(k) == number ? k : -1;
+    }
+    if (position < 0) {
+        return {FlowResult::Done, {}};  // another writer deleted it already
+    }
+    if (position < Store::kFixedEntries) {
+        return {FlowResult::NotAllowed, FixedEntriesReason(Store::kFixedEntries)};
     }
     Outcome<StoreRemoveResult> removed = RemoveEntry(side.store, position, side.file);
     switch (removed.kind) {

@@ -23,15 +23,23 @@ void MacroEditor::OpenNew(const std::filesystem::path& storeFile, const MacroSto
     list_ = MacroEventList{};
     repeatType = 0;
     countField = u"1";
+    openedRepeat = {};
+    opened_.clear();
 }
 
 void MacroEditor::OpenExisting(const std::filesystem::path& storeFile, int position) {
+    OpenSection(storeFile, StoreIndexAt(storeFile, position));
+}
+
+void MacroEditor::OpenSection(const std::filesystem::path& storeFile, int32_t section) {
     storeFile_ = storeFile;
     isNew = false;
     registerOnSave = false;
     saved = false;
-    sectionNumber = StoreIndexAt(storeFile, position);
+    sectionNumber = section;
     const MacroRecord record = ReadMacroRecord(storeFile, sectionNumber);
+    opened_ = ReadSectionSnapshot(storeFile, MacroSectionName(sectionNumber));
+    openedRepeat = record.repeat;
     name = record.name;
     repeatType = record.repeat.type;
     // The count field shows the stored count only in repeat mode 1.
@@ -180,7 +188,7 @@ bool MacroEditor::CanSave() const {
     return !recorder_.Recording() && list_.count > 1 && !name.empty();
 }
 
-WriteResult MacroEditor::Save() {
+EntrySave MacroEditor::Save() {
     recorder_.SetRecording(false);
     MacroRecord record;
     record.name = name;
@@ -190,11 +198,19 @@ WriteResult MacroEditor::Save() {
     record.repeat.times =
         repeatType == 1 ? static_cast<uint8_t>(std::clamp(ReadLeadingInt(countField), 0, kMaxRepeatTimes))
                         : 0;
-    WriteResult written = SaveEntry(record, storeFile_, registerOnSave);
+    EntrySave written = SaveEntry(record, storeFile_, registerOnSave, registerOnSave ? nullptr : &opened_);
     if (written) {
+        sectionNumber = written.number;
+        opened_ = ReadSectionSnapshot(storeFile_, MacroSectionName(sectionNumber));
         saved = true;
     }
     return written;
+}
+
+EntrySave MacroEditor::SaveAsNew() {
+    isNew = true;
+    registerOnSave = true;
+    return Save();
 }
 
 }  // namespace zv

@@ -32,6 +32,8 @@ class MacroEditor {
     // position, and that section's name, repeat values and events.
     void OpenNew(const std::filesystem::path& storeFile, const MacroStore& store, std::u16string_view defaultPrefix);
     void OpenExisting(const std::filesystem::path& storeFile, int position);
+    // The same for the macro of a section number (the one a list showed).
+    void OpenSection(const std::filesystem::path& storeFile, int32_t section);
 
     MacroEventList& List() { return list_; }
     const MacroEventList& List() const { return list_; }
@@ -62,8 +64,14 @@ class MacroEditor {
 
     bool CanSave() const;
     // Stops recording and writes the macro into the store (adding it to the
-    // index on the first save of a new macro).
-    WriteResult Save();
+    // index on the first save of a new macro), by SaveEntry's rules: a new
+    // macro whose section another writer took meanwhile takes the next free
+    // one; a stored one another writer deleted is not written (Gone); one
+    // another writer changed since it was opened is written over, and the
+    // answer says so.
+    EntrySave Save();
+    // After Gone: saves the macro as a new one, under a free section number.
+    EntrySave SaveAsNew();
 
     // Editor state the window edits directly.
     std::u16string name;
@@ -73,12 +81,15 @@ class MacroEditor {
     bool isNew = false;
     bool registerOnSave = false;
     bool saved = false;
+    // The repeat values the macro had when opened (new: none stored).
+    RepeatPair openedRepeat;
 
   private:
     bool InsertDelay(int at, int ms);
     void Rotate(int first, int middle, int last);
 
     std::filesystem::path storeFile_;
+    SectionSnapshot opened_;  // the macro's section as it was read
     std::u16string delayPrefix_;
     std::u16string delaySuffix_;
     MacroEventList list_;

@@ -118,9 +118,10 @@ MacroRecord ReadMacroRecord(const fs::path& storeFile, int sectionNumber) {
     return record;
 }
 
-WriteResult SaveEntry(const MacroRecord& macro, const fs::path& storeFile, bool& addToIndex) {
-    return WriteStoreEntry(storeFile, kMacroStoreKind, macro.sectionNumber, addToIndex,
-                           [&](IniDocument& doc, std::u16string_view section) {
+EntrySave SaveEntry(const MacroRecord& macro, const fs::path& storeFile, bool& addToIndex,
+                    const SectionSnapshot* baseline) {
+    return WriteStoreEntry(storeFile, kMacroStoreKind, macro.sectionNumber, addToIndex, baseline,
+                           [&](IniDocument& doc, std::u16string_view section, int32_t) {
                                doc.WriteString(section, u"Name", macro.name);
                                doc.WriteInt(section, u"ReaptTimes", macro.repeat.times);
                                doc.WriteInt(section, u"ReaptType", macro.repeat.type);

@@ -101,8 +101,11 @@ void LoadStore(MacroStore& store, const IniDocument& doc);
 // Writes one macro the way the editor saves it: for a new macro (addToIndex),
 // first the index entry at the old "Total" and "Total" + 1 (addToIndex is
 // cleared once written); then "Name", "ReaptTimes", "ReaptType", "Macro" of its
-// section. One write sequence.
-WriteResult SaveEntry(const MacroRecord& macro, const std::filesystem::path& storeFile, bool& addToIndex);
+// section. One write sequence, with WriteStoreEntry's rules: a new macro whose
+// section another writer took takes the next free one (the answer's number),
+// and a stored macro the index no longer lists is not written (Gone).
+EntrySave SaveEntry(const MacroRecord& macro, const std::filesystem::path& storeFile, bool& addToIndex,
+                    const SectionSnapshot* baseline = nullptr);
 
 // "%s %d" with prefix and the smallest k in 1..100 whose name is free; empty
 // when all are taken.

@@ -42,15 +42,21 @@ void RecoilEditorModel::SetupNew(const std::filesystem::path& storeFile, const R
     shotCount = 1;
     repeatTimes = repeatType = 0;
     fields = ShotFields{};
+    opened_.clear();
 }
 
 void RecoilEditorModel::SetupExisting(const std::filesystem::path& storeFile, int position) {
+    SetupId(storeFile, position, StoreIndexAt(storeFile, position));
+}
+
+void RecoilEditorModel::SetupId(const std::filesystem::path& storeFile, int position, int32_t storedId) {
     storeFile_ = storeFile;
     isNew = appendOnSave = false;
     nameEditable = position >= kPresetCount;
     saved = false;
-    id = StoreIndexAt(storeFile, position);
+    id = storedId;
     const RecoilProfile stored = ReadRecoilRecord(storeFile, id);
+    opened_ = ReadSectionSnapshot(storeFile, RecoilSectionName(id));
     name = stored.name;
     repeatTimes = stored.repeatTimes;
     repeatType = stored.repeatType;
@@ -63,18 +69,25 @@ void RecoilEditorModel::ChooseShotCount(int index) {
     shotCount = std::clamp(index + 1, 1, kMaxShots);
 }
 
-WriteResult RecoilEditorModel::Save() {
+EntrySave RecoilEditorModel::Save() {
     RecoilProfile profile;
     profile.id = id;
     profile.name = name;
     profile.repeatType = repeatType;
     profile.shotCount = shotCount;
     profile.steps = EncodeRecoilSteps(id, fields.Read(shotCount));
-    WriteResult written = SaveEntry(profile, storeFile_, appendOnSave);
+    EntrySave written = SaveEntry(profile, storeFile_, appendOnSave, appendOnSave ? nullptr : &opened_);
     if (written) {
+        id = written.number;
+        opened_ = ReadSectionSnapshot(storeFile_, RecoilSectionName(id));
         saved = true;
     }
     return written;
+}
+
+EntrySave RecoilEditorModel::SaveAsNew() {
+    isNew = appendOnSave = true;
+    return Save();
 }
 
 void RecoilSelectionModel::Open(const std::filesystem::path& storeFile, int presetPosition, int presetLoopMode,
@@ -88,8 +101,15 @@ void RecoilSelectionModel::Open(const std::filesystem::path& storeFile, int pres
 }
 
 void RecoilSelectionModel::Load() {
-    id = StoreIndexAt(storeFile_, position);
+    if (listedIds.empty()) {
+        id = StoreIndexAt(storeFile_, position);
+    } else {
+        id =
+            position >= 0 && position < static_cast<int>(listedIds.size()) ? listedIds[size_t(position)] : -1;
+    }
     const RecoilProfile stored = ReadRecoilRecord(storeFile_, id);
+    opened_ = ReadSectionSnapshot(storeFile_, RecoilSectionName(id));
+    name = stored.name;
     steps = stored.steps;
     shotCount = shotCount == -1 ? UsableShotCount(-1, steps) : std::clamp(shotCount, 1, kMaxShots);
     fields.Fill(DecodeRecoilSteps(steps, shotCount));
@@ -111,16 +131,39 @@ bool RecoilSelectionModel::ChooseLoopMode(int code) {
     return code == 97;
 }
 
-WriteResult RecoilSelectionModel::Confirm(std::u16string_view countFieldText) {
+EntrySave RecoilSelectionModel::Confirm(std::u16string_view countFieldText) {
+    EntrySave none;
     if (position < 0) {
-        return WriteResult::Failed("no recoil sequence selected");
+        none.reason = "no recoil sequence selected";
+        return none;
     }
     repeatCount = ReadLeadingInt(countFieldText);
     if (id < 0) {
-        return WriteResult::Done();  // a position the store does not list: nothing to write
+        none.kind = EntrySave::Kind::Gone;  // the store listed nothing at that position
+        none.reason = "the recoil store lists no sequence at that position";
+        return none;
     }
     steps = EncodeRecoilSteps(id, fields.Read(shotCount));
-    return SaveSelectedRecoil(storeFile_, id, shotCount, steps);
+    EntrySave written = SaveSelectedRecoil(storeFile_, id, shotCount, steps, &opened_);
+    if (written) {
+        opened_ = ReadSectionSnapshot(storeFile_, RecoilSectionName(id));
+    }
+    return written;
+}
+
+EntrySave RecoilSelectionModel::SaveAsNew() {
+    RecoilProfile profile;
+    profile.id = id;
+    profile.name = name;
+    profile.shotCount = std::clamp(shotCount, 1, kMaxShots);
+    profile.steps = EncodeRecoilSteps(id, fields.Read(profile.shotCount));
+    bool addToIndex = true;
+    EntrySave written = SaveEntry(profile, storeFile_, addToIndex);
+    if (written) {
+        id = written.number;
+        opened_ = ReadSectionSnapshot(storeFile_, RecoilSectionName(id));
+    }
+    return written;
 }
 
 }  // namespace zv

@@ -32,12 +32,20 @@ class RecoilEditorModel {
     // presets (positions 0..7) keep their names.
     void SetupNew(const std::filesystem::path& storeFile, const RecoilTable& table, std::u16string_view defaultPrefix);
     void SetupExisting(const std::filesystem::path& storeFile, int position);
+    // The same for the sequence of an id (the one a list showed).
+    void SetupId(const std::filesystem::path& storeFile, int position, int32_t storedId);
 
     // Shot-count menu entry index 0..7.
     void ChooseShotCount(int index);
     // Saves into the store (adding the id to the index on the first save of a
-    // new sequence) and marks the editor saved.
-    WriteResult Save();
+    // new sequence) and marks the editor saved, by SaveEntry's rules: a new
+    // sequence whose id another writer took takes the next free one (id
+    // follows); a stored one another writer deleted is not written (Gone);
+    // one another writer changed since it was opened is written over, and
+    // the answer says so.
+    EntrySave Save();
+    // After Gone: saves the sequence as a new one, under a free id.
+    EntrySave SaveAsNew();
 
     bool isNew = false;
     bool appendOnSave = false;
@@ -52,6 +60,7 @@ class RecoilEditorModel {
 
   private:
     std::filesystem::path storeFile_;
+    SectionSnapshot opened_;  // the sequence's section as it was read
 };
 
 class RecoilSelectionModel {
@@ -66,10 +75,18 @@ class RecoilSelectionModel {
     // Loop-mode menu entry 96..99; returns whether the count field is enabled.
     bool ChooseLoopMode(int code);
     // Confirm: fails when nothing is selected (then nothing is written);
-    // otherwise the shown shots are written to the selected sequence (when the
-    // store lists one at that position).
-    WriteResult Confirm(std::u16string_view countFieldText);
+    // otherwise the shown shots are written to the selected sequence, unless
+    // another writer deleted it meanwhile (Gone: nothing written). A sequence
+    // another writer changed since it was shown is written over, and the
+    // answer says so.
+    EntrySave Confirm(std::u16string_view countFieldText);
+    // After Gone: the shown shots become a new sequence under the name the
+    // selected one had; id becomes its id.
+    EntrySave SaveAsNew();
 
+    // The ids of the list the window shows, in list order: a position is
+    // one of these. Empty: positions are read from the store's index.
+    std::vector<int32_t> listedIds;
     int position = -1;
     int loopMode = 0;
     int repeatCount = 1;
@@ -77,10 +94,12 @@ class RecoilSelectionModel {
     int shotCount = -1;
     RecoilSteps steps{};
     ShotFields fields;
+    std::u16string name;  // of the selected sequence, as read
 
   private:
     void Load();
     std::filesystem::path storeFile_;
+    SectionSnapshot opened_;  // the selected sequence's section as it was read
 };
 
 }  // namespace zv

@@ -129,23 +129,33 @@ RecoilProfile ReadRecoilRecord(const fs::path& storeFile, int id) {
     return p;
 }
 
-WriteResult SaveEntry(const RecoilProfile& profile, const fs::path& storeFile, bool& addToIndex) {
-    return WriteStoreEntry(storeFile, kRecoilStoreKind, profile.id, addToIndex,
-                           [&](IniDocument& doc, std::u16string_view section) {
-                               doc.WriteString(section, u"Name", profile.name);
-                               doc.WriteInt(section, u"ReaptTimes", 0);
-                               doc.WriteInt(section, u"ReaptType", profile.repeatType);
-                               doc.WriteInt(section, u"BulletNum", profile.shotCount);
-                               doc.WriteStruct(section, u"Macro", &profile.steps, sizeof profile.steps);
-                           });
+EntrySave SaveEntry(const RecoilProfile& profile, const fs::path& storeFile, bool& addToIndex,
+                    const SectionSnapshot* baseline) {
+    return WriteStoreEntry(
+        storeFile, kRecoilStoreKind, profile.id, addToIndex, baseline,
+        [&](IniDocument& doc, std::u16string_view section, int32_t id) {
+            // The press code of a shot follows the id.
+            const RecoilSteps steps =
+                id == profile.id ? profile.steps
+                                 : EncodeRecoilSteps(
+                                       id, DecodeRecoilSteps(profile.steps, UsableShotCount(profile.shotCount,
+                                                                                            profile.steps)));
+            doc.WriteString(section, u"Name", profile.name);
+            doc.WriteInt(section, u"ReaptTimes", 0);
+            doc.WriteInt(section, u"ReaptType", profile.repeatType);
+            doc.WriteInt(section, u"BulletNum", profile.shotCount);
+            doc.WriteStruct(section, u"Macro", &steps, sizeof steps);
+        });
 }
 
-WriteResult SaveSelectedRecoil(const fs::path& storeFile, int id, int shotCount, const RecoilSteps& steps) {
-    return EditIniFile(storeFile, [&](IniDocument& doc) {
-        const std::u16string section = RecoilSectionName(id);
-        doc.WriteInt(section, u"BulletNum", shotCount);
-        doc.WriteStruct(section, u"Macro", &steps, sizeof steps);
-    });
+EntrySave SaveSelectedRecoil(const fs::path& storeFile, int id, int shotCount, const RecoilSteps& steps,
+                             const SectionSnapshot* baseline) {
+    bool addToIndex = false;
+    return WriteStoreEntry(storeFile, kRecoilStoreKind, id, addToIndex, baseline,
+                           [&](IniDocument& doc, std::u16string_view section, int32_t) {
+                               doc.WriteInt(section, u"BulletNum", shotCount);
+                               doc.WriteStruct(section, u"Macro", &steps, sizeof steps);
+                           });
 }
 
 int LoadRecoilIntoButton(ButtonAssignment& entry, const IniDocument& store) {

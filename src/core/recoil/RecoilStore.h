@@ -97,16 +97,22 @@ void LoadStore(RecoilTable& table, const IniDocument& doc);
 
 // The editor's save, one write sequence: when addToIndex, the id is added at
 // the old "Total" (and the flag cleared once written); then "Name",
-// "ReaptTimes" 0, "ReaptType", "BulletNum" and "Macro" of its section.
-WriteResult SaveEntry(const RecoilProfile& profile, const std::filesystem::path& storeFile, bool& addToIndex);
+// "ReaptTimes" 0, "ReaptType", "BulletNum" and "Macro" of its section. The
+// rules of WriteStoreEntry hold: a new sequence whose id another writer took
+// takes the next free one (its steps encoded for that id), a stored one the
+// index no longer lists is not written (Gone).
+EntrySave SaveEntry(const RecoilProfile& profile, const std::filesystem::path& storeFile, bool& addToIndex,
+                    const SectionSnapshot* baseline = nullptr);
 
 int FreeRecoilId(const RecoilTable& table);
 std::u16string DefaultRecoilName(const RecoilTable& table, std::u16string_view prefix);
 RecoilProfile ReadRecoilRecord(const std::filesystem::path& storeFile, int id);
 
-// The selection window's confirm: "BulletNum" and "Macro" of the id's section.
-WriteResult SaveSelectedRecoil(const std::filesystem::path& storeFile, int id, int shotCount,
-                               const RecoilSteps& steps);
+// The selection window's confirm: "BulletNum" and "Macro" of the id's
+// section, only while the index lists the id (else Gone, nothing written);
+// baseline as for WriteStoreEntry.
+EntrySave SaveSelectedRecoil(const std::filesystem::path& storeFile, int id, int shotCount,
+                             const RecoilSteps& steps, const SectionSnapshot* baseline = nullptr);
 
 // Apply-time copy of a code-167 entry's sequence from the store; returns the
 // event count. An entry without a sequence (-1) is left as it is.

@@ -130,29 +130,84 @@ void KeepCopyOfDamagedStore(std::vector<std::string>& damage, const std::filesys
                                         : "no copy of the file could be kept: " + copy.error);
 }
 
-WriteResult WriteStoreEntry(
+SectionSnapshot ReadSectionSnapshot(const IniDocument& doc, std::u16string_view section) {
+    SectionSnapshot snapshot;
+    for (const std::u16string& key : doc.KeyNames(section)) {
+        snapshot.emplace_back(FoldedCopy(key), std::u16string(doc.FindView(section, key).value_or(u"")));
+    }
+    std::sort(snapshot.begin(), snapshot.end());
+    return snapshot;
+}
+
+SectionSnapshot ReadSectionSnapshot(const std::filesystem::path& storeFile, std::u16string_view section) {
+    return ReadSectionSnapshot(LoadIniDocument(storeFile).document, section);
+}
+
+bool StoreIndexLists(const IniDocument& doc, const StoreKind& kind, int32_t number) {
+    if (number < 0 || !doc.Find(kStoreIndexSection, u"Total").has_value()) {
+        return false;
+    }
+    const int total = std::clamp<int32_t>(doc.GetInt(kStoreIndexSection, u"Total", 0), 0, kind.maxEntries);
+    for (int k = 0; k < total; ++k) {
+        if (doc.GetInt(kStoreIndexSection, Number(k), k) == number) {
+            return true;
+        }
+    }
+    return false;
+}
+
+EntrySave WriteStoreEntry(
     const std::filesystem::path& storeFile, const StoreKind& kind, int32_t number, bool& addToIndex,
-    const std::function<void(IniDocument& doc, std::u16string_view section)>& writeKeys) {
-    const std::u16string section = StoreSectionName(kind, number);
-    bool clash = false;
-    WriteResult written = EditIniFile(storeFile, [&](IniDocument& doc) {
+    const SectionSnapshot* baseline,
+    const std::function<void(IniDocument& doc, std::u16string_view section, int32_t number)>& writeKeys) {
+    EntrySave save;
+    save.number = number;
+    const WriteResult written = EditIniFile(storeFile, [&](IniDocument& doc) {
         if (addToIndex) {
-            if (doc.HasSection(section)) {
-                clash = true;  // another writer's entry, or one the index lost: never overwrite it
+            const StoreIndexRead index = ReadStoreIndex(doc, kind.sectionPrefix, kind.maxEntries);
+            const auto taken = [&](int32_t n) {
+                return n < 0 || doc.HasSection(StoreSectionName(kind, n)) ||
+                       std::find(index.numbers.begin(), index.numbers.end(), n) != index.numbers.end();
+            };
+            if (taken(save.number)) {
+                // Another writer took it (or the index lost its entry): never
+                // overwrite it; the next free number serves as well.
+                save.number = -1;
+                for (int32_t n = 0; n < kind.maxEntries && save.number < 0; ++n) {
+                    save.number = taken(n) ? -1 : n;
+                }
+                save.renumbered = save.number >= 0;
+            }
+            if (save.number < 0 || static_cast<int>(index.numbers.size()) >= kind.maxEntries) {
+                save.number = number;
+                save.renumbered = false;
+                save.kind = EntrySave::Kind::StoreFull;
                 return;
             }
-            AppendToStoreIndex(doc, kind.sectionPrefix, kind.maxEntries, number);
+            AppendToStoreIndex(doc, kind.sectionPrefix, kind.maxEntries, save.number);
+        } else if (!StoreIndexLists(doc, kind, number)) {
+            save.kind = EntrySave::Kind::Gone;
+            return;
         }
-        writeKeys(doc, section);
+        const std::u16string section = StoreSectionName(kind, save.number);
+        const SectionSnapshot before = ReadSectionSnapshot(doc, section);
+        writeKeys(doc, section, save.number);
+        save.overwroteOther =
+            baseline && !addToIndex && before != *baseline && ReadSectionSnapshot(doc, section) != before;
+        save.kind = EntrySave::Kind::Saved;
     });
-    if (clash) {
-        return WriteResult::Failed("the store already holds a section " + Utf16ToUtf8(section) +
-                                   "; reload the " + kind.entriesNoun + " and try again");
-    }
-    if (written) {
+    if (!written) {
+        save.kind = EntrySave::Kind::Failed;
+        save.reason = written.Reason();
+    } else if (save.kind == EntrySave::Kind::StoreFull) {
+        save.reason = std::string(kind.storeNoun) + " is full";
+    } else if (save.kind == EntrySave::Kind::Gone) {
+        save.reason =
+            std::string(kind.storeNoun) + " no longer lists " + Utf16ToUtf8(StoreSectionName(kind, number));
+    } else {
         addToIndex = false;
     }
-    return written;
+    return save;
 }
 
 EntryFileRead ReadEntryFile(const std::filesystem::path& file, const StoreKind& kind) {

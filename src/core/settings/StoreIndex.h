@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/common/Text.h"
@@ -118,13 +119,50 @@ WriteResult RewriteStore(const std::filesystem::path& storeFile, IniDocument rew
     });
 }
 
-// One entry's write sequence, as the editors save: with addToIndex, first the
-// number is listed at the old "Total" (refused when its section already exists:
-// another writer's entry, never overwritten), then writeKeys fills the section.
-// addToIndex is cleared once written.
-WriteResult WriteStoreEntry(
+// A section's keys and values as a reader saw them: what an editor opened
+// on, to tell at its save whether another writer changed the entry meanwhile.
+using SectionSnapshot = std::vector<std::pair<std::u16string, std::u16string>>;
+SectionSnapshot ReadSectionSnapshot(const IniDocument& doc, std::u16string_view section);
+SectionSnapshot ReadSectionSnapshot(const std::filesystem::path& storeFile, std::u16string_view section);
+
+// What one entry's save found in the store and did.
+struct [[nodiscard]] EntrySave {
+    enum class Kind {
+        Saved,
+        Gone,       // the index no longer lists the entry (another writer deleted it): nothing written
+        StoreFull,  // a new entry found no free place: nothing written
+        Failed,     // the store could not be read or written
+    };
+    Kind kind = Kind::Failed;
+    int32_t number = -1;  // the section number written (or asked for, when nothing was)
+    // A new entry took the next free number: another writer had taken the one
+    // asked for since it was chosen.
+    bool renumbered = false;
+    // Another writer had changed the entry since the snapshot the save was
+    // given, to something other than what was written over it.
+    bool overwroteOther = false;
+    std::string reason;  // for every kind but Saved
+
+    bool Ok() const { return kind == Kind::Saved; }
+    explicit operator bool() const { return Ok(); }
+    const std::string& Reason() const { return reason; }
+};
+
+// One entry's write sequence, as the editors save. With addToIndex (a new
+// entry): number is listed at the old "Total", or, when another writer has
+// taken it meanwhile (listed, or its section exists), the smallest number
+// that is free; refused when the store is full. addToIndex is cleared once
+// written. Without it (an entry the store holds): refused as Gone unless the
+// index lists number, so no section is ever written that the index does not
+// list. writeKeys then fills the section of the number written. With a
+// baseline (the section as the writer last read it), a section that differs
+// from it and from what writeKeys made of it is reported as overwritten.
+EntrySave WriteStoreEntry(
     const std::filesystem::path& storeFile, const StoreKind& kind, int32_t number, bool& addToIndex,
-    const std::function<void(IniDocument& doc, std::u16string_view section)>& writeKeys);
+    const SectionSnapshot* baseline,
+    const std::function<void(IniDocument& doc, std::u16string_view section, int32_t number)>& writeKeys);
+// Whether the index ("Total" and keys 0..Total-1) lists number.
+bool StoreIndexLists(const IniDocument& doc, const StoreKind& kind, int32_t number);
 
 // An export file read for import: its document when it holds the kind's
 // section; else the refusal (missing, unreadable, another kind of file).

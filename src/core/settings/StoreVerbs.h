@@ -97,11 +97,13 @@ WriteResult AddEntry(Store& store, Record record, const std::filesystem::path& s
     }
     record.Number() = store.FreeNumber();
     bool addToIndex = true;
-    WriteResult written = SaveEntry(record, storeFile, addToIndex);
-    if (written) {
-        store.AppendEntry(std::move(record));
+    const EntrySave written = SaveEntry(record, storeFile, addToIndex);
+    if (!written) {
+        return WriteResult::Failed(written.reason);
     }
-    return written;
+    record.Number() = written.number;
+    store.AppendEntry(std::move(record));
+    return WriteResult::Done();
 }
 
 // Removes the entry at position (later ones move up) and rewrites the store;

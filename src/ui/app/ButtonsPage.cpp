@@ -13,6 +13,7 @@
 #include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
+#include "ui/controls/WarningWindow.h"
 #include "ui/skin/SkinImage.h"
 #include "ui/skin/SkinText.h"
 
@@ -186,14 +187,14 @@ bool ButtonsPage::MenuChoice(int code, int subCode) {
         case ChoiceOutcome::OpenMacroSelection: {
             const SelectionPreset preset = MacroSelectionPreset(state.macros, choice);
             if (const auto chosen = host_.Selection().SelectMacro(&host_.Surface(), state, preset)) {
-                FinishMacroSelection(state, button, chosen->position);
+                ReportGone(FinishMacroSelection(state, button, *chosen));
             }
             break;
         }
         case ChoiceOutcome::OpenRecoilSelection: {
             const SelectionPreset preset = RecoilSelectionPreset(state.recoil, choice);
             if (const auto chosen = host_.Selection().SelectRecoil(&host_.Surface(), state, preset)) {
-                FinishRecoilSelection(state, button, chosen->position);
+                ReportGone(FinishRecoilSelection(state, button, *chosen));
             }
             break;
         }
@@ -204,6 +205,14 @@ bool ButtonsPage::MenuChoice(int code, int subCode) {
     Refresh();
     host_.Changed(RoomChange::Assignments);
     return true;
+}
+
+void ButtonsPage::ReportGone(SelectionFinish finish) {
+    // Another writer deleted the chosen entry while the window was open: the
+    // button keeps what it had, and the user learns why.
+    if (finish == SelectionFinish::Gone) {
+        host_.Dialogs().failure(&host_.Surface(), FailureMessage(FailureText::EntryGoneChooseAnother));
+    }
 }
 
 void ButtonsPage::OnRowHoverTimer() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <array>
 
+#include "core/appstate/SelectionPreset.h"
 #include "ui/app/MainWindowRoom.h"
 
 namespace zv {
@@ -39,6 +40,7 @@ class ButtonsPage : public MainWindowPage {
   private:
     void OnFunctionButton(int row);
     void OnGamingMode(bool on);
+    void ReportGone(SelectionFinish finish);
 
     int selectedButton_ = -1;  // the row whose function menu opened last
     SkinButton* gamingOn_ = nullptr;

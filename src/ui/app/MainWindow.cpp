@@ -92,6 +92,7 @@ MainWindow::MainWindow(QWidget* parent)
     dialogs_.detailedWarning = DefaultDetailedWarning;
     dialogs_.failure = ShowFailureMessage;
     dialogs_.notice = ShowNotice;
+    dialogs_.question = AskQuestion;
     dialogs_.colour = [](QWidget* owner, int mode, const QString& caption,
                          uint32_t colour) -> std::optional<uint32_t> {
         ColourPickerWindow picker(owner);
@@ -150,6 +151,9 @@ void MainWindow::SetDialogs(MainWindowDialogs dialogs) {
     }
     if (dialogs.notice) {
         dialogs_.notice = std::move(dialogs.notice);
+    }
+    if (dialogs.question) {
+        dialogs_.question = std::move(dialogs.question);
     }
     if (dialogs.detailedWarning) {
         dialogs_.detailedWarning = std::move(dialogs.detailedWarning);
@@ -591,7 +595,15 @@ bool MainWindow::Apply() {
             return false;
         }
     }
-    NotifyHelper(kWmHidApply);
+    // The helper answers 1 when it took the file into use and 0 when it
+    // refused it (a button names an entry the stores lack, a damaged file):
+    // the mouse then keeps what it had, which the user must not learn only
+    // from the helper's log.
+    if (const SendResult told = NotifyHelper(kWmHidApply);
+        told.status == SendStatus::Delivered && told.value == 0) {
+        WriteLog("Apply: the device helper refused the settings file");
+        dialogs_.failure(this, FailureMessage(FailureText::HelperRefused));
+    }
     if (!report.clashes.empty()) {
         dialogs_.detailedWarning(this, WarningCode(Warning::KeptOverOtherWriter),
                                  ToQString(DescribeClashes(report.clashes, GetFuncString(kProfileNameCode))));

@@ -63,6 +63,9 @@ struct MainWindowDialogs {
     // Something the user should know that needs no answer (files found
     // damaged at load and the copies kept of them); must not block.
     std::function<void(QWidget* owner, const QString& text)> notice;
+    // A question with two answers (the message window's OK and Cancel
+    // captioned yes and no); true for yes.
+    std::function<bool(QWidget* owner, const QString& text, const QString& yes, const QString& no)> question;
     // The colour window in `mode` with caption and start colour (0x00BBGGRR);
     // the chosen colour, or nothing when cancelled.
     std::function<std::optional<uint32_t>(QWidget* owner, int mode, const QString& caption, uint32_t colour)>

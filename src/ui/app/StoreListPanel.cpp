@@ -70,6 +70,7 @@ StoreListPanel::StoreListPanel(MainWindow& window) : QObject(&window), window_(w
         }
     });
     connect(list_, &StoreNameListBox::rowAction, this, &StoreListPanel::OnRowAction);
+    connect(list_, &QListWidget::currentRowChanged, this, &StoreListPanel::UpdateListButtons);
     SetAccessibleSkinKey(list_, u"MAIN.24");
     SetArrowGroup({macrosTab_, recoilTab_}, true);
     SetAccessibleRole(macrosTab_, QAccessible::PageTab);
@@ -131,15 +132,39 @@ void StoreListPanel::ShowView(View view) {
 void StoreListPanel::Refill() {
     AppState& state = window_.State();
     const ProfileSettings& profile = state.CurrentProfile();
+    // The selection follows its entry, not its row: after another writer
+    // deleted or moved entries, the row it was on may hold a neighbour, which
+    // the delete button would then take.
+    const int selected = list_->currentRow();
+    const int32_t selectedNumber =
+        selected >= 0 && size_t(selected) < shownNumbers_.size() ? shownNumbers_[size_t(selected)] : -1;
+    std::span<const int32_t> numbers;
     if (view_ == View::Macros) {
-        const auto sections = std::span(state.macros.sectionNumbers).first(size_t(state.macros.Count()));
-        list_->SetRows(ListedNames(state.macros.names, sections, GetFuncString(kMacroDefaultNameCode)),
-                       RowMarks(profile, kFuncMacro, sections));
+        numbers = std::span<const int32_t>(state.macros.sectionNumbers).first(size_t(state.macros.Count()));
+        list_->SetFixedRows(MacroStore::kFixedEntries);
+        list_->SetRows(ListedNames(state.macros.names, numbers, GetFuncString(kMacroDefaultNameCode)),
+                       RowMarks(profile, kFuncMacro, numbers));
     } else {
-        const auto ids = std::span(state.recoil.ids).first(size_t(state.recoil.Count()));
-        list_->SetRows(ListedNames(state.recoil.names, ids, GetFuncString(kRecoilDefaultNameCode)),
-                       RowMarks(profile, kFuncRecoil, ids));
+        numbers = std::span<const int32_t>(state.recoil.ids).first(size_t(state.recoil.Count()));
+        list_->SetFixedRows(RecoilTable::kFixedEntries);
+        list_->SetRows(ListedNames(state.recoil.names, numbers, GetFuncString(kRecoilDefaultNameCode)),
+                       RowMarks(profile, kFuncRecoil, numbers));
     }
+    shownNumbers_.assign(numbers.begin(), numbers.end());
+    const auto kept = std::find(shownNumbers_.begin(), shownNumbers_.end(), selectedNumber);
+    const int row =
+        selectedNumber >= 0 && kept != shownNumbers_.end() ? int(kept - shownNumbers_.begin()) : -1;
+    if (row != list_->currentRow()) {
+        list_->setCurrentRow(row);
+    }
+    UpdateListButtons();
+}
+
+void StoreListPanel::UpdateListButtons() {
+    // The presets cannot be deleted: the delete button is not offered for them.
+    const int row = list_->currentRow();
+    const int fixed = view_ == View::Macros ? MacroStore::kFixedEntries : RecoilTable::kFixedEntries;
+    ListButton(35)->setEnabled(row < 0 || row >= fixed);
 }
 
 void StoreListPanel::ShowForPage(int page) {
@@ -212,6 +237,17 @@ void StoreListPanel::DeleteEntry(int position) {
         return;
     }
     AppState& state = window_.State();
+    const int fixed = view_ == View::Macros ? MacroStore::kFixedEntries : RecoilTable::kFixedEntries;
+    if (position >= fixed) {
+        // Deleting cannot be undone: ask first, naming the entry.
+        const QString question =
+            QuestionCaption(u"DeleteEntry")
+                .arg(position < list_->count() ? list_->item(position)->text() : QString());
+        if (!window_.Dialogs().question(&window_, question, QuestionCaption(u"AnswerDelete"),
+                                        QuestionCaption(u"AnswerCancel"))) {
+            return;
+        }
+    }
     const FlowResult result = DeleteEntryAt(state, StoreOf(view_), position).kind;
     if (result == FlowResult::FileError) {
         window_.Dialogs().failure(&window_, FailureMessage(FailureText::ListNotSaved));

@@ -7,7 +7,9 @@
 // current profile's buttons), places them again when the window rebuilds its
 // controls from the language file or recomposes its background, and shows
 // only with the buttons page. A row's action menu runs the same commands as
-// the list buttons 34 (edit), 33 (export) and 35 (delete).
+// the list buttons 34 (edit), 33 (export) and 35 (delete). The selection
+// stays on its entry when the list is refilled (cleared when the entry is
+// gone); delete asks first and is not offered for the recoil presets.
 //
 // The editors and the file dialogs are reached through seams so tests can
 // answer for them: SetEditorOpener replaces the modal editors, SetFileDialogs
@@ -16,8 +18,10 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zv {
 
@@ -70,6 +74,7 @@ class StoreListPanel : public QObject {
     bool OpenEditor(View view, int position);
     void Warn(int code);
     int EntryCount() const;
+    void UpdateListButtons();
 
     MainWindow& window_;
     View view_ = View::Macros;
@@ -80,6 +85,7 @@ class StoreListPanel : public QObject {
     EditorOpener opener_;
     FileDialogs* fileDialogs_ = nullptr;
     std::unique_ptr<FileDialogs> nativeDialogs_;
+    std::vector<int32_t> shownNumbers_;  // the section number (or id) of each row shown
 };
 
 }  // namespace zv

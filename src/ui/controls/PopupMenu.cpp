@@ -163,7 +163,7 @@ PopupMenu* CreateFunctionMenu(QWidget* owner, QPoint anchor, bool gamingMode) {
     return menu;
 }
 
-PopupMenu* CreateRowActionMenu(QWidget* owner, QPoint anchor) {
+PopupMenu* CreateRowActionMenu(QWidget* owner, QPoint anchor, bool offerDelete) {
     auto* menu = new PopupMenu(owner);
     menu->SetImages(
         LoadMenuImages("Skins\\Menu\\Profile_Edit_menu_normal.jpg", "Skins\\Menu\\Profile_Edit_menu_over.jpg",
@@ -173,7 +173,7 @@ PopupMenu* CreateRowActionMenu(QWidget* owner, QPoint anchor) {
     menu->SetMargins(5, 0);
     SetAccessibleSkinKey(menu, u"MENU.row");
     menu->SetPosition(anchor.x(), anchor.y());
-    for (int code = 112; code <= 114; ++code) {
+    for (int code = 112; code <= (offerDelete ? 114 : 113); ++code) {
         menu->AddItem(ToQString(GetFuncString(uint32_t(code))), code);
     }
     return menu;

@@ -142,10 +142,11 @@ class PopupMenu : public QWidget {
 // coordinates.
 //  - the button function menu: codes 160..171, or 160..178 in gaming mode;
 //    items 168, 169, 170 open the sub-menus 192..202, 208..215, 224..230;
-//  - the macro and recoil row actions: 112..114, with an outline;
+//  - the macro and recoil row actions: 112..114 (112..113 for an entry
+//    that cannot be deleted), with an outline;
 //  - the repeat mode: 96..99.
 PopupMenu* CreateFunctionMenu(QWidget* owner, QPoint anchor, bool gamingMode);
-PopupMenu* CreateRowActionMenu(QWidget* owner, QPoint anchor);
+PopupMenu* CreateRowActionMenu(QWidget* owner, QPoint anchor, bool offerDelete = true);
 PopupMenu* CreateRepeatModeMenu(QWidget* owner, QPoint anchor);
 
 // A menu drawn from "Skins\Menu\<name>_menu_normal.jpg" (rows and frame) and

@@ -23,6 +23,14 @@ WarningWindow::WarningWindow(QWidget* owner, const QString& text)
     setAccessibleDescription(MessageText());
 }
 
+WarningWindow::WarningWindow(QWidget* owner, const QString& text, const QString& yes, const QString& no)
+    : WarningWindow(owner, WarningCode(Warning::ResetQuestion)) {
+    text_ = text;
+    ok_->SetText(yes);
+    cancel_->SetText(no);
+    setAccessibleDescription(MessageText());
+}
+
 WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), code_(code), detail_(std::move(detail)) {
     setWindowTitle(QString::fromLatin1(kWarningWindowTitle));
@@ -115,16 +123,27 @@ void WarningWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 QString FailureMessage(FailureText which) {
-    static constexpr const char16_t* kKeys[] = {u"ImportFailed",   u"ExportFailed",    u"ListNotSaved",
-                                                u"ApplyFailed",    u"RecoilNotSaved", u"StoreUnreadable",
-                                                u"EntryGone"};
-    static_assert(std::size(kKeys) == static_cast<size_t>(FailureText::EntryGone) + 1);
+    static constexpr const char16_t* kKeys[] = {
+        u"ImportFailed",   u"ExportFailed",          u"ListNotSaved", u"ApplyFailed",
+        u"RecoilNotSaved", u"StoreUnreadable",       u"EntryGone",    u"EntryGoneChooseAnother",
+        u"MacroNotSaved",  u"EntryChangedElsewhere", u"HelperRefused"};
+    static_assert(std::size(kKeys) == static_cast<size_t>(FailureText::HelperRefused) + 1);
     return ToQString(SkinIni().GetString(u"WARN_TEXT", kKeys[static_cast<int>(which)]));
 }
 
 void ShowFailureMessage(QWidget* owner, const QString& text) {
     WarningWindow window(owner, text);
     window.exec();
+}
+
+bool AskQuestion(QWidget* owner, const QString& text, const QString& yes, const QString& no) {
+    WarningWindow window(owner, text, yes, no);
+    window.exec();
+    return window.Outcome() == kWarningOk;
+}
+
+QString QuestionCaption(std::u16string_view key) {
+    return ToQString(SkinIni().GetString(u"WARN_TEXT", key));
 }
 
 int ShowWarning(QWidget* owner, int code) {

@@ -27,6 +27,9 @@ class WarningWindow : public QDialog {
     WarningWindow(QWidget* owner, int code, QString detail = {});
     // A window with the given text and only the OK and close buttons.
     WarningWindow(QWidget* owner, const QString& text);
+    // A question with the given text: OK captioned `yes`, Cancel captioned
+    // `no` (the buttons of the reset question), and the close button.
+    WarningWindow(QWidget* owner, const QString& text, const QString& yes, const QString& no);
 
     int MessageCode() const { return code_; }
     SkinButton* CloseButton() const { return close_; }
@@ -69,9 +72,17 @@ enum class FailureText {
     RecoilNotSaved,
     StoreUnreadable,
     EntryGone,
+    EntryGoneChooseAnother,
+    MacroNotSaved,
+    EntryChangedElsewhere,
+    HelperRefused,
 };
 QString FailureMessage(FailureText which);
 // Runs the message window with `text` modally over owner.
 void ShowFailureMessage(QWidget* owner, const QString& text);
+// Runs a question (see above) modally over owner; true for `yes`.
+bool AskQuestion(QWidget* owner, const QString& text, const QString& yes, const QString& no);
+// The language file's caption of a question button (section "WARN_TEXT").
+QString QuestionCaption(std::u16string_view key);
 
 }  // namespace zv

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "core/appstate/AppState.h"
+#include "core/appstate/SelectionPreset.h"
 #include "core/buttons/InPlaceEditRules.h"
 #include "core/common/Text.h"
 #include "core/controls/Clock.h"
@@ -18,6 +19,7 @@
 #include "platform/InputCapture.h"
 #include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/ColorEdit.h"
+#include "ui/controls/EntrySaveOutcome.h"
 #include "ui/controls/InPlaceEdit.h"
 #include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
@@ -133,14 +135,20 @@ MacroEditorWindow::MacroEditorWindow(const MacroStore& store, const std::filesys
     setWindowTitle(QString::fromLatin1(kMacroWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
     showWarning = [this](int code) { ShowWarning(this, code); };
+    showMessage = ShowFailureMessage;
     background_ = CachedBackground(backgroundPicture);
     setFixedSize(PictureSize(background_));
     ApplySkinOutline(this);
 
-    // A position the store file's index does not list has no section to write
-    // to; it opens as a new macro rather than one saved under section -1.
-    if (position >= 0 && StoreIndexAt(storeFile, position) >= 0) {
-        editor_.OpenExisting(storeFile, position);
+    // The position is one of the list the window was opened from; its
+    // section is the one that list showed there, even when another writer
+    // changed the store's order since. A section the store file's index does
+    // not list (any more) has no place to write to; it opens as a new macro
+    // rather than one saved under section -1 or outside the index.
+    const int32_t section = position >= 0 && position < store.Count() ? store.EntryNumber(position)
+                                                                      : StoreIndexAt(storeFile, position);
+    if (section >= 0 && StoreIndexLists(LoadIniDocument(storeFile).document, kMacroStoreKind, section)) {
+        editor_.OpenSection(storeFile, section);
     } else {
         editor_.OpenNew(storeFile, store, GetFuncString(144));
     }
@@ -524,12 +532,19 @@ void MacroEditorWindow::OnSave() {
     }
     editor_.name = name_->text().toStdU16String();
     editor_.countField = count_->text().toStdU16String();
-    if (const WriteResult written = editor_.Save(); !written) {
-        // The store could not be read or written: the window stays open with
-        // the macro, so nothing typed is lost.
-        WriteLog("macro editor: save failed: " + written.Reason());
+    const EntrySave saved = editor_.Save();
+    const SaveEnd end = EndEntrySave(
+        this, saved, [this] { return editor_.SaveAsNew(); }, FailureText::MacroNotSaved, name_->text(),
+        showMessage);
+    if (end == SaveEnd::StayOpen) {
+        // Nothing was written: the window stays open with the macro, so
+        // nothing typed is lost.
         ShowRecordingLook(false);
         UpdateEnabled();
+        return;
+    }
+    if (end == SaveEnd::Discarded) {
+        reject();
         return;
     }
     accept();
@@ -589,6 +604,12 @@ bool RunMacroEditor(QWidget* owner, AppState& state, int position) {
     window.exec();
     if (!window.Saved()) {
         return false;
+    }
+    const MacroEditor& saved = window.Editor();
+    const RepeatPair repeat = ReadMacroRecord(state.paths.macro, saved.sectionNumber).repeat;
+    if (!saved.isNew &&
+        (repeat.type != saved.openedRepeat.type || repeat.times != saved.openedRepeat.times)) {
+        SpreadMacroRepeat(state, saved.sectionNumber, repeat);
     }
     state.macroStoreUnreadable = LoadStore(state.macros, state.paths.macro).status == IniReadStatus::Unreadable;
     return true;

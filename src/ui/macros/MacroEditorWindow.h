@@ -13,11 +13,12 @@
 //
 // The window writes its one macro into the macro store file itself (a new
 // macro is added to the store's index on its first save only); cancelling
-// writes nothing. While it records, the window's InputCapture (its own key
-// and mouse events, or the system-wide plugin) feeds OnCapturedInput with the
-// (message, virtual key, flags) triples of the recorder (core/macros/
-// MacroRecorder.h); any other source may call it too. Time comes from
-// ControlClock().
+// writes nothing. What another writer did to the store meanwhile (took the
+// new macro's section, deleted or changed the macro) is followed and told
+// as EndEntrySave (ui/controls/EntrySaveOutcome.h) does. While it records, the window's InputCapture (its own
+// key and mouse events, or the system-wide plugin) feeds OnCapturedInput with the (message, virtual key,
+// flags) triples of the recorder (core/macros/ MacroRecorder.h); any other source may call it too. Time comes
+// from ControlClock().
 
 #include <QDialog>
 #include <QImage>
@@ -65,6 +66,9 @@ class MacroEditorWindow : public QDialog {
 
     // How the window shows a warning (the event limit, 14); tests replace it.
     std::function<void(int code)> showWarning;
+    // How the window tells why a save wrote nothing, or that it wrote over
+    // another program's change (EndEntrySave); tests replace it.
+    std::function<void(QWidget* window, const QString& text)> showMessage;
 
     // The controls, by role (for the input side and the tests).
     SkinButton* SaveButton() const { return buttons_[0]; }

@@ -79,10 +79,13 @@ MacroSelectWindow::MacroSelectWindow(const MacroStore& store, const SelectionPre
     for (const std::u16string& name : ListedNames(store.names, sections, GetFuncString(kMacroDefaultNameCode))) {
         list_->AddItem(ToQString(name));
     }
+    repeats_.assign(store.repeats.begin(), store.repeats.begin() + store.Count());
     if (choice_.position >= 0 && choice_.position < list_->count()) {
         list_->SelectItem(choice_.position);
+    } else {
+        choice_.position = -1;  // nothing chosen: OK waits for a row
     }
-    connect(list_, &SkinListBox::rowPressed, this, [this](int row) { choice_.position = row; });
+    connect(list_, &SkinListBox::rowPressed, this, &MacroSelectWindow::OnRowChosen);
     SetAccessibleSkinKey(list_, u"MACRO_SEL_POS.6");
     SetAccessibleSkinKey(count_, u"SEL_MACRO_POS.5");
     AttachKeyboardPath(this, {.ok = [this] { OnOk(); }, .cancel = [this] { reject(); }});
@@ -90,6 +93,24 @@ MacroSelectWindow::MacroSelectWindow(const MacroStore& store, const SelectionPre
     SetAccessibleRole(this, QAccessible::Dialog);
 
     SetRepeatMode(choice_.repeatMode);
+    UpdateOk();
+}
+
+void MacroSelectWindow::OnRowChosen(int row) {
+    if (row >= 0 && row < int(repeats_.size()) && row != choice_.position) {
+        // Another macro: its own repeat values, as the editor stored them,
+        // until the user changes them here.
+        count_->setText(
+            QString::number(repeats_[size_t(row)].type == kCountMode ? repeats_[size_t(row)].times : 1));
+        ReadCountField();
+        SetRepeatMode(std::clamp<int>(repeats_[size_t(row)].type, 0, kMaxRepeatType));
+    }
+    choice_.position = row >= 0 && row < list_->count() ? row : -1;
+    UpdateOk();
+}
+
+void MacroSelectWindow::UpdateOk() {
+    ok_->setEnabled(choice_.position >= 0);
 }
 
 MacroSelectWindow::~MacroSelectWindow() {

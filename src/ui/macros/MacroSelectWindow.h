@@ -1,9 +1,10 @@
 #pragma once
 // MacroSelectWindow: the small modal window in which a macro is chosen for a
-// mouse button, with a repeat mode and count. OK answers the chosen list
-// position, mode and count; Cancel, the close button, or OK without a row
-// (a press below the rows) answers nothing. It reads the macro list only and
-// writes nothing.
+// mouse button, with a repeat mode and count (the button keeps both). OK is
+// enabled only while a row is chosen and answers its list position, mode and
+// count; Cancel or the close button answer nothing. Choosing another row shows
+// that macro's stored repeat values. It reads the macro list only and writes
+// nothing.
 //
 // Entry point for the main window (the macro half of SelectionWindows):
 //
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QImage>
 #include <optional>
+#include <vector>
 
 #include "core/appstate/SelectionPreset.h"
 #include "core/macros/MacroStore.h"
@@ -26,8 +28,8 @@ class PopupMenu;
 class MacroSelectWindow : public QDialog {
     Q_OBJECT
   public:
-    // preset: the row to select (none when beyond the list; it is still
-    // answered by OK), the repeat mode 0..3 and count 0..15 shown.
+    // preset: the row to select (none when beyond the list), the repeat mode
+    // 0..3 and count 0..15 shown.
     MacroSelectWindow(const MacroStore& store, const SelectionPreset& preset, QWidget* owner = nullptr);
     ~MacroSelectWindow() override;
 
@@ -56,6 +58,8 @@ class MacroSelectWindow : public QDialog {
     void SetRepeatMode(int mode);
     void ReadCountField();
     void OnOk();
+    void OnRowChosen(int row);
+    void UpdateOk();
 
     QImage background_;
     SelectionPreset choice_;
@@ -66,6 +70,7 @@ class MacroSelectWindow : public QDialog {
     ColorEdit* count_ = nullptr;
     SkinListBox* list_ = nullptr;
     PopupMenu* menu_ = nullptr;
+    std::vector<RepeatPair> repeats_;  // of the listed macros
 };
 
 // Runs the window modally over owner on state's macro list. The chosen list

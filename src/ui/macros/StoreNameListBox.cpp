@@ -170,7 +170,8 @@ void StoreNameListBox::OnRowButton(int row) {
         return;
     }
     const QPoint corner = button->mapTo(owner, QPoint(button->width(), button->height()));
-    PopupMenu* menu = CreateRowActionMenu(owner, QPoint(corner.x() - kMenuLeftOfButtonRight, corner.y()));
+    PopupMenu* menu = CreateRowActionMenu(owner, QPoint(corner.x() - kMenuLeftOfButtonRight, corner.y()),
+                                          row >= fixedRows_);
     menu->SetAboveBottom(corner.y() - button->height());
     menuRow_ = row;
     menu_ = menu;

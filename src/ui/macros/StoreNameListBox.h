@@ -5,7 +5,8 @@
 // along its bottom, a frame when it is selected, hovered or its action menu is
 // open, the mark of the button that uses the entry (the number that button
 // has on the mouse picture, in grey from x = 200), and a small action button
-// at x = 359 that opens the row menu (edit / export / delete).
+// at x = 359 that opens the row menu (edit / export / delete; no delete for
+// the fixed rows).
 //
 // Row buttons exist only for the rows in view: they are placed again whenever
 // the rows, the scroll position or the size change, so a refill of a hundred
@@ -48,6 +49,9 @@ class StoreNameListBox : public SkinListBox {
     // name and mark are left alone; the selection stays where the row exists.
     void SetRows(const std::vector<std::u16string>& names, const std::vector<int>& marks);
     int Mark(int row) const;
+    // The first `rows` rows hold entries that cannot be deleted (the recoil
+    // presets): their row menu offers no delete.
+    void SetFixedRows(int rows) { fixedRows_ = rows; }
 
     // The picture the row buttons cut their background from: the parent
     // widget's background, in the parent's coordinates.
@@ -86,6 +90,7 @@ class StoreNameListBox : public SkinListBox {
     std::vector<int> buttonRows_;  // the row each button stands for, -1 unused
     QPointer<PopupMenu> menu_;
     int menuRow_ = -1;
+    int fixedRows_ = 0;
 };
 
 }  // namespace zv

@@ -16,6 +16,7 @@
 #include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/BitmapButton.h"
 #include "ui/controls/ColorEdit.h"
+#include "ui/controls/EntrySaveOutcome.h"
 #include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
@@ -130,7 +131,11 @@ void RecoilEditorWindow::Load(int position) {
         model_.SetupNew(state_.paths.bullet, state_.recoil, prefix);
         return;
     }
-    model_.SetupExisting(state_.paths.bullet, position);
+    // The id the list showed at position, even when another writer changed
+    // the store's order since.
+    const bool listed = position >= 0 && position < state_.recoil.Count();
+    model_.SetupId(state_.paths.bullet, position,
+                   listed ? state_.recoil.ids[position] : StoreIndexAt(state_.paths.bullet, position));
     // A damaged section opens as one shot of the defaults under its stored
     // name, rather than as shots decoded from zero bytes.
     if (StepsAreDamaged(state_.paths.bullet, model_.id)) {
@@ -192,37 +197,21 @@ void RecoilEditorWindow::ChooseShotCount(int index) {
 
 void RecoilEditorWindow::Save() {
     CloseOpenPopupMenu();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     model_.name = nameField_->text().toStdU16String();
     model_.fields = grid_->Texts();
-    QString failure;
-    if (model_.appendOnSave) {
-        // The id was free in the main window's list when the window opened;
-        // take it only if the store still agrees, so nothing listed is
-        // overwritten (another window may have saved meanwhile).
-        RecoilTable current;
-        if (LoadStore(current, state_.paths.bullet).status == IniReadStatus::Unreadable) {
-            failure = FailureMessage(FailureText::StoreUnreadable);
-        } else if (current.PositionOfId(model_.id) >= 0) {
-            model_.id = FreeRecoilId(current);
-        }
-        if (failure.isEmpty() && (current.Count() >= kMaxRecoilProfiles || model_.id >= kMaxRecoilProfiles)) {
-            failure = ToQString(SkinIni().GetString(
-                u"WARN_TEXT", AsciiToUtf16(std::to_string(WarningCode(Warning::ListFull)))));
-        }
-    }
-    if (failure.isEmpty() && (model_.id < 0 || model_.id >= kMaxRecoilProfiles)) {
-        failure = FailureMessage(FailureText::EntryGone);
-    }
-    if (failure.isEmpty()) {
-        if (const WriteResult written = model_.Save(); !written) {
-            WriteLog("recoil editor: " + written.Reason());  // what went wrong, for whoever helps
-            failure = FailureMessage(FailureText::RecoilNotSaved);
-        }
-    }
+    // A new sequence whose id another writer took meanwhile takes the next
+    // free one; one another writer deleted is offered to be kept as new.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const EntrySave saved = model_.Save();
     QGuiApplication::restoreOverrideCursor();
-    if (!failure.isEmpty()) {
-        ReportRecoilError(this, failure);
+    const SaveEnd end = EndEntrySave(
+        this, saved, [this] { return model_.SaveAsNew(); }, FailureText::RecoilNotSaved, nameField_->text(),
+        ReportRecoilError);
+    if (end == SaveEnd::StayOpen) {
+        return;
+    }
+    if (end == SaveEnd::Discarded) {
+        reject();
         return;
     }
     LoadStore(state_.recoil, state_.paths.bullet);

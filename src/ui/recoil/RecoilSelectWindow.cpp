@@ -18,6 +18,7 @@
 #include "ui/controls/AccessibleSkin.h"
 #include "ui/controls/BitmapButton.h"
 #include "ui/controls/ColorEdit.h"
+#include "ui/controls/EntrySaveOutcome.h"
 #include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
@@ -122,6 +123,7 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     // an empty list nothing is selected and confirming cancels.
     const int count = state_.recoil.Count();
     const int position = preset.position >= 0 && preset.position < count ? preset.position : 0;
+    model_.listedIds.assign(state_.recoil.ids.begin(), state_.recoil.ids.begin() + count);
     model_.Open(state_.paths.bullet, position, std::clamp(preset.repeatMode, 0, kLastLoopMode - kFirstLoopMode),
                 preset.repeatCount);
     if (count == 0) {
@@ -145,7 +147,7 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
 }
 
 SelectionPreset RecoilSelectWindow::Answer() const {
-    return {model_.position, model_.loopMode, model_.repeatCount};
+    return {model_.position, model_.loopMode, model_.repeatCount, model_.id};
 }
 
 void RecoilSelectWindow::Compose() {
@@ -228,11 +230,19 @@ void RecoilSelectWindow::Confirm() {
     }
     model_.fields = grid_->Texts();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const WriteResult written = model_.Confirm(countField_->text().toStdU16String());
+    const EntrySave written = model_.Confirm(countField_->text().toStdU16String());
     QGuiApplication::restoreOverrideCursor();
-    if (!written) {
-        WriteLog("recoil selection: " + written.Reason());  // what went wrong, for whoever helps
-        ReportRecoilError(this, FailureMessage(FailureText::RecoilNotSaved));
+    // A sequence another writer deleted meanwhile is never written back as
+    // a section the index does not list, nor handed to the button as
+    // another one: it is kept as a new sequence, or nothing is chosen.
+    const SaveEnd end = EndEntrySave(
+        this, written, [this] { return model_.SaveAsNew(); }, FailureText::RecoilNotSaved,
+        ToQString(model_.name), ReportRecoilError);
+    if (end == SaveEnd::StayOpen) {
+        return;
+    }
+    if (end == SaveEnd::Discarded) {
+        reject();
         return;
     }
     accept();

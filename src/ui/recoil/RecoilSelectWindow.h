@@ -9,13 +9,18 @@
 // The window works with list positions. A button keeps a sequence's store id,
 // and ids equal positions only for the presets of a fresh store, so the
 // caller converts first: RecoilSelectionPreset() (core/appstate) turns the
-// button's id into the position of that id in state.recoil, and the answer's
-// position goes back through CompleteRecoilChoice(), which reads its id. A user-made
+// button's id into the position of that id in state.recoil, and the answer
+// names the id of the sequence shown (FinishRecoilSelection). A user-made
 // sequence is thus preselected even when it sits at another position than its
 // id. A position outside the list selects the first entry.
 //
-// The loop-mode button and count field are kept as shown and edited values
-// (handed back in the answer); nothing stored for recoil sequences uses them.
+// When another writer deleted the shown sequence before confirming, nothing
+// is written for it: the user may keep the shown shots as a new sequence
+// (the answer then names its id) or drop them (the window cancels). One
+// another writer changed is written over, and the user is told.
+//
+// The loop-mode button and count field are handed back in the answer; the
+// button keeps them.
 
 #include <QDialog>
 #include <QImage>

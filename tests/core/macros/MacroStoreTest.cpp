@@ -280,16 +280,77 @@ TEST_F(MacroStoreTest, DamagedCopiesNeverReplaceAnOlderDifferentOne) {
     EXPECT_FALSE(std::filesystem::exists(paths.macro.string() + ".damaged-3"));
 }
 
-TEST_F(MacroStoreTest, ANewMacroNeverOverwritesASectionInTheFile) {
-    WriteBytes(paths.macro, Crlf({"[Setting]", "Total=0", "[MacroProfile0]", "Name=other"}));
-    MacroRecord macro;
-    macro.name = u"new";
-    macro.sectionNumber = 0;  // chosen from a list that did not know the section
-    bool registerInIndex = true;
-    const WriteResult written = SaveEntry(macro, paths.macro, registerInIndex);
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(registerInIndex);
-    EXPECT_EQ(ReadMacroRecord(paths.macro, 0).name, u"other");
+// One macro saved as the editor saves it, into a store another writer
+// changed since the editor read it: no section is ever written that the index
+// does not list, and nothing another writer stored is overwritten unsaid.
+TEST_F(MacroStoreTest, AnEntrySaveFollowsWhatOtherWritersDidToTheStore) {
+    auto section = [](int n, const std::string& name) {
+        return Crlf({"[MacroProfile" + std::to_string(n) + "]", "Name=" + name, "ReaptTimes=0", "ReaptType=0",
+                     "Macro=" + ZeroStruct()});
+    };
+    const std::string two = Crlf({"[Setting]", "Total=2", "0=0", "1=1"}) + section(0, "a") + section(1, "b");
+    std::string full = Crlf({"[Setting]", "Total=100"});
+    for (int n = 0; n < kMaxMacros; ++n) {
+        full += Crlf({std::to_string(n) + "=" + std::to_string(n)});
+    }
+    struct Case {
+        const char* what;
+        std::string file;
+        bool isNew;
+        int number;              // the section the editor holds
+        std::string openedName;  // the section's name when the editor read it ("" for a new macro)
+        EntrySave::Kind kind;
+        int written;  // the section written, -1 none
+        bool renumbered;
+        bool overwroteOther;
+    };
+    const Case cases[] = {
+        {"new, its section still free", two, true, 2, "", EntrySave::Kind::Saved, 2, false, false},
+        {"new, another writer took its section", two, true, 1, "", EntrySave::Kind::Saved, 2, true, false},
+        {"new, its section there but not listed", Crlf({"[Setting]", "Total=0"}) + section(0, "other"), true,
+         0, "", EntrySave::Kind::Saved, 1, true, false},
+        {"new, the store filled meanwhile", full, true, 0, "", EntrySave::Kind::StoreFull, -1, false, false},
+        {"stored, unchanged", two, false, 1, "b", EntrySave::Kind::Saved, 1, false, false},
+        {"stored, another writer deleted it", Crlf({"[Setting]", "Total=1", "0=0"}) + section(0, "a"), false,
+         1, "b", EntrySave::Kind::Gone, -1, false, false},
+        {"stored, another writer renamed it", two, false, 1, "before", EntrySave::Kind::Saved, 1, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(paths.macro, c.file);
+        MacroRecord macro;
+        macro.name = u"mine";
+        macro.sectionNumber = c.number;
+        macro.events.events[0] = {20, 0, 1};
+        // The section as the editor read it: as stored, but for the name.
+        SectionSnapshot openedSnapshot = ReadSectionSnapshot(paths.macro, MacroSectionName(c.number));
+        for (auto& [key, value] : openedSnapshot) {
+            if (key == u"name") {
+                value = AsciiToUtf16(c.openedName);
+            }
+        }
+        bool addToIndex = c.isNew;
+        const EntrySave saved =
+            SaveEntry(macro, paths.macro, addToIndex, c.isNew ? nullptr : &openedSnapshot);
+        EXPECT_EQ(saved.kind, c.kind);
+        EXPECT_EQ(saved.renumbered, c.renumbered);
+        EXPECT_EQ(saved.overwroteOther, c.overwroteOther);
+        MacroStore store;
+        LoadStore(store, paths.macro);
+        EXPECT_TRUE(store.damage.empty()) << store.damage.front();
+        if (c.written < 0) {
+            EXPECT_EQ(store.PositionOfSection(c.number) >= 0, c.kind == EntrySave::Kind::StoreFull);
+            EXPECT_EQ(addToIndex, c.isNew);
+            continue;
+        }
+        EXPECT_EQ(saved.number, c.written);
+        EXPECT_FALSE(addToIndex);
+        const int position = store.PositionOfSection(c.written);
+        ASSERT_GE(position, 0) << "the section written is listed";
+        EXPECT_EQ(store.names[position], u"mine");
+        EXPECT_EQ(store.Count(), LoadIniDocument(paths.macro).document.GetInt(u"Setting", u"Total", 0));
+    }
 }
 
 TEST(MacroEvents, CountStopsAtTheFirstZeroCode) {

@@ -104,6 +104,10 @@ class MainWindowUiTest : public ::testing::Test {
             colourAsked.push_back({mode, caption.toStdString(), start});
             return colourAnswer;
         };
+        d.question = [this](QWidget*, const QString& text, const QString&, const QString&) {
+            questions.push_back(text.toStdString());
+            return questionAnswer;
+        };
         window->SetDialogs(d);
         ASSERT_TRUE(window->InitDialog());
         window->show();
@@ -162,6 +166,8 @@ class MainWindowUiTest : public ::testing::Test {
     std::vector<int> warnings;
     std::vector<std::pair<int, std::string>> detailedWarnings;
     int warningAnswer = 1;
+    std::vector<std::string> questions;
+    bool questionAnswer = true;
     std::vector<std::string> failures;
     struct ColourAsk {
         int mode;
@@ -899,6 +905,65 @@ TEST_F(StoreListMarksTest, MarksFollowTheButtonsOfTheCurrentProfile) {
     EXPECT_EQ(panel->List()->Mark(0), 3);
     Click(window->ProfileName(0));
     EXPECT_EQ(panel->List()->Mark(0), 0);
+}
+
+// Delete asks first, naming the entry, and takes the entry the list showed
+// even when another writer changed the store meanwhile; the recoil presets
+// are never offered for deletion.
+TEST_F(StoreListMarksTest, DeleteAsksFirstAndIsNotOfferedForPresets) {
+    AppState& state = window->State();
+    panel->List()->setCurrentRow(1);
+    questionAnswer = false;
+    Click(panel->ListButton(35));
+    EXPECT_EQ(questions, std::vector<std::string>{QuestionCaption(u"DeleteEntry").arg("Jump").toStdString()});
+    EXPECT_EQ(state.macros.Count(), 2) << "no answer, nothing deleted";
+
+    // Another writer adds a macro the window has not read yet: the delete
+    // keeps it.
+    MacroStore theirs;
+    LoadStore(theirs, state.paths.macro);
+    ASSERT_TRUE(AddEntry(theirs, MacroRecord{u"Theirs", -1, {}, {}}, state.paths.macro));
+    questionAnswer = true;
+    Click(panel->ListButton(35));
+    MacroStore after;
+    LoadStore(after, state.paths.macro);
+    EXPECT_EQ(after.names, (std::vector<std::u16string>{u"Reload", u"Theirs"}));
+    EXPECT_TRUE(after.damage.empty());
+
+    ShowRecoil();
+    panel->List()->setCurrentRow(0);
+    EXPECT_FALSE(panel->ListButton(35)->isEnabled()) << "a preset";
+    Click(panel->List()->RowButton(0));
+    ASSERT_NE(OpenPopupMenu(), nullptr);
+    EXPECT_EQ(OpenPopupMenu()->Items().size(), 2u) << "edit and export only";
+    CloseOpenPopupMenu();
+}
+
+// After another writer deleted entries, the selection stays on its entry, or
+// goes when the entry went: never to the neighbour the delete would then take.
+TEST_F(StoreListMarksTest, TheSelectionFollowsItsEntryThroughAnOutsideChange) {
+    AppState& state = window->State();
+    struct Case {
+        const char* what;
+        int selected;
+        int deleted;  // by the other writer
+        int selectedAfter;
+    };
+    for (const Case& c : {Case{"a row above goes", 1, 0, 0}, Case{"the selected row goes", 0, 0, -1}}) {
+        SCOPED_TRACE(c.what);
+        state.macros.names = {u"Reload", u"Jump"};
+        state.macros.sectionNumbers[0] = 4;
+        state.macros.sectionNumbers[1] = 9;
+        ASSERT_TRUE(SaveStore(state.macros, state.paths.macro).Ok());
+        window->RefreshAll();
+        QTRY_COMPARE(panel->List()->count(), 2);
+        panel->List()->setCurrentRow(c.selected);
+        MacroStore theirs;
+        LoadStore(theirs, state.paths.macro);
+        ASSERT_EQ(RemoveEntry(theirs, c.deleted, state.paths.macro).kind, StoreRemoveResult::Removed);
+        QTRY_COMPARE(panel->List()->count(), 1);
+        EXPECT_EQ(panel->SelectedRow(), c.selectedAfter);
+    }
 }
 
 TEST_F(StoreListMarksTest, RowMenusRunTheListCommandsOnTheirRow) {

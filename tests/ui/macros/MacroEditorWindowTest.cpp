@@ -11,8 +11,10 @@
 
 #include "MacroWindowTestSupport.h"
 #include "core/appstate/AppState.h"
-#include "core/skin/SkinRect.h"
+#include "core/buttons/ButtonAssignment.h"
 #include "core/settings/IniFile.h"
+#include "core/skin/SkinRect.h"
+#include "ui/controls/EntrySaveOutcome.h"
 #include "ui/controls/InPlaceEdit.h"
 #include "ui/controls/SkinButton.h"
 #include "ui/macros/MacroEditorWindow.h"
@@ -29,6 +31,7 @@ class MacroEditorTest : public MacroWindowTest {
     void Open(const MacroStore& store, int position) {
         window_ = std::make_unique<MacroEditorWindow>(store, paths.macro, position);
         window_->showWarning = [this](int code) { warnings.push_back(code); };
+        window_->showMessage = [this](QWidget*, const QString& text) { messages << text; };
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -62,6 +65,7 @@ class MacroEditorTest : public MacroWindowTest {
 
     std::unique_ptr<MacroEditorWindow> window_;
     std::vector<int> warnings;
+    QStringList messages;
 };
 
 // --- Recording ---------------------------------------------------------------
@@ -476,6 +480,117 @@ TEST_F(MacroEditorTest, RunMacroEditorReloadsTheListOnlyAfterASave) {
     EXPECT_EQ(state->macros.sectionNumbers[1], 1);
 }
 
+// Another writer (the command line) changed the store while the editor was
+// open: the save never writes a section the index does not list, never takes
+// the other writer's entry, and tells the user what it did.
+TEST_F(MacroEditorTest, SaveFollowsWhatAnotherWriterDidMeanwhile) {
+    enum class Other { AddsInTheReservedSection, Deletes, Renames };
+    struct Case {
+        const char* what;
+        Other other;
+        bool keepAsNew;  // the answer to the question, when asked
+        bool asked;
+        bool saved;
+        std::vector<std::u16string> names;  // the store afterwards
+        int messages;                       // notices shown
+    };
+    const Case cases[] = {
+        {"a new macro's section taken: the next free one",
+         Other::AddsInTheReservedSection,
+         true,
+         false,
+         true,
+         {u"a", u"b", u"other", u"Macro 1"},
+         0},
+        {"deleted, kept as new", Other::Deletes, true, true, true, {u"a", u"b"}, 0},
+        {"deleted, dropped", Other::Deletes, false, true, false, {u"a"}, 0},
+        {"renamed: ours written over it, and said", Other::Renames, true, false, true, {u"a", u"b"}, 1},
+    };
+    int asked = 0;
+    bool answer = true;
+    SetEntryQuestionAnswerer([&](QWidget*, const QString& text, const QString&, const QString&) {
+        EXPECT_EQ(text, FailureMessage(FailureText::EntryGone));
+        ++asked;
+        return answer;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(paths.macro);
+        const MacroStore store =
+            WriteStore({{u"a", 0, {P(kCodeA), R(kCodeA)}}, {u"b", 1, {P(kCodeB), R(kCodeB)}}});
+        asked = 0;
+        answer = c.keepAsNew;
+        messages.clear();
+        if (c.other == Other::AddsInTheReservedSection) {
+            Open(store, MacroEditorWindow::kNewMacro);
+            Record();
+            Stroke(kVkC, 10, 10);
+            Record();
+        } else {
+            Open(store, 1);
+        }
+        MacroStore theirs;
+        LoadStore(theirs, paths.macro);
+        MacroRecord renamed;
+        switch (c.other) {
+            case Other::AddsInTheReservedSection:
+                ASSERT_EQ(theirs.FreeNumber(), window_->Editor().sectionNumber);
+                ASSERT_TRUE(AddEntry(theirs, MacroRecord{u"other", -1, {}, {}}, paths.macro));
+                break;
+            case Other::Deletes:
+                ASSERT_EQ(RemoveEntry(theirs, 1, paths.macro).kind, StoreRemoveResult::Removed);
+                break;
+            case Other::Renames: {
+                renamed = ReadMacroRecord(paths.macro, 1);
+                renamed.name = u"theirs";
+                bool addToIndex = false;
+                ASSERT_TRUE(SaveEntry(renamed, paths.macro, addToIndex));
+                break;
+            }
+        }
+        Click(window_->SaveButton());
+        EXPECT_EQ(asked, c.asked ? 1 : 0);
+        EXPECT_EQ(window_->Saved(), c.saved);
+        EXPECT_FALSE(window_->isVisible());
+        EXPECT_EQ(messages.size(), c.messages) << messages.join('\n').toStdString();
+        if (c.messages > 0) {
+            EXPECT_EQ(messages[0],
+                      FailureMessage(FailureText::EntryChangedElsewhere) + QStringLiteral("\nb"));
+        }
+        MacroStore after;
+        LoadStore(after, paths.macro);
+        EXPECT_TRUE(after.damage.empty()) << after.damage.front();
+        EXPECT_EQ(after.names, c.names);
+    }
+    SetEntryQuestionAnswerer(nullptr);
+}
+
+TEST_F(MacroEditorTest, ARepeatModeChangedInTheEditorReachesTheButtonsThatRunTheMacro) {
+    auto state = std::make_unique<AppState>();
+    state->paths = paths;
+    state->macros =
+        WriteStore({{u"First", 0, {P(kCodeA), R(kCodeA)}}, {u"Second", 1, {P(kCodeB), R(kCodeB)}}});
+    for (ProfileSettings& profile : state->copies.working.Profiles) {
+        profile.ButtonAssigned[4].functionType = kFuncMacro;
+        profile.ButtonAssigned[4].sourceIndex = 1;
+        profile.ButtonAssigned[5].functionType = kFuncMacro;
+        profile.ButtonAssigned[5].sourceIndex = 0;
+    }
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<MacroEditorWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        Click(window->RepeatModeButton(1));
+        window->CountField()->setText("6");
+        Click(window->SaveButton());
+    });
+    ASSERT_TRUE(RunMacroEditor(nullptr, *state, 1));
+    for (const ProfileSettings& profile : state->copies.working.Profiles) {
+        EXPECT_EQ(profile.ButtonAssigned[4].repeatType, 1);
+        EXPECT_EQ(profile.ButtonAssigned[4].repeatTimes, 6);
+        EXPECT_EQ(profile.ButtonAssigned[5].repeatType, 0) << "another macro's button keeps its own";
+    }
+}
+
 // --- Bad input --------------------------------------------------------------------
 
 TEST_F(MacroEditorTest, AnUnreadableSectionOpensAsAnEmptyMacroWithItsName) {
@@ -537,6 +652,7 @@ TEST_F(MacroEditorTest, AStoreThatCannotBeReadIsNotRewrittenBySave) {
     Click(window_->SaveButton());
     EXPECT_TRUE(window_->isVisible());  // nothing typed is lost
     EXPECT_FALSE(window_->Saved());
+    EXPECT_EQ(messages, QStringList{FailureMessage(FailureText::MacroNotSaved)}) << "the user learns why";
     EXPECT_TRUE(std::filesystem::is_directory(paths.macro));
 }
 

@@ -43,7 +43,9 @@ class MacroSelectTest : public MacroWindowTest {
     std::unique_ptr<MacroSelectWindow> window_;
 };
 
-TEST_F(MacroSelectTest, ThePresetSelectsItsRowAndOkAnswersIt) {
+// OK is offered only while a row is chosen: an empty list, or a preset or a
+// press that lands outside the rows, never answers a macro that is not there.
+TEST_F(MacroSelectTest, OkAnswersTheChosenRowAndWaitsForOne) {
     struct Case {
         const char* name;
         int macros;
@@ -52,27 +54,33 @@ TEST_F(MacroSelectTest, ThePresetSelectsItsRowAndOkAnswersIt) {
         int pressed;  // -2: no press
         bool accepted;
         int answered;
+        int answeredMode;  // the third macro's stored repeat is mode 1, count 5
     };
     const Case cases[] = {
-        {"preset row", 3, 1, 1, -2, true, 1},
-        {"preset beyond the list is still answered", 3, 7, -1, -2, true, 7},
-        {"no macros, no press", 0, 0, -1, -2, true, 0},
-        {"a press chooses its row", 3, 0, 0, 2, true, 2},
-        {"a press below the rows makes OK cancel", 3, 0, 0, 3, false, -1},
+        {"preset row", 3, 1, 1, -2, true, 1, 0},
+        {"preset beyond the list", 3, 7, -1, -2, false, -1, 0},
+        {"no macros, no press", 0, 0, -1, -2, false, -1, 0},
+        {"a press chooses its row and shows its stored repeat", 3, 0, 0, 2, true, 2, 1},
+        {"a press below the rows chooses none", 3, 0, 0, 3, false, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Open(Names(c.macros), {c.preset, 0, 1});
+        MacroStore store = Names(c.macros);
+        store.repeats[2] = {1, 5};
+        Open(store, {c.preset, 0, 1});
         EXPECT_EQ(window_->List()->count(), c.macros);
         EXPECT_EQ(window_->List()->currentRow(), c.selectedRow);
         if (c.pressed != -2) {
             PressRow(c.pressed);
         }
-        Click(window_->OkButton());
-        EXPECT_FALSE(window_->isVisible());
-        EXPECT_EQ(window_->result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(window_->OkButton()->isEnabled(), c.accepted);
         if (c.accepted) {
+            Click(window_->OkButton());
+            EXPECT_FALSE(window_->isVisible());
+            EXPECT_EQ(window_->result(), QDialog::Accepted);
             EXPECT_EQ(window_->Choice().position, c.answered);
+            EXPECT_EQ(window_->Choice().repeatMode, c.answeredMode);
+            EXPECT_EQ(window_->Choice().repeatCount, c.answeredMode == 1 ? 5 : 1);
         }
     }
 }

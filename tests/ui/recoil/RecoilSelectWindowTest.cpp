@@ -9,6 +9,7 @@
 #include "core/settings/IniFile.h"
 #include "core/skin/SkinFile.h"
 #include "ui/controls/ColorEdit.h"
+#include "ui/controls/EntrySaveOutcome.h"
 #include "ui/controls/MenuRowButton.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
@@ -173,6 +174,68 @@ TEST_F(RecoilSelectTest, AnEmptyListConfirmsAsCancelAndAnUnreadableStoreIsNotWri
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(std::filesystem::is_directory(paths.bullet));
+}
+
+// Another writer deleted or changed the shown sequence before OK: no section
+// is written that the index does not list, the button never gets another
+// sequence (or none), and the user is asked or told.
+TEST_F(RecoilSelectTest, ConfirmFollowsWhatAnotherWriterDidMeanwhile) {
+    struct Case {
+        const char* what;
+        bool deletes;  // else changes its shots
+        bool keepAsNew;
+        bool accepted;
+        int notices;
+    };
+    const Case cases[] = {
+        {"deleted, kept as new", true, true, true, 0},
+        {"deleted, dropped", true, false, false, 0},
+        {"changed: ours written over it, and said", false, true, true, 1},
+    };
+    int asked = 0;
+    bool answer = true;
+    SetEntryQuestionAnswerer([&](QWidget*, const QString&, const QString&, const QString&) {
+        ++asked;
+        return answer;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(paths.bullet);
+        ASSERT_TRUE(CreateRecoilPresets(paths.bullet));
+        Reload();
+        const int id = CreateSequence(QStringLiteral("Mine"), QStringLiteral("150"));
+        auto window = Open({kPresetCount, 0, 1});
+        ASSERT_EQ(window->Model().id, id);
+        RecoilTable theirs;
+        LoadStore(theirs, paths.bullet);
+        if (c.deletes) {
+            ASSERT_EQ(RemoveEntry(theirs, kPresetCount, paths.bullet).kind, StoreRemoveResult::Removed);
+        } else {
+            ASSERT_TRUE(
+                SaveSelectedRecoil(paths.bullet, id, 2, EncodeRecoilSteps(id, {{300, 0, 0}, {300, 0, 0}})));
+        }
+        asked = 0;
+        answer = c.keepAsNew;
+        errors.clear();
+        Click(window->ConfirmButton());
+        EXPECT_EQ(asked, c.deletes ? 1 : 0);
+        EXPECT_EQ(window->result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(errors.size(), c.notices) << errors.join('\n').toStdString();
+        RecoilTable after;
+        LoadStore(after, paths.bullet);
+        EXPECT_TRUE(after.damage.empty()) << after.damage.front();
+        EXPECT_EQ(after.Count(), kPresetCount + (c.accepted ? 1 : 0));
+        if (c.accepted) {
+            ASSERT_EQ(FinishRecoilSelection(*state, 2, window->Answer()), SelectionFinish::Assigned);
+            const ButtonAssignment& button = state->CurrentProfile().ButtonAssigned[2];
+            EXPECT_EQ(button.functionType, kFuncRecoil);
+            const int position = after.PositionOfId(button.sourceIndex);
+            ASSERT_GE(position, 0) << "the button holds a listed sequence, not " << button.sourceIndex;
+            EXPECT_EQ(after.names[size_t(position)], u"Mine");
+            EXPECT_EQ(DecodeRecoilSteps(after.steps[size_t(position)], 1)[0].delay, 150) << "the shots shown";
+        }
+    }
+    SetEntryQuestionAnswerer(nullptr);
 }
 
 TEST_F(RecoilSelectTest, RunRecoilSelectionAnswersTheChoiceOrNothing) {

@@ -359,8 +359,10 @@ TEST_P(SkinFileTest, DrawnTextsFitTheirRectangles) {
     }
     const auto box = Entry("WARN_POS", "12");
     ASSERT_TRUE(box.has_value());
-    for (const char* key : {"11", "13", "14", "16", "17", "18", "19", "ImportFailed", "ExportFailed",
-                            "ListNotSaved", "ApplyFailed", "RecoilNotSaved", "StoreUnreadable", "EntryGone"}) {
+    for (const char* key :
+         {"11", "13", "14", "16", "17", "18", "19", "ImportFailed", "ExportFailed", "ListNotSaved",
+          "ApplyFailed", "RecoilNotSaved", "StoreUnreadable", "EntryGone", "EntryGoneChooseAnother",
+          "MacroNotSaved", "EntryChangedElsewhere", "DeleteEntry", "HelperRefused"}) {
         const QString text = lan_.Value("WARN_TEXT", key).value_or("");
         EXPECT_FALSE(text.isEmpty()) << lan_.name.toStdString() << " message " << key;
         EXPECT_LE(WrappedHeight(text, box->rect.width(), 19), box->rect.height())
