@@ -96,6 +96,18 @@ bool DeviceHelper::Reload() {
     return false;
 }
 
+void DeviceHelper::PlayProfile(int slot) {
+    helper::AppliedSettings read = helper::ReadAppliedSettings(options_.settingsFile);
+    if (read.status != helper::AppliedSettings::Status::Ok) {
+        return;
+    }
+    if (slot >= 0 && slot < read.settings.Totle) {
+        read.settings.Active = slot;
+    }
+    engine_.UseSettings(read.settings);
+    Reschedule();
+}
+
 void DeviceHelper::Adopt(const std::string& path, bool announce) {
     if (sources_.count(path)) {
         return;

@@ -43,6 +43,10 @@ class DeviceHelper : public QObject, private helper::EngineOutput {
     bool Reload();
     void Shutdown();
 
+    // Plays profile slot `slot` of the settings file (-1: the applied one)
+    // until the next Reload; a file that does not read keeps the profile.
+    void PlayProfile(int slot);
+
   private:
     DeviceHelper(Options options, LogLine log, Notify notify, std::unique_ptr<OutputDevice> output);
 

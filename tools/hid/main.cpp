@@ -44,6 +44,7 @@
 #include "core/settings/DataPaths.h"
 #include "platform/BusWindow.h"
 #include "platform/DeviceHelper.h"
+#include "platform/HelperDesktop.h"
 #include "platform/WindowDirectory.h"
 
 namespace {
@@ -153,7 +154,8 @@ struct HelperOptions {
     zv::DeviceHelper::Options device;
 };
 
-int64_t HandleMessage(HelperLog& log, bool reloadOnApply, zv::DeviceHelper* device, const Message& m) {
+int64_t HandleMessage(HelperLog& log, bool reloadOnApply, zv::DeviceHelper* device,
+                      zv::HelperDesktop* desktop, const Message& m) {
     std::string line = "message " + std::to_string(m.id) + " wParam " + std::to_string(m.wParam) +
                        " lParam " + std::to_string(m.lParam);
     int64_t result = 0;
@@ -181,6 +183,9 @@ int64_t HandleMessage(HelperLog& log, bool reloadOnApply, zv::DeviceHelper* devi
         line += ": ignored";
     }
     log.Line(line);
+    if (desktop && (m.id == zv::kWmHidApply || m.id == zv::kWmHidReset)) {
+        desktop->SettingsApplied();
+    }
     return result;
 }
 
@@ -211,10 +216,11 @@ int RunHelper(HelperOptions options) {
         return kBadUsage;
     }
     std::unique_ptr<zv::DeviceHelper> device;
+    std::unique_ptr<zv::HelperDesktop> desktop;
     std::unique_ptr<zv::BusWindow> window;
     if (!options.noBus) {
         window = std::make_unique<zv::BusWindow>(zv::kHelperWindowTitle, [&](const Message& m) {
-            return HandleMessage(log, options.reloadOnApply, device.get(), m);
+            return HandleMessage(log, options.reloadOnApply, device.get(), desktop.get(), m);
         });
         if (!window->IsPublished()) {
             std::fprintf(stderr, "hid: %s\n", window->Error().toStdString().c_str());
@@ -231,7 +237,10 @@ int RunHelper(HelperOptions options) {
         notDriving = "ZURIDEVIZAV_HID_SIMULATE is set";
     } else {
         const bool bus = !options.noBus;
-        auto notify = [&log, bus](const Message& m) {
+        auto notify = [&log, &desktop, bus](const Message& m) {
+            if (desktop && m.id == zv::kWmDpiLevel) {
+                desktop->LevelChanged(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+            }
             const std::string what = "message " + std::to_string(m.id) + " wParam " + std::to_string(m.wParam) +
                                      " lParam " + std::to_string(m.lParam);
             if (!bus) {
@@ -256,6 +265,26 @@ int RunHelper(HelperOptions options) {
         std::fputs("hid: with --no-bus there is nothing to do without a mouse to drive\n", stderr);
         return kBadUsage;
     }
+    // The tray, the on-screen display and the programs' profiles.
+    zv::HelperDesktop::Hooks hooks;
+    hooks.log = [&log](const std::string& l) { log.Line(l); };
+    hooks.playProfile = [&device](int slot) {
+        if (device) {
+            device->PlayProfile(slot);
+        }
+    };
+    hooks.takeApplied = [&device] {
+        if (device) {
+            device->Reload();
+        }
+    };
+    hooks.quit = [&device] {
+        if (device) {
+            device->Shutdown();
+        }
+        QCoreApplication::exit(0);
+    };
+    desktop = std::make_unique<zv::HelperDesktop>(zv::DefaultSettingsPaths().mouse, !options.noBus, hooks);
     std::unique_ptr<QSocketNotifier> termination;
     if (device) {
         if (!CatchTermination()) {
@@ -279,6 +308,7 @@ int RunHelper(HelperOptions options) {
         busWatch.start(1000);
     }
     const int code = QCoreApplication::exec();
+    desktop.reset();
     device.reset();
     return code;
 }
@@ -286,7 +316,7 @@ int RunHelper(HelperOptions options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = zv::CreateHelperApplication(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kUsage, stdout);
