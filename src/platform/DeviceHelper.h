@@ -1,78 +1,87 @@
 #pragma once
-// The device helper's running part: the uinput output device, the grabbed
-// source mice and the engine between them, on the Qt event loop. The output
-// device is created first; only then are mice grabbed, so the pointer always
-// has somewhere to go. Shutdown (or destruction) releases everything the
-// engine holds, ends the grabs and removes the output device.
+// The device helper's running part, as the main (Qt) thread sees it. The
+// input path itself (source mice, one engine and one output pointer per
+// mouse, the helper's keyboard) runs on the InputLoop's thread; this side
+// watches for mice coming and going, reads the settings file (once per
+// apply, reload or SIGHUP, never on the input path) and hands good settings
+// over, and turns the loop's notes into log lines, messages to the app and
+// state callbacks. Shutdown (or destruction) has every engine release what it
+// holds, ends the grabs and removes the output devices.
 
 #include <QObject>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
+#include "core/helper/AppliedSettings.h"
 #include "core/helper/HelperEngine.h"
 #include "core/ipc/Messages.h"
-#include "platform/EvdevDevices.h"
+
+class QSocketNotifier;
 
 namespace zv {
 
 class DeviceWatch;
+class InputLoop;
 
-class DeviceHelper : public QObject, private helper::EngineOutput {
+class DeviceHelper : public QObject {
     Q_OBJECT
   public:
     struct Options {
         std::string device;  // drive only this node; empty: every mouse
         helper::EngineOptions engine;
-        std::filesystem::path settingsFile;
+        // The reference resolution of every mouse; 0: each mouse's MOUSE_DPI
+        // from udev, else the engine's default.
+        int referenceDpi = 0;
+        // Reads and checks the settings file: Ok only for settings that may be
+        // taken into use as they are. Runs on the main thread.
+        std::function<helper::AppliedSettings()> readSettings;
     };
     using LogLine = std::function<void(const std::string&)>;
     using Notify = std::function<void(const Message&)>;  // to the main window
 
-    // Nothing, with `why` set, when the output device cannot be created; no
-    // mouse is grabbed then.
+    // What an engine plays now, after a button changed the level, the
+    // profile or sniper (not after settings are handed over).
+    using StateChanged = std::function<void(const helper::EngineState&)>;
+
+    // Nothing, with `why` set, when the helper's keyboard cannot be created;
+    // no mouse is grabbed then. Mice are taken asynchronously, each once its
+    // output pointer exists and no button of it is down.
     static std::unique_ptr<DeviceHelper> Start(Options options, LogLine log, Notify notify, std::string& why);
     ~DeviceHelper() override;
 
-    // Reads the settings file and takes the applied profile into use; a damaged
-    // file keeps the profile in use. Returns false when the file was refused.
-    bool Reload();
-    void Shutdown();
+    // Reads the settings file and hands what reads well to every engine; a
+    // refused file keeps the settings in use. The result says which.
+    helper::AppliedSettings Reload();
 
-    // Plays profile slot `slot` of the settings file (-1: the applied one)
-    // until the next Reload; a file that does not read keeps the profile.
+    // Any thread: every engine plays profile slot `slot` of the last good
+    // settings; -1 goes back to the profile the user applied (Active). A slot
+    // outside the settings' profiles is ignored.
     void PlayProfile(int slot);
 
+    // Main thread: called after each change of what the engines play.
+    void OnStateChanged(StateChanged callback) { stateChanged_ = std::move(callback); }
+
+    void Shutdown();
+
   private:
-    DeviceHelper(Options options, LogLine log, Notify notify, std::unique_ptr<OutputDevice> output);
-
-    void Emit(uint16_t type, uint16_t code, int32_t value) override;
-    void LevelChanged(int profileSlot, int level) override;
-    void Log(std::string_view line) override;
-
-    void Adopt(const std::string& path, bool announce);
-    void Drop(const std::string& path, bool announce);
-    void ReadFrom(const std::string& path);
-    void Reschedule();
-    static int64_t NowMs();
+    DeviceHelper(Options options, LogLine log, Notify notify, std::unique_ptr<InputLoop> loop);
+    void Adopt(const std::string& node, bool announce);
+    void TakeNotes();
 
     Options options_;
     LogLine log_;
     Notify notify_;
-    std::unique_ptr<OutputDevice> output_;
-    helper::HelperEngine engine_;
-    struct Source {
-        std::unique_ptr<SourceMouse> mouse;
-        std::unique_ptr<QSocketNotifier> notifier;
-    };
-    std::map<std::string, Source> sources_;
+    StateChanged stateChanged_;
+    std::unique_ptr<InputLoop> loop_;
+    std::unique_ptr<QSocketNotifier> notes_;
     std::unique_ptr<DeviceWatch> watch_;
-    QTimer timer_;
-    bool haveGoodSettings_ = false;
+    std::mutex settingsMutex_;  // guards the two below: PlayProfile may come from any thread
+    std::optional<MouseSettings> lastGood_;
+    int playing_ = -1;
 };
 
 }  // namespace zv

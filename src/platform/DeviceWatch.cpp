@@ -1,11 +1,12 @@
 #include "platform/DeviceWatch.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/inotify.h>
+
 #include <QSocketNotifier>
-#include <QTimer>
+#include <cerrno>
 #include <cstring>
 
 #ifdef ZV_HAVE_LIBUDEV
@@ -13,23 +14,6 @@
 #endif
 
 namespace zv {
-
-namespace {
-
-std::set<std::string> EventNodes() {
-    std::set<std::string> nodes;
-    if (DIR* dir = opendir("/dev/input")) {
-        while (const dirent* entry = readdir(dir)) {
-            if (std::strncmp(entry->d_name, "event", 5) == 0) {
-                nodes.insert(std::string("/dev/input/") + entry->d_name);
-            }
-        }
-        closedir(dir);
-    }
-    return nodes;
-}
-
-}  // namespace
 
 #ifdef ZV_HAVE_LIBUDEV
 struct DeviceWatch::Udev {
@@ -51,7 +35,7 @@ struct DeviceWatch::Udev {};
 DeviceWatch::DeviceWatch(Changed changed) : changed_(std::move(changed)) {
 #ifdef ZV_HAVE_LIBUDEV
     // Without a running udev daemon (a bare system, the test VM) its monitor
-    // would never report anything: rescan instead.
+    // would never report anything: watch the folder instead.
     auto u = std::make_unique<Udev>();
     u->context = access("/run/udev/control", F_OK) == 0 ? udev_new() : nullptr;
     if (u->context) {
@@ -82,29 +66,56 @@ DeviceWatch::DeviceWatch(Changed changed) : changed_(std::move(changed)) {
         return;
     }
 #endif
-    known_ = EventNodes();
-    rescan_ = std::make_unique<QTimer>();
-    connect(rescan_.get(), &QTimer::timeout, this, &DeviceWatch::Rescan);
-    rescan_->start(2000);
+    // inotify on /dev/input: a node unplugged and plugged again at once shows
+    // as a deletion and a creation, never missed between two looks. A change
+    // of attributes (permissions given late) counts as an arrival: taking a
+    // mouse twice is harmless, missing it is not.
+    inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (inotify_ < 0 ||
+        inotify_add_watch(inotify_, "/dev/input",
+                          IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO | IN_MOVED_FROM) < 0) {
+        problem_ = std::string("cannot watch /dev/input: ") + std::strerror(errno);
+        return;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(inotify_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &DeviceWatch::ReadInotify);
 }
 
-DeviceWatch::~DeviceWatch() = default;
+DeviceWatch::~DeviceWatch() {
+    notifier_.reset();
+    if (inotify_ >= 0) {
+        close(inotify_);
+    }
+}
 
-std::string DeviceWatch::Method() const { return udev_ ? "udev monitor" : "rescanning /dev/input every 2 s"; }
+std::string DeviceWatch::Method() const {
+    if (udev_) {
+        return "udev monitor";
+    }
+    return problem_.empty() ? "inotify on /dev/input" : problem_;
+}
 
-void DeviceWatch::Rescan() {
-    const std::set<std::string> now = EventNodes();
-    for (const std::string& node : known_) {
-        if (!now.count(node)) {
-            changed_(node, false);
+void DeviceWatch::ReadInotify() {
+    alignas(inotify_event) char buffer[4096];
+    while (true) {
+        const ssize_t n = read(inotify_, buffer, sizeof buffer);
+        if (n <= 0) {
+            return;
+        }
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->len == 0 || std::strncmp(event->name, "event", 5) != 0) {
+                continue;
+            }
+            const std::string node = std::string("/dev/input/") + event->name;
+            if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
+                changed_(node, false);
+            } else if (event->mask & (IN_CREATE | IN_ATTRIB | IN_MOVED_TO)) {
+                changed_(node, true);
+            }
         }
     }
-    for (const std::string& node : now) {
-        if (!known_.count(node)) {
-            changed_(node, true);
-        }
-    }
-    known_ = now;
 }
 
 }  // namespace zv

@@ -4,28 +4,27 @@
 #include <fcntl.h>
 #include <linux/uinput.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+
+#ifdef ZV_HAVE_LIBUDEV
+#include <libudev.h>
+#endif
 
 namespace zv {
 
 namespace {
 
-constexpr size_t kBits = 8 * sizeof(unsigned long);
+static_assert(kOutputNameMaxBytes == UINPUT_MAX_NAME_SIZE - 1);
 
-bool TestBit(const std::vector<unsigned long>& bits, unsigned bit) {
-    return (bits[bit / kBits] >> (bit % kBits)) & 1UL;
-}
-
-bool HasBits(int fd, unsigned type, unsigned max, std::initializer_list<unsigned> wanted) {
-    std::vector<unsigned long> bits(max / kBits + 1);
-    if (ioctl(fd, EVIOCGBIT(type, bits.size() * sizeof(unsigned long)), bits.data()) < 0) {
-        return false;
-    }
-    return std::all_of(wanted.begin(), wanted.end(), [&](unsigned b) { return TestBit(bits, b); });
+template <size_t Bits>
+bool ReadBits(int fd, unsigned type, EvdevBits<Bits>& bits) {
+    return ioctl(fd, EVIOCGBIT(type, sizeof bits.words), bits.words.data()) >= 0;
 }
 
 std::string DeviceName(int fd) {
@@ -46,19 +45,95 @@ int OpenNode(const std::string& path, int flags, std::string* why) {
     return fd;
 }
 
-bool IsMouseFd(int fd) {
-    return HasBits(fd, EV_KEY, KEY_MAX, {BTN_LEFT}) && HasBits(fd, EV_REL, REL_MAX, {REL_X, REL_Y}) &&
-           DeviceName(fd) != kHelperOutputDeviceName;
+// The identity of a mouse the helper may drive, or nothing.
+std::optional<SourceIdentity> MouseIdentity(int fd) {
+    SourceIdentity identity;
+    if (!ReadBits(fd, EV_KEY, identity.keys) || !ReadBits(fd, EV_REL, identity.axes) ||
+        !identity.keys.Test(BTN_LEFT) || !identity.axes.Test(REL_X) || !identity.axes.Test(REL_Y)) {
+        return std::nullopt;
+    }
+    identity.name = DeviceName(fd);
+    if (IsHelperOutputName(identity.name) || ioctl(fd, EVIOCGID, &identity.id) < 0) {
+        return std::nullopt;
+    }
+    return identity;
 }
 
 }  // namespace
+
+std::optional<int> ParseMouseDpi(std::string_view property) {
+    std::optional<int> only;
+    int entries = 0;
+    size_t at = 0;
+    while (at < property.size()) {
+        while (at < property.size() && property[at] == ' ') {
+            ++at;
+        }
+        const size_t end = std::min(property.find(' ', at), property.size());
+        std::string_view entry = property.substr(at, end - at);
+        at = end;
+        if (entry.empty()) {
+            continue;
+        }
+        ++entries;
+        const bool starred = entry.front() == '*';
+        if (starred) {
+            entry.remove_prefix(1);
+        }
+        entry = entry.substr(0, entry.find('@'));
+        int dpi = 0;
+        const auto [stop, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), dpi);
+        if (ec != std::errc() || stop != entry.data() + entry.size() || dpi <= 0) {
+            continue;
+        }
+        if (starred) {
+            return dpi;
+        }
+        only = dpi;
+    }
+    return entries == 1 ? only : std::nullopt;
+}
+
+std::optional<int> MouseDpiOf(const std::string& node) {
+#ifdef ZV_HAVE_LIBUDEV
+    struct stat info {};
+    if (stat(node.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+        return std::nullopt;
+    }
+    udev* context = udev_new();
+    if (!context) {
+        return std::nullopt;
+    }
+    std::optional<int> dpi;
+    udev_device* device = udev_device_new_from_devnum(context, 'c', info.st_rdev);
+    // The property sits on the event node, or on the input device above it.
+    for (udev_device* d = device; d && !dpi;
+         d = udev_device_get_parent_with_subsystem_devtype(d, "input", nullptr)) {
+        if (const char* value = udev_device_get_property_value(d, "MOUSE_DPI")) {
+            dpi = ParseMouseDpi(value);
+            break;
+        }
+        if (d != device) {
+            break;
+        }
+    }
+    if (device) {
+        udev_device_unref(device);
+    }
+    udev_unref(context);
+    return dpi;
+#else
+    (void)node;
+    return std::nullopt;
+#endif
+}
 
 bool IsDrivableMouse(const std::string& path, std::string* why) {
     const int fd = OpenNode(path, O_RDONLY, why);
     if (fd < 0) {
         return false;
     }
-    const bool mouse = IsMouseFd(fd);
+    const bool mouse = MouseIdentity(fd).has_value();
     close(fd);
     return mouse;
 }
@@ -89,77 +164,132 @@ std::vector<std::string> FindMice(std::vector<std::string>& problems) {
     return mice;
 }
 
-SourceMouse::SourceMouse(int fd, std::string path, std::string name)
-    : fd_(fd), path_(std::move(path)), name_(std::move(name)) {}
+SourceMouse::SourceMouse(int fd, std::string path, SourceIdentity identity)
+    : fd_(fd), path_(std::move(path)), identity_(std::move(identity)) {}
 
-std::unique_ptr<SourceMouse> SourceMouse::OpenAndGrab(const std::string& path, std::string& why) {
+std::unique_ptr<SourceMouse> SourceMouse::Open(const std::string& path, std::string& why) {
     const int fd = OpenNode(path, O_RDONLY, &why);
     if (fd < 0) {
         return nullptr;
     }
-    if (!IsMouseFd(fd)) {
-        why = path + ": not a mouse (needs BTN_LEFT, REL_X and REL_Y)";
+    std::optional<SourceIdentity> identity = MouseIdentity(fd);
+    if (!identity) {
+        why = path + ": not a mouse to drive (needs BTN_LEFT, REL_X and REL_Y, and not the helper's own)";
         close(fd);
         return nullptr;
     }
-    if (ioctl(fd, EVIOCGRAB, 1) < 0) {
-        why = Errno(path + ": grab");
-        close(fd);
-        return nullptr;
-    }
-    return std::unique_ptr<SourceMouse>(new SourceMouse(fd, path, DeviceName(fd)));
+    return std::unique_ptr<SourceMouse>(new SourceMouse(fd, path, std::move(*identity)));
 }
 
 SourceMouse::~SourceMouse() {
-    ioctl(fd_, EVIOCGRAB, 0);
+    if (grabbed_) {
+        ioctl(fd_, EVIOCGRAB, 0);
+    }
     close(fd_);
 }
 
-bool SourceMouse::Read(const std::function<void(const input_event&)>& each) {
-    input_event events[64];
+SourceMouse::Grab SourceMouse::TryGrab(std::string& why) {
+    if (grabbed_) {
+        return Grab::Taken;
+    }
+    if (ioctl(fd_, EVIOCGRAB, 1) == 0) {
+        grabbed_ = true;
+        return Grab::Taken;
+    }
+    why = Errno(path_ + ": grab");
+    return errno == EBUSY ? Grab::Busy : Grab::Failed;
+}
+
+bool SourceMouse::KeysDown(KeyBits& down) const {
+    return ioctl(fd_, EVIOCGKEY(sizeof down.words), down.words.data()) >= 0;
+}
+
+bool SourceMouse::Alive() const {
+    input_id id{};
+    return ioctl(fd_, EVIOCGID, &id) >= 0;
+}
+
+int SourceMouse::Read(std::span<input_event> into) {
     while (true) {
-        const ssize_t n = read(fd_, events, sizeof events);
+        const ssize_t n = read(fd_, into.data(), into.size_bytes());
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return errno == EAGAIN;
+            return errno == EAGAIN ? 0 : -1;
         }
         if (n == 0) {
-            return false;
+            return -1;
         }
-        for (ssize_t i = 0; i < n / static_cast<ssize_t>(sizeof(input_event)); ++i) {
-            each(events[i]);
-        }
+        return static_cast<int>(static_cast<size_t>(n) / sizeof(input_event));
     }
 }
 
-std::unique_ptr<OutputDevice> OutputDevice::Create(std::span<const uint16_t> keys, std::string& why) {
+namespace {
+
+// Opens uinput, lets `declare` enable the device's events, and creates it.
+template <typename Declare>
+int CreateUinput(const std::string& name, const input_id& id, std::string& why, Declare declare) {
     const int fd = OpenNode("/dev/uinput", O_WRONLY, &why);
+    if (fd < 0) {
+        return -1;
+    }
+    uinput_setup setup{};
+    setup.id = id;
+    std::strncpy(setup.name, name.c_str(), UINPUT_MAX_NAME_SIZE - 1);
+    if (!declare(fd) || ioctl(fd, UI_DEV_SETUP, &setup) < 0 || ioctl(fd, UI_DEV_CREATE) < 0) {
+        why = Errno("/dev/uinput: creating \"" + name + "\"");
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<OutputDevice> OutputDevice::CreatePointer(const SourceIdentity& source, std::string& why) {
+    const std::string name = OutputPointerName(source.name);
+    const int fd = CreateUinput(name, source.id, why, [&](int fd) {
+        bool ok = ioctl(fd, UI_SET_EVBIT, EV_KEY) >= 0 && ioctl(fd, UI_SET_EVBIT, EV_REL) >= 0 &&
+                  ioctl(fd, UI_SET_EVBIT, EV_SYN) >= 0;
+        for (unsigned code = BTN_MISC; code < KEY_CNT; ++code) {
+            const bool pressable = code >= BTN_LEFT && code <= BTN_TASK;
+            if ((pressable || source.keys.Test(code)) && IsPointerButton(code)) {
+                ok = ok && ioctl(fd, UI_SET_KEYBIT, code) >= 0;
+            }
+        }
+        for (unsigned axis = 0; axis < REL_CNT; ++axis) {
+            if (source.axes.Test(axis)) {
+                ok = ok && ioctl(fd, UI_SET_RELBIT, axis) >= 0;
+            }
+        }
+        return ok;
+    });
     if (fd < 0) {
         return nullptr;
     }
-    bool ok = ioctl(fd, UI_SET_EVBIT, EV_KEY) >= 0 && ioctl(fd, UI_SET_EVBIT, EV_REL) >= 0 &&
-              ioctl(fd, UI_SET_EVBIT, EV_SYN) >= 0;
-    for (uint16_t key : keys) {
-        ok = ok && ioctl(fd, UI_SET_KEYBIT, key) >= 0;
-    }
-    for (int rel : {REL_X, REL_Y, REL_HWHEEL, REL_WHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES}) {
-        ok = ok && ioctl(fd, UI_SET_RELBIT, rel) >= 0;
-    }
-    uinput_setup setup{};
-    setup.id.bustype = BUS_VIRTUAL;
-    setup.id.vendor = 0x5a56;  // "ZV"
-    setup.id.product = 0x0001;
-    setup.id.version = 1;
-    std::strncpy(setup.name, kHelperOutputDeviceName, UINPUT_MAX_NAME_SIZE - 1);
-    ok = ok && ioctl(fd, UI_DEV_SETUP, &setup) >= 0 && ioctl(fd, UI_DEV_CREATE) >= 0;
-    if (!ok) {
-        why = Errno("/dev/uinput: creating the output device");
-        close(fd);
+    return std::unique_ptr<OutputDevice>(new OutputDevice(fd, name));
+}
+
+std::unique_ptr<OutputDevice> OutputDevice::CreateKeyboard(std::span<const uint16_t> keys, std::string& why) {
+    input_id id{};
+    id.bustype = BUS_VIRTUAL;
+    id.vendor = 0x5a56;  // "ZV"
+    id.product = 0x0002;
+    id.version = 1;
+    const int fd = CreateUinput(kHelperKeyboardName, id, why, [&](int fd) {
+        bool ok = ioctl(fd, UI_SET_EVBIT, EV_KEY) >= 0 && ioctl(fd, UI_SET_EVBIT, EV_SYN) >= 0;
+        for (uint16_t key : keys) {
+            if (!IsPointerButton(key)) {
+                ok = ok && ioctl(fd, UI_SET_KEYBIT, key) >= 0;
+            }
+        }
+        return ok;
+    });
+    if (fd < 0) {
         return nullptr;
     }
-    return std::unique_ptr<OutputDevice>(new OutputDevice(fd));
+    return std::unique_ptr<OutputDevice>(new OutputDevice(fd, kHelperKeyboardName));
 }
 
 OutputDevice::~OutputDevice() {
@@ -167,20 +297,30 @@ OutputDevice::~OutputDevice() {
     close(fd_);
 }
 
-void OutputDevice::Emit(uint16_t type, uint16_t code, int32_t value) {
-    input_event e{};
+void OutputDevice::Add(uint16_t type, uint16_t code, int32_t value) {
+    if (count_ == frame_.size() - 1) {
+        // Written without its SYN_REPORT: readers still see one frame.
+        const size_t keep = count_;
+        count_ = 0;
+        [[maybe_unused]] const ssize_t n = write(fd_, frame_.data(), keep * sizeof(input_event));
+    }
+    input_event& e = frame_[count_++];
     e.type = type;
     e.code = code;
     e.value = value;
-    frame_.push_back(e);
-    if (type == EV_SYN) {
-        Flush();
-    }
 }
 
 void OutputDevice::Flush() {
+    if (count_ == 0) {
+        return;
+    }
+    input_event& syn = frame_[count_++];
+    syn.type = EV_SYN;
+    syn.code = SYN_REPORT;
+    syn.value = 0;
     const char* data = reinterpret_cast<const char*>(frame_.data());
-    size_t left = frame_.size() * sizeof(input_event);
+    size_t left = count_ * sizeof(input_event);
+    count_ = 0;
     while (left > 0) {
         const ssize_t n = write(fd_, data, left);
         if (n < 0 && errno == EINTR) {
@@ -192,7 +332,6 @@ void OutputDevice::Flush() {
         data += n;
         left -= static_cast<size_t>(n);
     }
-    frame_.clear();
 }
 
 }  // namespace zv

@@ -129,6 +129,7 @@ struct HelperDesktop::Texts {
     HelperTrayTexts tray;
     QString tip = "%1 - level %2: %3 DPI";
     QString osdLevel = "Level %2: %3 DPI";
+    QString osdSniper = "Sniper: %3 DPI";
     QString profileWord = "Profile";
 };
 
@@ -196,6 +197,7 @@ void HelperDesktop::LoadTexts() {
     const Texts defaults;
     texts_->tip = text(u"TrayTip", defaults.tip);
     texts_->osdLevel = text(u"OsdLevel", defaults.osdLevel);
+    texts_->osdSniper = text(u"OsdSniper", defaults.osdSniper);
     texts_->tray.osd = text(u"Osd", defaults.tray.osd);
     texts_->tray.settings = text(u"Settings", defaults.tray.settings);
     texts_->tray.quit = text(u"Quit", defaults.tray.quit);
@@ -206,6 +208,10 @@ void HelperDesktop::LoadTexts() {
 int HelperDesktop::Playing() const {
     const int applied = std::clamp(settings_.Active, 0, std::max(0, settings_.Totle - 1));
     return programSlot_.value_or(applied);
+}
+
+int HelperDesktop::Shown() const {
+    return engineSlot_.value_or(Playing());
 }
 
 QString HelperDesktop::ProfileName(int slot) const {
@@ -246,9 +252,9 @@ void HelperDesktop::UpdateTray() {
     for (int slot = 0; slot < std::clamp(settings_.Totle, 1, kProfileCount); ++slot) {
         state.profiles << ProfileName(slot);
     }
-    state.inUse = Playing();
+    state.inUse = Shown();
     state.osd = settings_.Show_OSD == 1;
-    state.toolTip = LevelText(texts_->tip, Playing());
+    state.toolTip = LevelText(texts_->tip, Shown());
     tray_->Show(state, texts_->tray);
 }
 
@@ -268,9 +274,10 @@ void HelperDesktop::Programs(const std::vector<std::string>& programs) {
     if (slot == programSlot_) {
         return;
     }
-    const int before = Playing();
+    const int before = Shown();
     programSlot_ = slot;
-    if (Playing() == before) {
+    engineSlot_.reset();
+    if (Shown() == before) {
         return;
     }
     std::string cause = bestProgram;
@@ -289,18 +296,24 @@ void HelperDesktop::Play(int slot, const std::string& cause) {
     UpdateTray();
 }
 
-void HelperDesktop::LevelChanged(int slot, int level) {
-    if (slot < 0 || slot >= kProfileCount || level < 0 || level >= kLevelCount) {
+void HelperDesktop::EngineChanged(const helper::EngineState& state) {
+    if (state.profileSlot < 0 || state.profileSlot >= kProfileCount || state.level < 0 ||
+        state.level >= kLevelCount) {
         return;
     }
-    levels_[slot] = level;
-    if (slot == Playing()) {
-        ShowNotice();
-        UpdateTray();
+    levels_[state.profileSlot] = state.level;
+    sniper_ = state.sniper;
+    sniperResolution_ = state.resolution;
+    if (state.profileSlot != Shown()) {
+        engineSlot_ = state.profileSlot;
     }
+    ShowNotice();
+    UpdateTray();
 }
 
 void HelperDesktop::SettingsApplied() {
+    engineSlot_.reset();
+    sniper_ = false;
     Refresh();
     for (int slot = 0; slot < kProfileCount; ++slot) {
         levels_[slot] = settings_.Profiles[slot].DPI_Cur;
@@ -317,10 +330,12 @@ void HelperDesktop::ShowNotice() {
     if (!osd_ || settings_.Show_OSD != 1) {
         return;
     }
-    const int slot = Playing();
+    const int slot = Shown();
     const int level = std::clamp(levels_[slot], 0, kLevelCount - 1);
-    osd_->Show(ProfileName(slot), LevelText(texts_->osdLevel, slot),
-               LevelIcon(settings_.Profiles[slot].DPI_Color[level]));
+    const QString body = sniper_ ? Fill(texts_->osdSniper, ProfileName(slot), QString::number(level + 1),
+                                        QString::number(sniperResolution_))
+                                 : LevelText(texts_->osdLevel, slot);
+    osd_->Show(ProfileName(slot), body, LevelIcon(settings_.Profiles[slot].DPI_Color[level]));
 }
 
 void HelperDesktop::ChooseProfile(int slot) {
@@ -334,6 +349,7 @@ void HelperDesktop::ChooseProfile(int slot) {
     }
     settings_.Active = slot;
     programSlot_.reset();  // the user's choice plays until the focus moves again
+    engineSlot_.reset();
     if (hooks_.takeApplied) {
         hooks_.takeApplied();
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/helper/HelperEngine.h"
 #include "core/settings/MouseSettings.h"
 
 class QCoreApplication;
@@ -55,8 +56,8 @@ class HelperDesktop : public QObject {
     HelperDesktop(std::filesystem::path settingsFile, bool bus, Hooks hooks);
     ~HelperDesktop() override;
 
-    // The engine changed the level of a profile slot (on the mouse).
-    void LevelChanged(int slot, int level);
+    // A button of the mouse changed the level, the profile or sniper.
+    void EngineChanged(const helper::EngineState& state);
     // The app applied or reset: the engine now plays the applied profile.
     void SettingsApplied();
 
@@ -67,7 +68,11 @@ class HelperDesktop : public QObject {
     void Programs(const std::vector<std::string>& programs);
     void Play(int slot, const std::string& program);
     void ShowNotice();
+    // The profile the helper means to play: a linked program's, else the applied one.
     int Playing() const;
+    // The profile the engine plays: Playing(), unless a button of the mouse
+    // moved to another profile since.
+    int Shown() const;
     QString ProfileName(int slot) const;
     QString LevelText(const QString& format, int slot) const;
 
@@ -83,6 +88,9 @@ class HelperDesktop : public QObject {
     bool haveSettings_ = false;
     std::array<int, kProfileCount> levels_{};
     std::optional<int> programSlot_;  // a linked program has the focus
+    std::optional<int> engineSlot_;   // the mouse's own profile button chose it
+    bool sniper_ = false;
+    int sniperResolution_ = 0;
     std::vector<std::string> programs_;
     struct Texts;
     std::unique_ptr<Texts> texts_;

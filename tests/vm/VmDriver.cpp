@@ -103,7 +103,7 @@ std::string NodeNamed(const std::string& name) {
 // The source mouse the helper is to drive.
 class Source {
   public:
-    explicit Source(const std::string& name) {
+    explicit Source(const std::string& name) : name_(name) {
         fd_ = open("/dev/uinput", O_WRONLY | O_NONBLOCK);
         if (fd_ < 0) {
             Fail(std::string("cannot open /dev/uinput: ") + std::strerror(errno));
@@ -139,6 +139,8 @@ class Source {
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
     const std::string& Node() const { return node_; }
+    // The name of the helper's output pointer for this mouse.
+    std::string OutputName() const { return OutputPointerName(name_); }
     void Send(uint16_t type, uint16_t code, int32_t value) {
         input_event e{};
         e.type = type;
@@ -170,6 +172,7 @@ class Source {
 
   private:
     int fd_ = -1;
+    std::string name_;
     std::string node_;
 };
 
@@ -189,32 +192,43 @@ std::string Describe(const std::vector<Seen>& events) {
     return os.str();
 }
 
-// A reader of an event node (the helper's output, or the freed source).
+// A reader of event nodes (the helper's output pointer and keyboard, or the
+// freed source), taken together.
 class Reader {
   public:
-    explicit Reader(const std::string& node) {
-        fd_ = open(node.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd_ < 0) {
-            Fail("cannot read " + node);
+    explicit Reader(const std::vector<std::string>& nodes) {
+        for (const std::string& node : nodes) {
+            const int fd = open(node.c_str(), O_RDONLY | O_NONBLOCK);
+            if (fd < 0) {
+                Fail("cannot read " + node);
+            }
+            int clock = CLOCK_MONOTONIC;
+            ioctl(fd, EVIOCSCLOCKID, &clock);
+            fds_.push_back({fd, POLLIN, 0});
         }
-        int clock = CLOCK_MONOTONIC;
-        ioctl(fd_, EVIOCSCLOCKID, &clock);
     }
-    ~Reader() { close(fd_); }
+    explicit Reader(const std::string& node) : Reader(std::vector<std::string>{node}) {}
+    ~Reader() {
+        for (const pollfd& p : fds_) {
+            close(p.fd);
+        }
+    }
     // The next `count` events other than frames, or fewer after a timeout.
     std::vector<Seen> Take(size_t count, int timeoutMs = kWaitEventMs) {
         std::vector<Seen> seen;
         const int64_t end = NowUs() / 1000 + timeoutMs;
         while (seen.size() < count) {
             const int64_t left = end - NowUs() / 1000;
-            pollfd p{fd_, POLLIN, 0};
-            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
+            if (left <= 0 || poll(fds_.data(), fds_.size(), static_cast<int>(left)) <= 0) {
                 break;
             }
-            input_event e{};
-            while (seen.size() < count && read(fd_, &e, sizeof e) == sizeof e) {
-                if (e.type != EV_SYN) {
-                    seen.push_back({e.type, e.code, e.value, e.input_event_sec * 1000LL + e.input_event_usec / 1000});
+            for (const pollfd& p : fds_) {
+                input_event e{};
+                while (seen.size() < count && read(p.fd, &e, sizeof e) == sizeof e) {
+                    if (e.type != EV_SYN) {
+                        seen.push_back({e.type, e.code, e.value,
+                                        e.input_event_sec * 1000LL + e.input_event_usec / 1000});
+                    }
                 }
             }
         }
@@ -224,7 +238,7 @@ class Reader {
     bool Quiet(int ms) { return Take(1, ms).empty(); }
 
   private:
-    int fd_ = -1;
+    std::vector<pollfd> fds_;
 };
 
 void ExpectCodes(const std::string& what, const std::vector<Seen>& got,
@@ -253,7 +267,7 @@ ButtonAssignment MacroEntry(int button, std::vector<MacroEvent> events, int mode
     entry.stepCount = static_cast<uint8_t>(events.size());
     entry.repeatType = static_cast<uint8_t>(mode);
     entry.repeatTimes = static_cast<uint8_t>(times);
-    entry.sourceIndex = 0;
+    entry.sourceIndex = -1;  // no stored macro: the driver writes no stores
     return entry;
 }
 
@@ -273,7 +287,7 @@ void WriteSettings(const std::filesystem::path& file) {
     const RecoilSteps steps = EncodeRecoilSteps(8, {{100, 5, -10}, {100, -5, -20}});
     std::memcpy(recoil.steps, &steps, sizeof steps);
     recoil.stepCount = 10;
-    recoil.sourceIndex = 8;
+    recoil.sourceIndex = -1;
     p.ButtonAssigned[4] = recoil;
     p.ButtonAssigned[5].functionType = 208;
     p.ButtonAssigned[6] = MacroEntry(7, {{38, 0, 1}, {255, 0, 40}, {38, 0, 0}, {255, 0, 40}}, 1, 3);
@@ -329,7 +343,7 @@ std::string StartHelper(const std::string& helperPath, const std::string& log, c
             Fail("the helper ended at start, status " + std::to_string(status), log + ".out");
         }
         grabbed = source.Grabbed();
-        output = NodeNamed(kHelperOutputDeviceName);
+        output = NodeNamed(source.OutputName());
         if (grabbed && output.empty()) {
             Fail("the source mouse was grabbed before the output device existed", log);
         }
@@ -341,9 +355,9 @@ std::string StartHelper(const std::string& helperPath, const std::string& log, c
     return output;
 }
 
-bool OutputGone() {
+bool OutputGone(const Source& source) {
     for (int i = 0; i < 500; ++i) {
-        if (NodeNamed(kHelperOutputDeviceName).empty()) {
+        if (NodeNamed(source.OutputName()).empty() && NodeNamed(kHelperKeyboardName).empty()) {
             return true;
         }
         SleepMs(20);
@@ -369,7 +383,8 @@ int main(int argc, char** argv) {
     pid_t helper = 0;
     const std::string output = StartHelper(helperPath, log, source, helper);
     Ok("helper drives the mouse after " + std::to_string((NowUs() - started) / 1000) + " ms; output at " + output);
-    Reader out(output);
+    // Macro keys come from the helper's keyboard, the rest from the pointer.
+    Reader out({output, NodeNamed(kHelperKeyboardName)});
 
     // Motion at 2000 of 1600, and the time from a source event to the output.
     source.Send(EV_REL, REL_X, 8);
@@ -469,8 +484,9 @@ int main(int argc, char** argv) {
         if (!taken || !LogHas(log, "message 2325 wParam 2326 lParam 0")) {
             Fail("a mouse plugged in later was not taken over and announced", log);
         }
+        Reader secondOut(NodeNamed(second.OutputName()));
         second.Frame(EV_REL, REL_X, 8);
-        ExpectCodes("motion of the second mouse", out.Take(1), {{EV_REL, REL_X, 15}}, log);
+        ExpectCodes("motion of the second mouse", secondOut.Take(1), {{EV_REL, REL_X, 15}}, log);
     }
     if (!LogHas(log, "message 2325 wParam 2327 lParam 0")) {
         Fail("the removal of the second mouse was not announced", log);
@@ -480,7 +496,7 @@ int main(int argc, char** argv) {
     // SIGKILL: the kernel ends the grab and removes the output device.
     SignalHelper(helper, SIGKILL);
     waitpid(helper, nullptr, 0);
-    if (!OutputGone()) {
+    if (!OutputGone(source)) {
         Fail("the output device outlived the killed helper");
     }
     if (source.Grabbed()) {
@@ -506,7 +522,7 @@ int main(int argc, char** argv) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         Fail("the helper did not end cleanly at SIGTERM, status " + std::to_string(status), log);
     }
-    if (!OutputGone() || source.Grabbed()) {
+    if (!OutputGone(source) || source.Grabbed()) {
         Fail("SIGTERM left the output device or the grab behind", log);
     }
     source.Frame(EV_KEY, BTN_LEFT, 0);

@@ -4,12 +4,17 @@
 //   hid [--log FILE] [--reload-on-apply] [--no-bus] [--simulate]
 //       [--device NODE] [--buttons LIST] [--reference-dpi N]
 //                        owns the helper's name and logs one line per message
-//                        (stdout, and FILE when given); for an apply it checks
-//                        the settings file the app has just written and takes
-//                        the applied profile into use. With --reload-on-apply
-//                        it then tells the main window to reload before
-//                        answering, as a helper that changed the device's
-//                        settings would: the app must not deadlock.
+//                        (stdout, and FILE when given); for an apply it reads
+//                        and checks the settings file the app has just written,
+//                        once, and takes it into use when it is valid (the
+//                        reply says valid for exactly that). With
+//                        --reload-on-apply it then tells the main window to
+//                        reload before answering, as a helper that changed the
+//                        device's settings would: the app must not deadlock.
+//                        Each mouse is played on a thread of its own making
+//                        (see DeviceHelper): bus calls, the settings file and
+//                        the log run here, on the main thread, and never hold
+//                        the pointer up.
 //                        Without /dev/uinput, or with --simulate (or the
 //                        environment variable ZURIDEVIZAV_HID_SIMULATE set, for
 //                        helpers the app starts in tests), it drives no mouse
@@ -18,7 +23,12 @@
 //                        messages either way); --device drives one node only;
 //                        --buttons names the physical buttons of slots 1..7;
 //                        --reference-dpi is the resolution at which motion
-//                        passes unscaled (default 1600).
+//                        passes unscaled (default: the mouse's MOUSE_DPI from
+//                        udev, else 1600).
+//                        SIGHUP reads the settings file again; SIGTERM and
+//                        SIGINT end it cleanly (nothing held, grabs ended,
+//                        output devices removed); it also ends when the
+//                        session bus goes away.
 //   hid send WHAT        sends one of the helper's messages to the main window
 //                        and prints its result.
 // Exit codes: 0 done, 1 bad usage, 2 no main window or the send failed,
@@ -31,7 +41,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -40,7 +49,7 @@
 #include <string>
 #include <vector>
 
-#include "SettingsFileCheck.h"
+#include "core/helper/AppliedSettings.h"
 #include "core/settings/DataPaths.h"
 #include "platform/BusWindow.h"
 #include "platform/DeviceHelper.h"
@@ -154,30 +163,50 @@ struct HelperOptions {
     zv::DeviceHelper::Options device;
 };
 
+std::string Describe(const Message& m) {
+    return "message " + std::to_string(m.id) + " wParam " + std::to_string(m.wParam) + " lParam " +
+           std::to_string(m.lParam);
+}
+
+// One read of the settings file (and the stores its entries name), off the
+// input path: the verdict and the settings of that read.
+zv::helper::AppliedSettings ReadSettings() {
+    const zv::SettingsPaths paths = zv::DefaultSettingsPaths();
+    return zv::helper::ReadAppliedSettings(paths.mouse, paths.macro, paths.bullet);
+}
+
+// Reads the settings file once and, with a device, takes it into use when
+// valid; the log line's tail says what came of it.
+std::string LoadSettings(zv::DeviceHelper* device, bool& valid) {
+    const zv::SettingsPaths paths = zv::DefaultSettingsPaths();
+    const zv::helper::AppliedSettings read = device ? device->Reload() : ReadSettings();
+    valid = read.status == zv::helper::AppliedSettings::Status::Ok;
+    std::string tail = paths.mouse.string() + (valid ? ": valid" : ": invalid: " + read.problem);
+    if (device) {
+        tail += valid ? "; profile taken into use" : "; profile in use kept";
+    }
+    return tail;
+}
+
 int64_t HandleMessage(HelperLog& log, bool reloadOnApply, zv::DeviceHelper* device,
                       zv::HelperDesktop* desktop, const Message& m) {
-    std::string line = "message " + std::to_string(m.id) + " wParam " + std::to_string(m.wParam) +
-                       " lParam " + std::to_string(m.lParam);
+    std::string line = Describe(m);
     int64_t result = 0;
     if (m.id == zv::kWmHidApply) {
-        const zv::SettingsPaths paths = zv::DefaultSettingsPaths();
-        const auto& path = paths.mouse;
-        const zv::hid::SettingsFileCheck check = zv::hid::CheckSettingsFile(path, paths.macro, paths.bullet);
-        line += ": apply: " + path.string() + (check.valid ? ": valid" : ": invalid: " + check.problems);
-        result = check.valid ? 1 : 0;
+        bool valid = false;
+        line += ": apply: " + LoadSettings(device, valid);
+        result = valid ? 1 : 0;
         if (reloadOnApply) {
             const zv::SendResult told =
                 zv::WindowDirectory::Send(zv::kMainWindowTitle, {zv::kWmSettingsReload, 0, 0});
             line += told.status == zv::SendStatus::Delivered ? "; reload sent" : "; reload not delivered";
         }
-        if (device) {
-            line += device->Reload() ? "; profile taken into use" : "; profile in use kept";
-        }
     } else if (m.id == zv::kWmHidReset) {
         line += ": reset";
         result = 1;
         if (device) {
-            line += device->Reload() ? "; profile taken into use" : "; profile in use kept";
+            bool valid = false;
+            line += ": " + LoadSettings(device, valid);
         }
     } else {
         line += ": ignored";
@@ -189,16 +218,15 @@ int64_t HandleMessage(HelperLog& log, bool reloadOnApply, zv::DeviceHelper* devi
     return result;
 }
 
-// SIGTERM and SIGINT end the event loop through this pipe, so the grab is
-// released and the output device removed before the process ends.
+// Signals reach the event loop through this socket pair, one byte each.
 int gSignalPipe[2] = {-1, -1};
 
-void OnSignal(int) {
-    const char byte = 1;
+void OnSignal(int signal) {
+    const char byte = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t n = write(gSignalPipe[1], &byte, 1);
 }
 
-bool CatchTermination() {
+bool CatchSignals() {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) {
         return false;
     }
@@ -206,13 +234,66 @@ bool CatchTermination() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+    return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0 &&
+           sigaction(SIGHUP, &action, nullptr) == 0;
+}
+
+// Ends the helper when its session bus goes away: the bus library delivers a
+// local "Disconnected" signal on every connection then, so nothing is polled.
+class BusLossWatch : public QObject {
+    Q_OBJECT
+  public:
+    bool Watch() {
+        return QDBusConnection::sessionBus().connect(QString(), "/org/freedesktop/DBus/Local",
+                                                     "org.freedesktop.DBus.Local", "Disconnected", this,
+                                                     SLOT(Lost()));
+    }
+  public slots:
+    void Lost() { QCoreApplication::exit(0); }
+};
+
+// Why no mouse is driven by request; empty when one may be.
+std::string NotDrivingByRequest(const HelperOptions& options) {
+    const char* simulateVar = std::getenv("ZURIDEVIZAV_HID_SIMULATE");
+    if (options.simulate) {
+        return "--simulate";
+    }
+    if (simulateVar && *simulateVar && std::strcmp(simulateVar, "0") != 0) {
+        return "ZURIDEVIZAV_HID_SIMULATE is set";
+    }
+    return {};
+}
+
+std::unique_ptr<zv::DeviceHelper> StartDevice(HelperOptions& options, HelperLog& log,
+                                              std::string& notDriving) {
+    notDriving = NotDrivingByRequest(options);
+    if (!notDriving.empty()) {
+        return nullptr;
+    }
+    const bool bus = !options.noBus;
+    auto notify = [&log, bus](const Message& m) {
+        if (!bus) {
+            log.Line("hid: not told (no bus): " + Describe(m));
+            return;
+        }
+        const zv::SendStatus s = zv::WindowDirectory::Post(zv::kMainWindowTitle, m);
+        log.Line("hid: " + Describe(m) +
+                 (s == zv::SendStatus::Delivered ? " posted to the main window"
+                                                 : " not delivered: no main window"));
+    };
+    options.device.readSettings = ReadSettings;
+    return zv::DeviceHelper::Start(
+        options.device, [&log](const std::string& l) { log.Line(l); }, notify, notDriving);
 }
 
 int RunHelper(HelperOptions options) {
     HelperLog log(options.logFile);
     if (!log.Ok()) {
         std::fprintf(stderr, "hid: cannot open log file %s\n", options.logFile.c_str());
+        return kBadUsage;
+    }
+    if (!CatchSignals()) {
+        std::fputs("hid: cannot catch signals\n", stderr);
         return kBadUsage;
     }
     std::unique_ptr<zv::DeviceHelper> device;
@@ -230,31 +311,7 @@ int RunHelper(HelperOptions options) {
     // Why no mouse is driven, said once: on the greeting line, so a helper
     // without devices logs exactly the lines it always did.
     std::string notDriving;
-    const char* simulateVar = std::getenv("ZURIDEVIZAV_HID_SIMULATE");
-    if (options.simulate) {
-        notDriving = "--simulate";
-    } else if (simulateVar && *simulateVar && std::strcmp(simulateVar, "0") != 0) {
-        notDriving = "ZURIDEVIZAV_HID_SIMULATE is set";
-    } else {
-        const bool bus = !options.noBus;
-        auto notify = [&log, &desktop, bus](const Message& m) {
-            if (desktop && m.id == zv::kWmDpiLevel) {
-                desktop->LevelChanged(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
-            }
-            const std::string what = "message " + std::to_string(m.id) + " wParam " + std::to_string(m.wParam) +
-                                     " lParam " + std::to_string(m.lParam);
-            if (!bus) {
-                log.Line("hid: not told (no bus): " + what);
-                return;
-            }
-            const zv::SendStatus s = zv::WindowDirectory::Post(zv::kMainWindowTitle, m);
-            log.Line("hid: " + what + (s == zv::SendStatus::Delivered ? " posted to the main window"
-                                                                      : " not delivered: no main window"));
-        };
-        options.device.settingsFile = zv::DefaultSettingsPaths().mouse;
-        device = zv::DeviceHelper::Start(options.device, [&log](const std::string& l) { log.Line(l); }, notify,
-                                         notDriving);
-    }
+    device = StartDevice(options, log, notDriving);
     const std::string reason = device ? "" : "; not driving a mouse: " + notDriving;
     if (window) {
         log.Line(std::string("hid: serving ") + zv::kHelperBusName + reason);
@@ -285,27 +342,30 @@ int RunHelper(HelperOptions options) {
         QCoreApplication::exit(0);
     };
     desktop = std::make_unique<zv::HelperDesktop>(zv::DefaultSettingsPaths().mouse, !options.noBus, hooks);
-    std::unique_ptr<QSocketNotifier> termination;
     if (device) {
-        if (!CatchTermination()) {
-            std::fputs("hid: cannot catch SIGTERM\n", stderr);
-            return kBadUsage;
-        }
-        termination = std::make_unique<QSocketNotifier>(gSignalPipe[0], QSocketNotifier::Read);
-        QObject::connect(termination.get(), &QSocketNotifier::activated, [&] {
-            device->Shutdown();
-            QCoreApplication::exit(0);
-        });
+        device->OnStateChanged(
+            [&desktop](const zv::helper::EngineState& state) { desktop->EngineChanged(state); });
     }
-    // A helper whose bus is gone can never be reached again.
-    QTimer busWatch;
-    if (window) {
-        QObject::connect(&busWatch, &QTimer::timeout, [] {
-            if (!zv::WindowDirectory::Exists(zv::kHelperWindowTitle)) {
-                QCoreApplication::exit(0);
-            }
-        });
-        busWatch.start(1000);
+    QSocketNotifier signalNotifier(gSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, [&] {
+        char signal = 0;
+        if (read(gSignalPipe[0], &signal, 1) != 1) {
+            return;
+        }
+        if (signal == SIGHUP) {
+            bool valid = false;
+            log.Line("hid: SIGHUP: " + LoadSettings(device.get(), valid));
+            desktop->SettingsApplied();
+            return;
+        }
+        if (device) {
+            device->Shutdown();
+        }
+        QCoreApplication::exit(0);
+    });
+    BusLossWatch busLoss;
+    if (window && !busLoss.Watch()) {
+        log.Line("hid: cannot watch the session bus; it will not notice the bus going away");
     }
     const int code = QCoreApplication::exec();
     desktop.reset();
@@ -353,7 +413,7 @@ int main(int argc, char** argv) {
                 std::fputs(kUsage, stderr);
                 return kBadUsage;
             }
-            options.device.engine.referenceDpi = dpi;
+            options.device.referenceDpi = dpi;
         } else {
             std::fputs(kUsage, stderr);
             return kBadUsage;
@@ -361,3 +421,5 @@ int main(int argc, char** argv) {
     }
     return RunHelper(std::move(options));
 }
+
+#include "main.moc"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/appstate/SettingsMerge.h"
+#include "core/settings/SettingsDocument.h"
 
 namespace zv {
 
@@ -26,28 +27,10 @@ FileChangeAction DecideFileChange(const FileChangeFacts& facts) {
 }
 
 std::unique_ptr<MouseSettings> ReadSettingsOnDisk(const std::filesystem::path& path) {
-    const IniLoadResult loaded = LoadIniDocument(path);
-    if (loaded.status != IniReadStatus::Ok) {
-        return nullptr;
-    }
-    // A file without a sound "Totle" is damage (or a half-written file): the
-    // full load keeps a copy of it; here it is simply not taken.
-    constexpr std::u16string_view kSetting = u"Setting";
-    if (!loaded.document.Find(kSetting, u"Totle")) {
-        return nullptr;
-    }
-    const int32_t totle = loaded.document.GetInt(kSetting, u"Totle", 0);
-    if (totle < 1 || totle > kProfileCount) {
-        return nullptr;
-    }
-    auto settings = std::make_unique<MouseSettings>();
-    ResetSettings(*settings);
-    LoadSettings(*settings, loaded.document);
-    if (!UndecodableButtonEntries(*settings, loaded.document).empty()) {
-        return nullptr;  // as a file without "Totle": the full load keeps the copy and says so
-    }
-    ValidateSettings(*settings);
-    return settings;
+    // Damage (or a half-written file) is not taken: the full load keeps a copy
+    // of such a file and says so; a watcher must not do that on every write.
+    SettingsDocument read = ReadSettingsDocument(path);
+    return read.Undamaged() ? std::move(read.settings) : nullptr;
 }
 
 FileChangeFacts SettingsChangeFacts(const AppState& state, const MouseSettings* disk, bool editOpen) {

@@ -7,18 +7,26 @@
 #include <cstdlib>
 
 #include "core/helper/AppliedSettings.h"
+#include "core/settings/SettingsFields.h"
 
 namespace zv::helper {
 
 namespace {
 
-constexpr int kSpeedUnity = 5;   // Mouse_Speed that leaves the pointer unchanged
-constexpr int kScrollUnity = 3;  // Scroll_Speed that leaves the wheel unchanged
-constexpr int kAccelSpan = 20;   // counts per report at which acceleration doubles
+constexpr const FieldInfo& kMouseSpeed = ProfileField("Mouse_Speed");
+constexpr const FieldInfo& kScrollSpeed = ProfileField("Scroll_Speed");
+constexpr const FieldInfo& kLevelValue = ProfileField("DPI_Value");
+constexpr const FieldInfo& kCurrentLevel = ProfileField("DPI_Cur");
+constexpr const FieldInfo& kProfileTotal = *FindField(kHeaderFields, "Totle");
+
+// The default speeds leave pointer and wheel unchanged.
+constexpr int kSpeedUnity = kMouseSpeed.missing.value;
+constexpr int kScrollUnity = kScrollSpeed.missing.value;
+constexpr int kAccelSpan = 20;  // counts per report at which acceleration doubles
 
 int ResolutionOf(const ProfileSettings& p, int level) {
     const int index = p.DPI_Value[level];
-    return index >= 0 && index < 8 ? kResolutionTable[index] : 0;
+    return kLevelValue.InRange(index) ? kResolutionTable[index] : 0;
 }
 
 // Adds value * gain to the carried rest and returns the whole part moved now.
@@ -27,6 +35,10 @@ int32_t Scale(int32_t value, double gain, double& rest) {
     const double whole = std::trunc(rest);
     rest -= whole;
     return static_cast<int32_t>(whole);
+}
+
+int ProfilesInUse(const MouseSettings& settings) {
+    return kProfileTotal.Clamp(settings.Totle);
 }
 
 }  // namespace
@@ -43,8 +55,7 @@ HelperEngine::HelperEngine(EngineOptions options, EngineOutput& output)
 
 void HelperEngine::UseSettings(const MouseSettings& settings) {
     settings_ = settings;
-    const int total = std::clamp(settings_.Totle, 1, kProfileCount);
-    UseProfile(std::clamp(settings_.Active, 0, total - 1));
+    UseProfile(std::clamp(settings_.Active, 0, ProfilesInUse(settings_) - 1));
     if (!firmwareLogged_) {
         firmwareLogged_ = true;
         out_.Log("not applied, only the mouse's firmware can do these: report rate, lift-off distance, "
@@ -53,7 +64,7 @@ void HelperEngine::UseSettings(const MouseSettings& settings) {
 }
 
 void HelperEngine::UseProfile(int slot, bool log) {
-    ReleaseAll();
+    ReleaseHeld();
     slot_ = slot;
     const ProfileSettings& profile = settings_.Profiles[slot_];
     PlanProblems problems;
@@ -69,10 +80,12 @@ void HelperEngine::UseProfile(int slot, bool log) {
             summary += "(not applied)";
         }
     }
-    level_ = std::clamp(profile.DPI_Cur, 0, kLevelCount - 1);
+    level_ = kCurrentLevel.Clamp(profile.DPI_Cur);
     sniper_ = false;
     UpdateGains();
-    restX_ = restY_ = restWheel_ = restHWheel_ = restWheelHiRes_ = restHWheelHiRes_ = 0;
+    restX_ = restY_ = 0;
+    wheel_ = hWheel_ = {};
+    pageUnits_ = pagesSent_ = 0;
     if (!log) {
         return;
     }
@@ -100,9 +113,10 @@ void HelperEngine::UpdateGains() {
     if (resolution <= 0) {
         resolution = options_.referenceDpi;
     }
-    const int speed = std::clamp(p.Mouse_Speed, 1, 10);
+    resolution_ = resolution;
+    const int speed = kMouseSpeed.Clamp(p.Mouse_Speed);
     pointerGain_ = static_cast<double>(resolution) / options_.referenceDpi * speed / kSpeedUnity;
-    wheelGain_ = static_cast<double>(std::clamp(p.Scroll_Speed, 1, 10)) / kScrollUnity;
+    scrollSpeed_ = kScrollSpeed.Clamp(p.Scroll_Speed);
     accelerate_ = p.mouse_enhance == 1;
     pageScroll_ = p.scroll_page == 1;
 }
@@ -134,10 +148,8 @@ void HelperEngine::Input(const InputEvent& e, int64_t nowMs) {
         const int slot = options_.buttons.SlotOf(e.code);
         if (slot >= 0) {
             ButtonEvent(slot, e.value != 0, nowMs);
-        } else if (e.value != 0) {
-            Press(e.code);
         } else {
-            Release(e.code);
+            SourceKey(e.code, e.value != 0);
         }
         return;
     }
@@ -159,30 +171,68 @@ void HelperEngine::Motion(uint16_t code, int32_t value) {
 }
 
 void HelperEngine::Wheel(uint16_t code, int32_t value) {
-    if (pageScroll_ && (code == REL_WHEEL || code == REL_WHEEL_HI_RES)) {
-        if (code == REL_WHEEL) {
-            const uint16_t key = value > 0 ? KEY_PAGEUP : KEY_PAGEDOWN;
-            Frame();
-            for (int i = 0; i < std::abs(value); ++i) {
-                Press(key);
-                Frame();
-                Release(key);
-                Frame();
-            }
-        }
+    const bool vertical = code == REL_WHEEL || code == REL_WHEEL_HI_RES;
+    const bool hiRes = code == REL_WHEEL_HI_RES || code == REL_HWHEEL_HI_RES;
+    if (hiRes != (vertical ? options_.hiResWheel : options_.hiResHWheel)) {
+        return;  // not the stream this wheel is driven by
+    }
+    if (vertical && pageScroll_) {
+        PageScroll(value, hiRes);
         return;
     }
-    double* rest = &restWheel_;
-    switch (code) {
-    case REL_HWHEEL: rest = &restHWheel_; break;
-    case REL_WHEEL_HI_RES: rest = &restWheelHiRes_; break;
-    case REL_HWHEEL_HI_RES: rest = &restHWheelHiRes_; break;
-    default: break;
-    }
-    const int32_t moved = Scale(value, wheelGain_, *rest);
+    WheelAxis& axis = vertical ? wheel_ : hWheel_;
+    const int32_t moved = ScaleWheel(value, axis.rest);
     if (moved != 0) {
         out_.Emit(EV_REL, code, moved);
         pending_ = true;
+    }
+    if (!hiRes) {
+        return;
+    }
+    axis.hiResSent += moved;
+    const int64_t notches = axis.hiResSent / kHiResPerNotch;  // towards zero: a notch per multiple crossed
+    if (notches != axis.notchesSent) {
+        out_.Emit(EV_REL, vertical ? REL_WHEEL : REL_HWHEEL,
+                  static_cast<int32_t>(notches - axis.notchesSent));
+        axis.notchesSent = notches;
+        pending_ = true;
+    }
+}
+
+int32_t HelperEngine::ScaleWheel(int32_t value, int64_t& rest) const {
+    // Exact: rest counts thirds (kScrollUnity-ths) of an input unit.
+    rest += static_cast<int64_t>(value) * scrollSpeed_;
+    const int64_t whole = rest / kScrollUnity;
+    rest -= whole * kScrollUnity;
+    return static_cast<int32_t>(whole);
+}
+
+void HelperEngine::PageScroll(int32_t value, bool hiRes) {
+    pageUnits_ += hiRes ? value : static_cast<int64_t>(value) * kHiResPerNotch;
+    const int64_t pages = pageUnits_ / kHiResPerNotch;
+    const int64_t taps = pages - pagesSent_;
+    pagesSent_ = pages;
+    const uint16_t key = taps > 0 ? KEY_PAGEUP : KEY_PAGEDOWN;
+    Frame();
+    for (int64_t i = 0; i < std::abs(taps); ++i) {
+        Press(key);
+        Frame();
+        Release(key);
+        Frame();
+    }
+}
+
+void HelperEngine::SourceKey(uint16_t code, bool pressed) {
+    // A release of a press the engine never saw (made before the profile, or
+    // before the grab) would otherwise take a hold a macro has.
+    if (code >= kKeyCodes || sourceHeld_[code] == pressed) {
+        return;
+    }
+    sourceHeld_[code] = pressed;
+    if (pressed) {
+        Press(code);
+    } else {
+        Release(code);
     }
 }
 
@@ -217,14 +267,12 @@ void HelperEngine::ButtonEvent(int b, bool pressed, int64_t nowMs) {
         case PlanKind::LevelDown: SetLevel(StepLevel(-1, false)); return;
         case PlanKind::LevelCycle: SetLevel(StepLevel(+1, true)); return;
         case PlanKind::Sniper:
-            sniper_ = true;
-            UpdateGains();
+            SetSniper(true);
             return;
-        case PlanKind::NextProfile: {
-            const int total = std::clamp(settings_.Totle, 1, kProfileCount);
-            UseProfile((slot_ + 1) % total);
+        case PlanKind::NextProfile:
+            UseProfile((slot_ + 1) % ProfilesInUse(settings_));
+            out_.StateChanged(State());
             return;
-        }
         case PlanKind::FirmwareOnly:
         case PlanKind::Nothing: return;
         }
@@ -246,8 +294,7 @@ void HelperEngine::ButtonEvent(int b, bool pressed, int64_t nowMs) {
         Frame();
         return;
     case PlanKind::Sniper:
-        sniper_ = false;
-        UpdateGains();
+        SetSniper(false);
         return;
     default: return;
     }
@@ -279,6 +326,7 @@ void HelperEngine::SetLevel(int level) {
     settings_.Profiles[slot_].DPI_Cur = level;
     UpdateGains();
     out_.LevelChanged(slot_, level);
+    out_.StateChanged(State());
     out_.Log("profile " + std::to_string(slot_) + ": level " + std::to_string(level) + " (" +
              std::to_string(ResolutionOf(settings_.Profiles[slot_], level)) + ")");
 }
@@ -385,7 +433,46 @@ std::optional<int64_t> HelperEngine::NextDue() const {
     return due;
 }
 
+void HelperEngine::SetSniper(bool on) {
+    if (sniper_ == on) {
+        return;
+    }
+    sniper_ = on;
+    UpdateGains();
+    out_.StateChanged(State());
+}
+
+void HelperEngine::Resync(const KeyIsDown& isDown, int64_t nowMs) {
+    Frame();  // what came before the drop is a frame of its own
+    std::bitset<kKeyCodes> now;
+    for (size_t code = 0; code < kKeyCodes; ++code) {
+        now[code] = isDown(static_cast<uint16_t>(code));
+    }
+    // Releases first, so a press handled here never finds a stale hold.
+    for (const bool pressing : {false, true}) {
+        for (int b = 0; b < kShownButtonCount; ++b) {
+            const uint16_t code = options_.buttons.codes[static_cast<size_t>(b)];
+            const bool down = code < kKeyCodes && now[code];
+            if (down == pressing && down != down_[b]) {
+                ButtonEvent(b, down, nowMs);
+            }
+        }
+        for (size_t code = 0; code < kKeyCodes; ++code) {
+            const auto key = static_cast<uint16_t>(code);
+            if (now[code] == pressing && now[code] != sourceHeld_[code] && options_.buttons.SlotOf(key) < 0) {
+                SourceKey(key, pressing);
+            }
+        }
+    }
+    Frame();
+}
+
 void HelperEngine::ReleaseAll() {
+    ReleaseHeld();
+    SetSniper(false);
+}
+
+void HelperEngine::ReleaseHeld() {
     for (Player& player : players_) {
         player.running = false;
         player.heldCount = 0;
@@ -399,7 +486,7 @@ void HelperEngine::ReleaseAll() {
     }
     Frame();
     down_.fill(false);
-    sniper_ = false;
+    sourceHeld_.reset();
 }
 
 void HelperEngine::Press(uint16_t code) {

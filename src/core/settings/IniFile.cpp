@@ -690,7 +690,11 @@ std::vector<std::u16string> IniDocument::KeyNames(std::u16string_view section) c
 }
 
 IniLoadResult LoadIniDocument(const std::filesystem::path& path) {
-    FileBytes read = ReadRegularFile(path, kIniMaxFileBytes);
+    return LoadIniDocument(path, kIniMaxFileBytes);
+}
+
+IniLoadResult LoadIniDocument(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    FileBytes read = ReadRegularFile(path, maxBytes);
     IniLoadResult result;
     result.status = read.status;
     result.error = std::move(read.error);

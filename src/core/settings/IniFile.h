@@ -157,8 +157,10 @@ struct IniLoadResult {
     std::string error;     // why the file could not be read
 };
 
-// Reads regular files only, up to kIniMaxFileBytes; never blocks on a FIFO.
+// Reads regular files only, up to kIniMaxFileBytes (or maxBytes); never blocks
+// on a FIFO. A larger file is refused as unreadable without being read.
 IniLoadResult LoadIniDocument(const std::filesystem::path& path);
+IniLoadResult LoadIniDocument(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
 // Replaces the file atomically with the document (see ReplaceFile), under the
 // settings folder's write lock.

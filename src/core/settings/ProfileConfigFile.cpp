@@ -8,6 +8,7 @@
 #include "core/settings/DataPaths.h"
 #include "core/settings/FirstStartLanguage.h"
 #include "core/settings/Log.h"
+#include "core/settings/SettingsDocument.h"
 #include "core/settings/SettingsFields.h"
 #include "core/settings/StoreIndex.h"
 
@@ -158,31 +159,6 @@ void LoadSettings(MouseSettings& s, const IniDocument& doc, UndecodedButtons* un
     }
 }
 
-// The entries of UndecodableButtonEntries whose bit is set in candidates
-// (those not set decoded).
-std::vector<UndecodableButton> UndecodableButtonEntries(const MouseSettings& s, const IniDocument& doc,
-                                                        const UndecodedButtons& candidates) {
-    std::vector<UndecodableButton> found;
-    const FieldInfo& buttons = *FindField(kProfileFields, "ButtonAssigned");
-    for (int i = 0; i < ProfilesToRead(s.Totle); ++i) {
-        if (!candidates[i]) {
-            continue;
-        }
-        const std::u16string section = ProfileSectionName(s.ProfileSection[i], false);
-        for (int b = 0; b < buttons.count; ++b) {
-            const std::u16string key = FieldKey(buttons, b);
-            if ((candidates[i] >> b & 1) &&
-                !UndecodableStructText(doc, section, key, sizeof(ButtonAssignment)).empty()) {
-                found.push_back({{i, b},
-                                 "profile " + std::to_string(i + 1) + ", button " + std::to_string(b + 1) +
-                                     ": \"" + Utf16ToUtf8(key) + "\" in section \"" + Utf16ToUtf8(section) +
-                                     "\" does not decode; the button is reset to its default function"});
-            }
-        }
-    }
-    return found;
-}
-
 }  // namespace
 
 void ReadProfile(ProfileSettings& target, int sectionNumber, const IniDocument& doc, bool single) {
@@ -240,6 +216,29 @@ WriteResult SaveSettings(const MouseSettings& settings, const fs::path& path) {
     return EditIniFile(path, [&](IniDocument& doc) { SaveSettings(settings, doc); });
 }
 
+std::vector<UndecodableButton> UndecodableButtonEntries(const MouseSettings& s, const IniDocument& doc,
+                                                        const UndecodedButtons& candidates) {
+    std::vector<UndecodableButton> found;
+    const FieldInfo& buttons = *FindField(kProfileFields, "ButtonAssigned");
+    for (int i = 0; i < ProfilesToRead(s.Totle); ++i) {
+        if (!candidates[i]) {
+            continue;
+        }
+        const std::u16string section = ProfileSectionName(s.ProfileSection[i], false);
+        for (int b = 0; b < buttons.count; ++b) {
+            const std::u16string key = FieldKey(buttons, b);
+            if ((candidates[i] >> b & 1) &&
+                !UndecodableStructText(doc, section, key, sizeof(ButtonAssignment)).empty()) {
+                found.push_back({{i, b},
+                                 "profile " + std::to_string(i + 1) + ", button " + std::to_string(b + 1) +
+                                     ": \"" + Utf16ToUtf8(key) + "\" in section \"" + Utf16ToUtf8(section) +
+                                     "\" does not decode; the button is reset to its default function"});
+            }
+        }
+    }
+    return found;
+}
+
 std::vector<UndecodableButton> UndecodableButtonEntries(const MouseSettings& s, const IniDocument& doc) {
     UndecodedButtons all;
     all.fill(~0u);
@@ -251,38 +250,21 @@ FullLoadReport LoadWorkingSettings(SettingsCopies& copies, const fs::path& reque
     WriteLog("GetAllSetting_in");
     const fs::path path = requested.empty() ? MouseSettingsPath() : requested;
     WriteLog("GetAllSetting_1");
-    ResetSettings(copies.working);
-    IniLoadResult loaded = LoadIniDocument(path);
-    UndecodedButtons undecoded;
-    LoadSettings(copies.working, loaded.document, undecoded);
-    report.status = loaded.status;
-    report.readError = loaded.error;
-    if (loaded.status == IniReadStatus::Ok) {
-        const FieldInfo& totleField = *FindField(kHeaderFields, "Totle");
-        const std::string totleKey = std::string("\"") + totleField.key + "\"";
-        const std::optional<std::u16string> totle =
-            loaded.document.Find(kSettingSection, FieldKey(totleField, 0));
-        if (!totle && HasContent(loaded.document)) {
-            report.damage.push_back("there is no " + totleKey + " in section \"" +
-                                    Utf16ToUtf8(kSettingSection) + "\"");
-        } else if (totle && !totleField.InRange(copies.working.Totle)) {
-            report.damage.push_back(totleKey + " is " + std::to_string(copies.working.Totle) + ", outside " +
-                                    std::to_string(totleField.lo) + ".." + std::to_string(totleField.hi));
-        }
-        for (UndecodableButton& entry : UndecodableButtonEntries(copies.working, loaded.document, undecoded)) {
-            report.damage.push_back(std::move(entry.line));
-            report.resetButtons.push_back(entry.where);
-        }
-        if (!report.damage.empty()) {
-            const DamagedCopy copy = KeepDamagedCopy(path);
-            report.damage.push_back(copy.error.empty() ? "a copy of the file as read is kept at " + copy.path.string()
-                                                       : "no copy of the file could be kept: " + copy.error);
-        }
-        report.document = std::make_shared<IniDocument>(std::move(loaded.document));
+    SettingsDocument read = ReadSettingsDocument(path);
+    report.status = read.status;
+    report.readError = std::move(read.readError);
+    report.damage = std::move(read.damage);
+    report.resetButtons = std::move(read.damagedButtons);
+    if (!report.damage.empty()) {
+        const DamagedCopy copy = KeepDamagedCopy(path);
+        report.damage.push_back(copy.error.empty()
+                                    ? "a copy of the file as read is kept at " + copy.path.string()
+                                    : "no copy of the file could be kept: " + copy.error);
     }
+    report.document = std::move(read.document);
     WriteLog("GetAllSetting_2");
-    ValidateSettings(copies.working);
-    if (loaded.status == IniReadStatus::Missing && !path.empty()) {
+    copies.working = *read.settings;  // validated by the read
+    if (read.status == IniReadStatus::Missing && !path.empty()) {
         if (const std::optional<int32_t> language = FirstStartLanguage()) {
             copies.working.lan_id = *language;
         }

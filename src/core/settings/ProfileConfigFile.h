@@ -70,6 +70,9 @@ struct UndecodableButton {
 };
 std::vector<UndecodableButton> UndecodableButtonEntries(const MouseSettings& settings,
                                                         const IniDocument& doc);
+// The same among the entries whose bit is set in candidates (the rest decoded).
+std::vector<UndecodableButton> UndecodableButtonEntries(const MouseSettings& settings, const IniDocument& doc,
+                                                        const UndecodedButtons& candidates);
 
 struct FullLoadReport {
     IniReadStatus status = IniReadStatus::Missing;  // how the settings file read

@@ -78,13 +78,21 @@ RawSettings ReadRaw(const IniDocument& doc) {
     return raw;
 }
 
-// valid: the raw record after validation.
-std::vector<std::string> CheckRecords(const IniDocument& doc, const RawSettings& read, const MouseSettings* valid,
-                                      const IniDocument* macroStore, const IniDocument* recoilStore) {
-    const MouseSettings* raw = read.record.get();
+}  // namespace
+
+std::vector<std::string> CheckLoadedSettings(const IniDocument& doc, const MouseSettings& rawRecord,
+                                             const UndecodedButtons& undecoded,
+                                             const MouseSettings& validated, const IniDocument* macroStore,
+                                             const IniDocument* recoilStore) {
+    const MouseSettings* raw = &rawRecord;
+    const MouseSettings* valid = &validated;
     std::vector<std::string> out;
+    const FieldInfo& totle = *FindField(kHeaderFields, "Totle");
     if (!doc.HasSection(kSettingSection)) {
         out.push_back(Utf16ToUtf8(kSettingSection) + ": section missing; the header takes its defaults");
+    } else if (!doc.FindView(kSettingSection, FieldKey(totle, 0))) {
+        out.push_back(Utf16ToUtf8(kSettingSection) + ": " + totle.key + " missing; " +
+                      std::to_string(raw->Totle) + " profiles are read");
     }
     CompareInts(HeaderFields(FieldOrder::InRecord), raw, valid, Utf16ToUtf8(kSettingSection), out);
     const FieldInfo& buttons = *FindField(kProfileFields, "ButtonAssigned");
@@ -110,7 +118,7 @@ std::vector<std::string> CheckRecords(const IniDocument& doc, const RawSettings&
             const ButtonAssignment& probe = raw->Profiles[slot].ButtonAssigned[j];
             if (!doc.FindView(section, key)) {
                 out.push_back(where + ": " + Utf16ToUtf8(key) + " missing" + button);
-            } else if (read.undecoded[slot] >> j & 1) {
+            } else if (undecoded[slot] >> j & 1) {
                 out.push_back(where + ": " + Utf16ToUtf8(key) + " is damaged (length or checksum)" + button);
             } else if (j < kShownButtonCount && !IsValidFunctionCode(probe.functionType)) {
                 // The eighth entry holds the invalid code 0 by design.
@@ -124,18 +132,17 @@ std::vector<std::string> CheckRecords(const IniDocument& doc, const RawSettings&
     return out;
 }
 
-}  // namespace
-
 std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const IniDocument* macroStore,
                                                const IniDocument* recoilStore) {
     const RawSettings raw = ReadRaw(doc);
     auto valid = std::make_unique<MouseSettings>(*raw.record);
     ValidateSettings(*valid);
-    return CheckRecords(doc, raw, valid.get(), macroStore, recoilStore);
+    return CheckLoadedSettings(doc, *raw.record, raw.undecoded, *valid, macroStore, recoilStore);
 }
 
 std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const MouseSettings& validated) {
-    return CheckRecords(doc, ReadRaw(doc), &validated, nullptr, nullptr);
+    const RawSettings raw = ReadRaw(doc);
+    return CheckLoadedSettings(doc, *raw.record, raw.undecoded, validated, nullptr, nullptr);
 }
 
 }  // namespace zv

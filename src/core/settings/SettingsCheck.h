@@ -8,6 +8,7 @@
 
 #include "core/settings/IniFile.h"
 #include "core/settings/MouseSettings.h"
+#include "core/settings/ProfileConfigFile.h"
 
 namespace zv {
 
@@ -21,5 +22,12 @@ std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const Ini
 // The same without the stores, for settings the full load has already read
 // from doc and validated (its working copy), so they are not validated again.
 std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const MouseSettings& validated);
+
+// The same for a reader that has loaded doc itself: raw as LoadSettings left
+// it (with the entries it reset in undecoded) and validated, a validated copy.
+std::vector<std::string> CheckLoadedSettings(const IniDocument& doc, const MouseSettings& raw,
+                                             const UndecodedButtons& undecoded,
+                                             const MouseSettings& validated, const IniDocument* macroStore,
+                                             const IniDocument* recoilStore);
 
 }  // namespace zv

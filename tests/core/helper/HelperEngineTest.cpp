@@ -2,11 +2,14 @@
 #include <linux/input-event-codes.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "core/buttons/DeviceKeyTable.h"
 #include "core/helper/AppliedSettings.h"
@@ -34,6 +37,7 @@ class Recorder : public EngineOutput {
   public:
     void Emit(uint16_t type, uint16_t code, int32_t value) override { events.push_back({now, type, code, value}); }
     void LevelChanged(int slot, int level) override { levels.push_back({slot, level}); }
+    void StateChanged(const EngineState& state) override { states.push_back(state); }
     void Log(std::string_view line) override { logs.emplace_back(line); }
 
     // Key and button events only, without frames.
@@ -46,6 +50,20 @@ class Recorder : public EngineOutput {
         }
         return keys;
     }
+    // The keys and buttons the output holds down after all events so far.
+    std::vector<uint16_t> Held() const {
+        std::map<uint16_t, int32_t> state;
+        for (const Timed& e : Keys()) {
+            state[e.code] = e.value;
+        }
+        std::vector<uint16_t> held;
+        for (const auto& [code, value] : state) {
+            if (value != 0) {
+                held.push_back(code);
+            }
+        }
+        return held;
+    }
     int32_t Sum(uint16_t code) const {
         int32_t sum = 0;
         for (const Timed& e : events) {
@@ -57,6 +75,7 @@ class Recorder : public EngineOutput {
     int64_t now = 0;
     std::vector<Timed> events;
     std::vector<std::pair<int, int>> levels;
+    std::vector<EngineState> states;
     std::vector<std::string> logs;
 };
 
@@ -92,6 +111,7 @@ class EngineTest : public ::testing::Test {
         engine->UseSettings(settings);
         out.events.clear();
         out.levels.clear();
+        out.states.clear();
     }
     void Feed(uint16_t type, uint16_t code, int32_t value) { engine->Input({type, code, value}, out.now); }
     void Button(int slot, bool down) {
@@ -399,35 +419,92 @@ TEST_F(EngineTest, SniperUsesTheLowestLevelOnlyWhileHeld) {
     EXPECT_TRUE(out.levels.empty());
 }
 
-TEST_F(EngineTest, WheelFollowsScrollSpeedOrTurnsPages) {
-    const struct {
-        const char* name;
-        int speed;
-        int page;
-        std::vector<int32_t> wheel;
-        int32_t expectedWheel;
-        std::vector<Timed> expectedKeys;
-    } cases[] = {
-        {"default speed is unchanged", 3, 0, {1, -2}, -1, {}},
-        {"speed 6 doubles", 6, 0, {1, 1}, 4, {}},
-        {"speed 1: three detents make one", 1, 0, {-1, -1, -1}, -1, {}},
-        {"page mode taps Page Down per detent", 3, 1, {-2}, 0,
-         {{0, EV_KEY, KEY_PAGEDOWN, 1}, {0, EV_KEY, KEY_PAGEDOWN, 0}, {0, EV_KEY, KEY_PAGEDOWN, 1},
-          {0, EV_KEY, KEY_PAGEDOWN, 0}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Profile().Scroll_Speed = c.speed;
-        Profile().scroll_page = c.page;
-        Start();
-        for (int32_t v : c.wheel) {
-            Feed(EV_REL, REL_WHEEL, v);
-            Feed(EV_REL, REL_WHEEL_HI_RES, 120 * v);
-            Feed(EV_SYN, SYN_REPORT, 0);
+// One physical detent as the source reports it: a high-resolution wheel in
+// eight steps of 15 units, then its own normal notch (which must be ignored);
+// a plain wheel as one notch.
+void FeedDetent(const std::function<void(uint16_t, uint16_t, int32_t)>& feed, bool hiRes, int direction) {
+    if (hiRes) {
+        for (int step = 0; step < 8; ++step) {
+            if (step == 7) {
+                feed(EV_REL, REL_WHEEL, direction);
+            }
+            feed(EV_REL, REL_WHEEL_HI_RES, 15 * direction);
+            feed(EV_SYN, SYN_REPORT, 0);
         }
-        EXPECT_EQ(out.Sum(REL_WHEEL), c.expectedWheel);
-        EXPECT_EQ(out.Sum(REL_WHEEL_HI_RES), 120 * c.expectedWheel) << "both wheels move alike";
-        EXPECT_EQ(out.Keys(), c.expectedKeys);
+    } else {
+        feed(EV_REL, REL_WHEEL, direction);
+        feed(EV_SYN, SYN_REPORT, 0);
+    }
+}
+
+TEST_F(EngineTest, TheWheelKeepsEveryNotchAtEveryScrollSpeedInBothStreams) {
+    constexpr int kDetents = 12;  // speed / 3 of them is always whole
+    for (int speed = 1; speed <= 10; ++speed) {
+        for (const int direction : {+1, -1}) {
+            for (const bool hiRes : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "speed " << speed << (direction > 0 ? " up" : " down")
+                                                << (hiRes ? ", high-resolution source" : ", plain source"));
+                Profile().Scroll_Speed = speed;
+                EngineOptions options;
+                options.hiResWheel = hiRes;
+                Start(options);
+                for (int n = 1; n <= kDetents; ++n) {
+                    FeedDetent([this](uint16_t t, uint16_t c, int32_t v) { Feed(t, c, v); }, hiRes,
+                               direction);
+                    // Never a notch behind what the detents so far are worth.
+                    ASSERT_EQ(out.Sum(REL_WHEEL), direction * (n * speed / 3)) << "after detent " << n;
+                }
+                EXPECT_EQ(out.Sum(REL_WHEEL), direction * kDetents * speed / 3);
+                EXPECT_EQ(out.Sum(REL_WHEEL_HI_RES), hiRes ? 120 * out.Sum(REL_WHEEL) : 0);
+                const bool anyHiRes = std::any_of(out.events.begin(), out.events.end(), [](const Timed& e) {
+                    return e.type == EV_REL && e.code == REL_WHEEL_HI_RES;
+                });
+                EXPECT_EQ(anyHiRes, hiRes);
+            }
+        }
+    }
+}
+
+TEST_F(EngineTest, TheNormalNotchFollowsTheScaledHighResolutionSumBothWays) {
+    Profile().Scroll_Speed = 3;
+    EngineOptions options;
+    options.hiResHWheel = true;  // the vertical wheel is plain
+    Start(options);
+    const struct {
+        int32_t units;
+        int32_t notchesSoFar;
+    } steps[] = {{100, 0}, {30, 1}, {-20, 0}, {-120, 0}, {-115, -1}, {250, 1}};
+    for (const auto& step : steps) {
+        Feed(EV_REL, REL_HWHEEL_HI_RES, step.units);
+        Feed(EV_REL, REL_HWHEEL, 5);  // the source's own notches of that wheel count for nothing
+        Feed(EV_SYN, SYN_REPORT, 0);
+        EXPECT_EQ(out.Sum(REL_HWHEEL), step.notchesSoFar) << "after " << step.units;
+    }
+    Feed(EV_REL, REL_WHEEL, 2);
+    Feed(EV_REL, REL_WHEEL_HI_RES, 240);  // a plain wheel's stray high-resolution event
+    EXPECT_EQ(out.Sum(REL_WHEEL), 2);
+    EXPECT_EQ(out.Sum(REL_WHEEL_HI_RES), 0);
+}
+
+TEST_F(EngineTest, PageScrollTapsAPageKeyPerDetentFromEitherKindOfWheel) {
+    for (const bool hiRes : {true, false}) {
+        SCOPED_TRACE(hiRes ? "high-resolution source" : "plain source");
+        Profile().scroll_page = 1;
+        EngineOptions options;
+        options.hiResWheel = hiRes;
+        Start(options);
+        for (int i = 0; i < 2; ++i) {
+            FeedDetent([this](uint16_t t, uint16_t c, int32_t v) { Feed(t, c, v); }, hiRes, -1);
+        }
+        FeedDetent([this](uint16_t t, uint16_t c, int32_t v) { Feed(t, c, v); }, hiRes, +1);
+        EXPECT_EQ(out.Sum(REL_WHEEL), 0);
+        EXPECT_EQ(out.Sum(REL_WHEEL_HI_RES), 0);
+        EXPECT_EQ(out.Keys(), (std::vector<Timed>{{0, EV_KEY, KEY_PAGEDOWN, 1},
+                                                  {0, EV_KEY, KEY_PAGEDOWN, 0},
+                                                  {0, EV_KEY, KEY_PAGEDOWN, 1},
+                                                  {0, EV_KEY, KEY_PAGEDOWN, 0},
+                                                  {0, EV_KEY, KEY_PAGEUP, 1},
+                                                  {0, EV_KEY, KEY_PAGEUP, 0}}));
     }
 }
 
@@ -463,6 +540,89 @@ TEST_F(EngineTest, NewSettingsReleaseWhatIsHeldAndStopMacros) {
     Button(0, false);  // the releases of presses made before are not passed on
     Button(3, false);
     EXPECT_EQ(out.Keys().size(), 4u);
+}
+
+// After dropped events the source's real state decides: what it no longer
+// holds is released as if its release had come, what it holds now is pressed.
+TEST_F(EngineTest, AResyncHandlesLostReleasesAndPressesAsTheyWouldHaveBeen) {
+    const std::vector<RecoilShot> shots = {{50, 0, -4}};
+    const struct {
+        const char* name;
+        ButtonAssignment entry;  // of slot 3 (BTN_SIDE)
+        bool slotHeld;           // the press before the drop
+        bool taskHeld;           // BTN_TASK, which no slot plays, held before the drop
+        std::set<uint16_t> downNow;
+        std::vector<uint16_t> heldAfter;
+    } cases[] = {
+        {"a macro playing while held stops", Entry(kFuncMacro, kTapA, 2), true, false, {}, {}},
+        {"a recoil stops and lets go of its button", RecoilEntry(shots, 2), true, false, {}, {}},
+        {"a held function is released", Entry(161), true, false, {}, {}},
+        {"a button no slot plays is released", Entry(161), false, true, {}, {}},
+        {"what is still down stays down",
+         Entry(161),
+         true,
+         true,
+         {BTN_SIDE, BTN_TASK},
+         {BTN_RIGHT, BTN_TASK}},
+        {"a lost press is made", Entry(161), false, false, {BTN_SIDE, BTN_TASK}, {BTN_RIGHT, BTN_TASK}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().ButtonAssigned[3] = c.entry;
+        Start();
+        if (c.slotHeld) {
+            Button(3, true);
+        }
+        if (c.taskHeld) {
+            Feed(EV_KEY, BTN_TASK, 1);
+            Feed(EV_SYN, SYN_REPORT, 0);
+        }
+        RunUntil(130);
+        engine->Resync([&](uint16_t code) { return c.downNow.count(code) != 0; }, out.now);
+        EXPECT_EQ(out.Held(), c.heldAfter);
+        const size_t eventsAtResync = out.events.size();
+        if (c.downNow.count(BTN_SIDE) == 0) {
+            EXPECT_FALSE(engine->NextDue()) << "nothing plays on";
+            RunUntil(3000);
+            EXPECT_EQ(out.events.size(), eventsAtResync);
+        }
+        // The release that does come later finds nothing more to let go of.
+        Button(3, false);
+        Feed(EV_KEY, BTN_TASK, 0);
+        Feed(EV_SYN, SYN_REPORT, 0);
+        EXPECT_TRUE(out.Held().empty());
+    }
+}
+
+TEST_F(EngineTest, ASourceReleaseWithoutItsPressTakesNoHoldAMacroHas) {
+    Profile().ButtonAssigned[3] = Entry(kFuncMacro, {{1, 0, 1}, {255, 0, 100}, {1, 0, 0}});  // left, 100 ms
+    EngineOptions options;
+    options.buttons = *ParseButtonMap("task,right,middle,side,extra,forward,back");  // BTN_LEFT is no slot
+    Start(options);
+    Button(3, true);
+    Feed(EV_KEY, BTN_LEFT, 0);  // pressed before the grab
+    Feed(EV_SYN, SYN_REPORT, 0);
+    EXPECT_EQ(out.Held(), std::vector<uint16_t>{BTN_LEFT});
+}
+
+TEST_F(EngineTest, ADisplayHearsOfLevelSniperAndProfileChanges) {
+    settings.Totle = 2;
+    Profile().DPI_Cur = 1;  // 1200; level 0 is 600
+    Profile().ButtonAssigned[3] = Entry(208);
+    Profile().ButtonAssigned[4] = Entry(211);
+    Profile().ButtonAssigned[5] = Entry(213);
+    settings.Profiles[1].DPI_Cur = 2;  // 2000
+    Start();
+    EXPECT_EQ(engine->State(), (EngineState{0, 1, 1200, false}));
+    Button(3, true);
+    Button(3, false);
+    Button(4, true);
+    Button(4, false);
+    Button(5, true);
+    EXPECT_EQ(out.states,
+              (std::vector<EngineState>{
+                  {0, 2, 2000, false}, {0, 2, 600, true}, {0, 2, 2000, false}, {1, 2, 2000, false}}));
+    EXPECT_EQ(out.levels, (std::vector<std::pair<int, int>>{{0, 2}})) << "the app hears of levels only";
 }
 
 TEST_F(EngineTest, AButtonAndAMacroHoldingTheSameButtonReleaseItOnlyWhenBothLetGo) {
