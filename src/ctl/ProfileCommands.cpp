@@ -225,7 +225,7 @@ const CommandRegistration kProfileCommands{
      "  profile import SLOT FILE   (SLOT becomes the current profile)\n"
      "  profile reset SLOT   (SLOT becomes the current profile)\n"
      "  profile link SLOT PROGRAM   (the helper plays SLOT while PROGRAM has the focus)\n"
-     "  profile unlink SLOT PROGRAM\n"
+     "  profile unlink SLOT PROGRAM   (takes the link away again)\n"
      "  profile links [--json]   (slot, path and name of every linked program)",
      &RunProfile}};
 
