@@ -2,9 +2,9 @@
 // (a StatusNotifierItem watcher of the test's own on the private bus), the
 // menu that switches the applied profile and the on-screen display and quits
 // the app with the helper; its notices to a notification server of the
-// test's own; and the profile it plays while a linked program has the focus.
-// The test plays the window manager: it sets the root window's
-// _NET_ACTIVE_WINDOW as one would.
+// test's own; and the profile it plays while a linked program has the focus
+// (on Wayland: while it runs). The test plays the window manager: it sets the
+// root window's _NET_ACTIVE_WINDOW as one would.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -161,12 +161,13 @@ class HelperDesktopTest : public ::testing::Test {
         xcb_disconnect(x_);
     }
 
-    // The helper on the test's display, driving no mouse.
-    bool StartHelper() {
+    // The helper on the test's display (or in the session `env` describes),
+    // driving no mouse.
+    bool StartHelper(std::optional<QProcessEnvironment> session = std::nullopt) {
         QProcess helper;
         helper.setProgram(test::AppProgram("hid"));
         helper.setArguments({"--log", QString::fromStdString(log_.string())});
-        QProcessEnvironment env = display_.Environment();
+        QProcessEnvironment env = session ? *session : display_.Environment();
         env.insert("ZURIDEVIZAV_HID_SIMULATE", "1");
         helper.setProcessEnvironment(env);
         helper.setStandardOutputFile(QProcess::nullDevice());
@@ -379,6 +380,31 @@ TEST_F(HelperDesktopTest, ALinkedProgramWithTheFocusGetsItsProfileAndANotice) {
     ASSERT_EQ(test::Run(test::AppProgram("zuridevizav-ctl"), {"profile", "unlink", "2", "xmessage"}).exitCode,
               0);
     EXPECT_TRUE(Logged("hid: profile 1 for " + xmessage));
+}
+
+// Where no focus can be seen (a Wayland session), a linked program that runs
+// is what counts. The program is a copy under a name of its own, so no other
+// process of this user can pass for it.
+TEST_F(HelperDesktopTest, OnWaylandARunningLinkedProgramGetsItsProfile) {
+    const fs::path program = TestRoot() / "zv-linked-sleeper";
+    fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(test::Run(test::AppProgram("zuridevizav-ctl"),
+                        {"profile", "link", "1", QString::fromStdString(program.string())})
+                  .exitCode,
+              0);
+    QProcessEnvironment wayland = QProcessEnvironment::systemEnvironment();
+    wayland.remove("DISPLAY");
+    wayland.insert("XDG_SESSION_TYPE", "wayland");
+    ASSERT_TRUE(StartHelper(wayland));
+    EXPECT_TRUE(Logged("seen by the running programs"));
+
+    QProcess sleeper;
+    sleeper.start(QString::fromStdString(program.string()), {"60"});
+    ASSERT_TRUE(sleeper.waitForStarted(5000));
+    EXPECT_TRUE(Logged("hid: profile 2 for " + program.string()));
+    sleeper.kill();
+    sleeper.waitForFinished(5000);
+    EXPECT_TRUE(Logged("hid: profile 1 for no linked program"));
 }
 
 }  // namespace
