@@ -146,7 +146,6 @@ HelperDesktop::HelperDesktop(std::filesystem::path settingsFile, bool bus, Hooks
         osd_ = std::make_unique<OnScreenDisplay>(hooks_.log);
     }
     watch_ = ProgramWatch::Create([this](const std::vector<std::string>& programs) { Programs(programs); });
-    hooks_.log("hid: programs linked to profiles are seen by " + watch_->Method());
     // A writer replaces the file by a rename, so the folder is what is watched;
     // a burst of changes is read once.
     settle_->setSingleShot(true);
@@ -155,7 +154,8 @@ HelperDesktop::HelperDesktop(std::filesystem::path settingsFile, bool bus, Hooks
     std::error_code ec;
     std::filesystem::create_directories(settingsFile_.parent_path(), ec);
     folderWatch_ = std::make_unique<QFileSystemWatcher>();
-    if (!folderWatch_->addPath(QString::fromStdString(settingsFile_.parent_path().string()))) {
+    if (!settingsFile_.empty() &&
+        !folderWatch_->addPath(QString::fromStdString(settingsFile_.parent_path().string()))) {
         hooks_.log("hid: cannot watch " + settingsFile_.parent_path().string() +
                    "; links and switches are read again at each apply");
     }
@@ -182,7 +182,14 @@ void HelperDesktop::Refresh() {
         }
     }
     LoadTexts();
-    watch_->SetWanted(!helper::ProgramLinks(settings_).empty());
+    // Said once, when the first link appears: a helper no program concerns
+    // logs only its greeting and its messages.
+    const bool linked = !helper::ProgramLinks(settings_).empty();
+    if (linked && !watchLogged_) {
+        watchLogged_ = true;
+        hooks_.log("hid: programs linked to profiles are seen by " + watch_->Method());
+    }
+    watch_->SetWanted(linked);
     Programs(watch_->Current());
     UpdateTray();
 }
@@ -235,9 +242,11 @@ void HelperDesktop::UpdateTray() {
         return;
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        if (!trayLaterLogged_) {
+        // Without a display there is nothing to say; with one, the switch was
+        // off when the helper started.
+        if (!trayLaterLogged_ && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"))) {
             trayLaterLogged_ = true;
-            hooks_.log("hid: no tray icon in this run (no display, or it was off when the helper started)");
+            hooks_.log("hid: the tray icon shows from the helper's next start");
         }
         return;
     }

@@ -100,6 +100,7 @@ class HelperDesktop : public QObject {
     std::unique_ptr<OnScreenDisplay> osd_;
     std::unique_ptr<HelperTrayIcon> tray_;
     bool trayLaterLogged_ = false;
+    bool watchLogged_ = false;
 };
 
 }  // namespace zv
