@@ -184,16 +184,15 @@ class HelperDesktopTest : public ::testing::Test {
     }
 
     // Waits until `times` lines of the helper's log hold the text.
+    int LogCount(const std::string& text) {
+        int n = 0;
+        for (const std::string& line : test::ReadLines(log_)) {
+            n += line.find(text) != std::string::npos;
+        }
+        return n;
+    }
     bool Logged(const std::string& text, int times = 1) {
-        return test::WaitFor(
-            [&] {
-                int n = 0;
-                for (const std::string& line : test::ReadLines(log_)) {
-                    n += line.find(text) != std::string::npos;
-                }
-                return n >= times;
-            },
-            10000);
+        return test::WaitFor([&] { return LogCount(text) >= times; }, 10000);
     }
 
     std::vector<MenuEntry> Menu(const QString& item) {
@@ -380,6 +379,29 @@ TEST_F(HelperDesktopTest, ALinkedProgramWithTheFocusGetsItsProfileAndANotice) {
     ASSERT_EQ(test::Run(test::AppProgram("zuridevizav-ctl"), {"profile", "unlink", "2", "xmessage"}).exitCode,
               0);
     EXPECT_TRUE(Logged("hid: profile 1 for " + xmessage));
+}
+
+// "Settings…" starts the app when none runs and raises it when it does; the
+// app it started ends with Quit like any other.
+TEST_F(HelperDesktopTest, SettingsStartsOrRaisesTheApp) {
+    TrayHost host;
+    ASSERT_TRUE(host.Publish());
+    ASSERT_EQ(test::Run(test::AppProgram("zuridevizav-ctl"), {"set", "-", "lan_id", "1"}).exitCode, 0);
+    ASSERT_TRUE(StartHelper());
+    ASSERT_TRUE(test::WaitFor([&] { return !host.items.isEmpty(); }, 10000)) << "no tray icon registered";
+    const QString item = host.items.front();
+    const std::optional<MenuEntry> settings = WaitForEntry(item, "Settings...");
+    ASSERT_TRUE(settings);
+
+    Click(item, settings->id);
+    ASSERT_TRUE(test::WaitFor(test::MainOnBus, 20000)) << "the app did not start";
+    ASSERT_NE(display_.WaitForWindow("Qarv ZurideVizav", 20000), 0u);
+    Click(item, settings->id);
+    const std::optional<MenuEntry> quit = WaitForEntry(item, "Quit");
+    ASSERT_TRUE(quit);
+    Click(item, quit->id);
+    EXPECT_TRUE(test::WaitFor([] { return !test::MainOnBus() && !test::HelperOnBus(); }, 15000));
+    EXPECT_EQ(LogCount("cannot be raised"), 0) << "the running app's window was found";
 }
 
 // Where no focus can be seen (a Wayland session), a linked program that runs
