@@ -24,6 +24,7 @@
 #include "core/settings/DataPaths.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProfileConfigFile.h"
+#include "core/settings/WriteLock.h"
 #include "core/skin/SkinFile.h"
 #include "platform/HelperLink.h"
 #include "platform/HelperTrayIcon.h"
@@ -347,13 +348,24 @@ void HelperDesktop::ShowNotice() {
     osd_->Show(ProfileName(slot), body, LevelIcon(settings_.Profiles[slot].DPI_Color[level]));
 }
 
+// One key of the header, as one write sequence under the folder's write lock
+// (taken by the file's folder: the helper sets no process-wide paths).
+WriteResult HelperDesktop::WriteSetting(std::u16string_view key, int value) {
+    const WriteSequenceLock lock = WriteSequenceLock::ForFilesFolders({settingsFile_});
+    if (!lock.Ok()) {
+        return WriteResult::Failed(lock.Reason());
+    }
+    return IniFile(settingsFile_).WriteInt(kSettingSection, key, value);
+}
+
 void HelperDesktop::ChooseProfile(int slot) {
     if (slot < 0 || slot >= settings_.Totle) {
         return;
     }
-    const WriteResult written = IniFile(settingsFile_).WriteInt(kSettingSection, u"Active", slot);
+    const WriteResult written = WriteSetting(u"Active", slot);
     if (!written) {
         hooks_.log("hid: profile " + std::to_string(slot + 1) + " not applied: " + written.Reason());
+        UpdateTray();  // the menu checked the entry chosen; it shows the profile in use again
         return;
     }
     settings_.Active = slot;
@@ -371,7 +383,7 @@ void HelperDesktop::ChooseProfile(int slot) {
 }
 
 void HelperDesktop::SwitchOsd(bool on) {
-    const WriteResult written = IniFile(settingsFile_).WriteInt(kSettingSection, u"Show_OSD", on ? 1 : 0);
+    const WriteResult written = WriteSetting(u"Show_OSD", on ? 1 : 0);
     if (!written) {
         hooks_.log("hid: on-screen display not switched: " + written.Reason());
         UpdateTray();  // the menu shows the switch as it is

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/WriteResult.h"
 #include "core/helper/HelperEngine.h"
 #include "core/settings/MouseSettings.h"
 
@@ -76,6 +77,7 @@ class HelperDesktop : public QObject {
     QString ProfileName(int slot) const;
     QString LevelText(const QString& format, int slot) const;
 
+    WriteResult WriteSetting(std::u16string_view key, int value);
     void ChooseProfile(int slot);
     void SwitchOsd(bool on);
     void OpenSettings();

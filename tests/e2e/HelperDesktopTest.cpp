@@ -24,6 +24,7 @@
 #include "core/settings/DataPaths.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProfileConfigFile.h"
+#include "core/settings/WriteLock.h"
 #include "ui/app/MainWindow.h"
 
 namespace zv {
@@ -314,6 +315,20 @@ TEST_F(HelperDesktopTest, TrayMenuAppliesAProfileSwitchesTheDisplayAndQuitsBoth)
     EXPECT_TRUE(menu[6].checked);
     EXPECT_EQ(menu[7].label, "Settings...");
     GrabMenu(item, "tray-menu-en");
+
+    // The file is written under the settings folder's write lock: while
+    // another writer holds it, the choice waits and then gives up.
+    {
+        const WriteSequenceLock held = WriteSequenceLock::ForFilesFolders({MouseSettingsPath()});
+        ASSERT_TRUE(held.Ok());
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(item, "/MenuBar", "com.canonical.dbusmenu", "Event");
+        call << menu[2].id << QString("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+        QDBusConnection::sessionBus().asyncCall(call);
+        ASSERT_TRUE(test::WaitFor([&] { return LogCount("profile 3 not applied") == 1; }, 15000));
+        EXPECT_EQ(FileInt(u"Active"), 0);
+        EXPECT_TRUE(test::WaitFor([&] { return Menu(item)[0].checked && !Menu(item)[2].checked; }, 5000));
+    }
 
     // A profile chosen in the menu becomes the applied one; the app reloads.
     Click(item, menu[1].id);
