@@ -388,9 +388,19 @@ TEST_F(HelperDesktopTest, ALinkedProgramWithTheFocusGetsItsProfileAndANotice) {
     ASSERT_TRUE(test::WaitFor([&] { return notices.shown.size() == 2; }, 5000));
     EXPECT_EQ(notices.shown[1].replaces, notices.shown[0].id) << "the second notice replaces the first";
 
-    // Unlinked while it has the focus: back to the applied profile at once.
+    // A burst of focus changes: notices wait for the server's answer, so
+    // every one still replaces the first, and the last shows where it ended.
+    Focus(linkedWindow);
+    Focus(otherWindow);
     Focus(linkedWindow);
     ASSERT_TRUE(Logged("hid: profile 3 for " + xmessage, 2));
+    ASSERT_TRUE(
+        test::WaitFor([&] { return notices.shown.back().summary == notices.shown[0].summary; }, 5000));
+    for (size_t i = 1; i < notices.shown.size(); ++i) {
+        EXPECT_EQ(notices.shown[i].replaces, notices.shown[0].id) << i;
+    }
+
+    // Unlinked while it has the focus: back to the applied profile at once.
     ASSERT_EQ(test::Run(test::AppProgram("zuridevizav-ctl"), {"profile", "unlink", "2", "xmessage"}).exitCode,
               0);
     EXPECT_TRUE(Logged("hid: profile 1 for " + xmessage));
