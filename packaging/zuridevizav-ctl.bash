@@ -25,6 +25,15 @@ _zuridevizav_ctl_placeholder() {
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;
+        PROGRAM)
+            # A path (with a /) or a program's file name.
+            compopt -o filenames 2>/dev/null
+            if [[ $cur == */* ]]; then
+                mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            else
+                mapfile -t COMPREPLY < <(compgen -c -- "$cur" | sort -u)
+            fi
+            ;;
     esac
 }
 

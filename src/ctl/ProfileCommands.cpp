@@ -1,14 +1,21 @@
-// zuridevizav-ctl profile: profile files and restore-defaults. There is no
-// window to apply later, so each command that changes a profile also saves the
-// settings file.
+// zuridevizav-ctl profile: profile files, restore-defaults and the programs a
+// profile is played for. There is no window to apply later, so each command
+// that changes a profile also saves the settings file.
+
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "core/common/Text.h"
+#include "core/helper/ProgramProfiles.h"
 #include "core/ipc/Messages.h"
 #include "core/profiles/ProfileTransfer.h"
 #include "ctl/CoreCommandSupport.h"
 #include "ctl/HelperNotice.h"
+#include "ctl/Json.h"
 
 namespace zv::ctl {
 
@@ -74,12 +81,117 @@ int Reset(AppState& state, const Args& args) {
     return kDone;
 }
 
-int RunProfile(const Args& args) {
-    const bool known = !args.empty() && (args[0] == "export" || args[0] == "import" || args[0] == "reset");
-    const size_t wanted = known && args[0] == "reset" ? 2 : 3;
-    if (!known || args.size() != wanted) {
+struct LinkArgs {
+    int slot = 0;
+    helper::ProgramSpec spec;
+};
+
+// SLOT and PROGRAM of link and unlink; prints the error itself.
+std::optional<LinkArgs> ParseLinkArgs(const MouseSettings& s, const Args& args) {
+    LinkArgs parsed;
+    std::u16string program;
+    if (!ParseSlot(args[0], s, parsed.slot) || !ArgToText(args[1], program)) {
+        return std::nullopt;
+    }
+    std::string folder = "/";
+    if (char* cwd = getcwd(nullptr, 0)) {
+        folder = cwd;
+        free(cwd);
+    }
+    const std::optional<helper::ProgramSpec> spec = helper::ParseProgramSpec(program, Utf8ToUtf16(folder));
+    if (!spec) {
+        Fail(kBadUsage, "'" + args[1] + "' names no program: give its file name or its path");
+        return std::nullopt;
+    }
+    parsed.spec = *spec;
+    return parsed;
+}
+
+std::string ProgramText(const helper::ProgramSpec& spec) {
+    return ToUtf8(spec.path.empty() ? spec.name : spec.path);
+}
+
+int SaveChangedSettings(const AppState& state) {
+    if (const WriteResult written = SaveSettings(state.copies.working, state.paths.mouse); !written) {
+        return Fail(kFileError, "cannot write the settings file: " + written.Reason());
+    }
+    return kDone;
+}
+
+int Link(AppState& state, const Args& args) {
+    const std::optional<LinkArgs> parsed = ParseLinkArgs(state.copies.working, args);
+    if (!parsed) {
+        return kBadUsage;
+    }
+    const auto& [slot, spec] = *parsed;
+    const helper::LinkOutcome out = helper::LinkProgram(state.copies.working, slot, spec);
+    const std::string program = ProgramText(spec);
+    switch (out.result) {
+        case helper::LinkResult::Linked:
+            break;
+        case helper::LinkResult::TooLong:
+            return Fail(kBadUsage, "a program's path or name holds at most " +
+                                       std::to_string(kPathChars - 1) + " characters");
+        case helper::LinkResult::AlreadyLinked:
+            return Fail(kRefused, program + " is linked to profile " + std::to_string(out.slot) + " already");
+        case helper::LinkResult::LinkedElsewhere:
+            return Fail(kRefused, program + " is linked to profile " + std::to_string(out.slot) +
+                                      "; unlink it there first");
+        case helper::LinkResult::ProfileFull:
+            return Fail(kRefused, "profile " + std::to_string(slot) + " is linked to " +
+                                      std::to_string(kCarriedPaths) +
+                                      " programs already, the most it holds; unlink one first");
+    }
+    return SaveChangedSettings(state);
+}
+
+int Unlink(AppState& state, const Args& args) {
+    const std::optional<LinkArgs> parsed = ParseLinkArgs(state.copies.working, args);
+    if (!parsed) {
+        return kBadUsage;
+    }
+    if (helper::UnlinkProgram(state.copies.working, parsed->slot, parsed->spec) == 0) {
+        return Fail(kRefused,
+                    ProgramText(parsed->spec) + " is not linked to profile " + std::to_string(parsed->slot));
+    }
+    return SaveChangedSettings(state);
+}
+
+int Links(const AppState& state, bool json) {
+    const std::vector<helper::ProgramLink> links = helper::ProgramLinks(state.copies.working);
+    if (json) {
+        JsonWriter out;
+        out.BeginArray();
+        for (const helper::ProgramLink& link : links) {
+            out.BeginObject();
+            out.Int("slot", link.slot);
+            out.Int("entry", link.entry);
+            out.String("path", std::u16string_view(link.path));
+            out.String("name", std::u16string_view(link.name));
+            out.EndObject();
+        }
+        out.EndArray();
+        std::fputs(out.Text().c_str(), stdout);
+        return kDone;
+    }
+    for (const helper::ProgramLink& link : links) {
+        std::printf("%d\t%s\t%s\n", link.slot, link.path.empty() ? "-" : ToUtf8(link.path).c_str(),
+                    ToUtf8(link.name).c_str());
+    }
+    return kDone;
+}
+
+int RunProfile(const Args& given) {
+    Args args = given;
+    const bool json = TakeFlag(args, "--json");
+    const std::string sub = args.empty() ? "" : args[0];
+    const bool known = sub == "export" || sub == "import" || sub == "reset" || sub == "link" ||
+                       sub == "unlink" || sub == "links";
+    const size_t wanted = sub == "links" ? 1 : sub == "reset" ? 2 : 3;
+    if (!known || args.size() != wanted || (json && sub != "links")) {
         return Fail(kBadUsage,
-                    "usage: profile export SLOT FILE | profile import SLOT FILE | profile reset SLOT");
+                    "usage: profile export SLOT FILE | profile import SLOT FILE | profile reset SLOT | "
+                    "profile link SLOT PROGRAM | profile unlink SLOT PROGRAM | profile links [--json]");
     }
     if (!PrepareCoreCommand()) {
         return kFileError;
@@ -89,6 +201,15 @@ int RunProfile(const Args& args) {
         return kFileError;
     }
     const Args rest(args.begin() + 1, args.end());
+    if (sub == "link") {
+        return Link(state, rest);
+    }
+    if (sub == "unlink") {
+        return Unlink(state, rest);
+    }
+    if (sub == "links") {
+        return Links(state, json);
+    }
     if (args[0] == "export") {
         return Export(state, rest);
     }
@@ -102,7 +223,10 @@ const CommandRegistration kProfileCommands{
     {"profile",
      "  profile export SLOT FILE   (writes the profile as an .ini file)\n"
      "  profile import SLOT FILE   (SLOT becomes the current profile)\n"
-     "  profile reset SLOT   (SLOT becomes the current profile)",
+     "  profile reset SLOT   (SLOT becomes the current profile)\n"
+     "  profile link SLOT PROGRAM   (the helper plays SLOT while PROGRAM has the focus)\n"
+     "  profile unlink SLOT PROGRAM   (takes the link away again)\n"
+     "  profile links [--json]   (slot, path and name of every linked program)",
      &RunProfile}};
 
 }  // namespace

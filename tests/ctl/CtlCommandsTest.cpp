@@ -111,6 +111,59 @@ TEST_F(CtlTest, AProfileExportedAndImportedReadsBackUnchanged) {
     EXPECT_NE(Run({"profile", "reset", "4"}).err.find("note:"), std::string::npos);
 }
 
+// Links are stored where the helper reads them (ExePath%d/ExeName%d of the
+// profile's section), listed back, and refused by the store's rules.
+TEST_F(CtlTest, ProgramsLinkToProfilesWithinTheStoresRules) {
+    Ok({"profile", "link", "2", "/usr/bin/xmessage"});
+    Ok({"profile", "link", "2", "game.bin"});
+    const IniDocument settings = LoadIniDocument(data / "ZurideVizav").document;
+    EXPECT_EQ(settings.GetString(u"Profile2Setting", u"ExePath0", u"?"), u"/usr/bin/xmessage");
+    EXPECT_EQ(settings.GetString(u"Profile2Setting", u"ExeName0", u"?"), u"xmessage");
+    EXPECT_EQ(settings.GetString(u"Profile2Setting", u"ExePath1", u"?"), u"");
+    EXPECT_EQ(settings.GetString(u"Profile2Setting", u"ExeName1", u"?"), u"game.bin");
+    EXPECT_EQ(Ok({"profile", "links"}).out, "2\t/usr/bin/xmessage\txmessage\n2\t-\tgame.bin\n");
+    EXPECT_EQ(Ok({"profile", "links", "--json"}).out,
+              "[\n  {\n    \"slot\": 2,\n    \"entry\": 0,\n    \"path\": \"/usr/bin/xmessage\",\n"
+              "    \"name\": \"xmessage\"\n  },\n  {\n    \"slot\": 2,\n    \"entry\": 1,\n"
+              "    \"path\": \"\",\n    \"name\": \"game.bin\"\n  }\n]\n");
+
+    const struct {
+        std::vector<std::string> args;
+        int rc;
+        const char* says;
+    } refusals[] = {
+        {{"profile", "link", "2", "/usr/bin/xmessage"}, 3, "already"},
+        {{"profile", "link", "0", "/usr/bin/xmessage"}, 3, "unlink it there first"},
+        {{"profile", "link", "0", std::string(260, 'n')}, 1, "259"},
+        {{"profile", "link", "0", "/usr/bin/"}, 1, "names no program"},
+        {{"profile", "link", "6", "x"}, 1, "slot"},
+        {{"profile", "link", "0"}, 1, "usage"},
+        {{"profile", "unlink", "1", "xmessage"}, 3, "not linked"},
+        {{"profile", "links", "0"}, 1, "usage"},
+        {{"profile", "link", "0", "x", "--json"}, 1, "usage"},
+    };
+    const std::string before = ReadFileBytes(data / "ZurideVizav");
+    for (const auto& c : refusals) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args[1] << " " << c.args.back();
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadFileBytes(data / "ZurideVizav"), before);
+
+    for (int i = 0; i < 6; ++i) {
+        Ok({"profile", "link", "2", "p" + std::to_string(i)});
+    }
+    const Result full = Run({"profile", "link", "2", "p6"});
+    EXPECT_EQ(full.rc, 3);
+    EXPECT_NE(full.err.find("8 programs"), std::string::npos) << full.err;
+
+    // By name, unlink also takes a link made by path.
+    Ok({"profile", "unlink", "2", "xmessage"});
+    Ok({"profile", "unlink", "2", "game.bin"});
+    Ok({"profile", "link", "2", "p6"});
+    EXPECT_EQ(Ok({"profile", "links"}).out.find("xmessage"), std::string::npos);
+}
+
 TEST_F(CtlTest, ButtonChoicesFollowTheMenuRulesAndApplyFillsTheEntries) {
     Ok({"set", "-", "lan_id", "1"});  // refusals in English
     EXPECT_EQ(Run({"button", "0", "1", "161"}).rc, 3);  // button 1 holds the only 160

@@ -192,6 +192,24 @@ TEST(InstalledDesktopFiles, DesktopEntryIsValidAndStartsTheInstalledApp) {
     EXPECT_EQ(valid.out + valid.err, "");
 }
 
+// The helper from log-in on: an autostart entry naming the installed helper
+// (a prefix other than /usr keeps it under PREFIX/etc/xdg/autostart).
+TEST(InstalledDesktopFiles, AutostartEntryIsValidAndStartsTheInstalledHelper) {
+    const fs::path entry = Prefix() / "etc" / "xdg" / "autostart" / (std::string(kAppId) + "-helper.desktop");
+    std::ifstream in(entry);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(text.empty()) << entry;
+    EXPECT_EQ(ExecProgram(text), (Prefix() / "lib" / "zuridevizav" / "hid").string()) << text;
+    EXPECT_TRUE(IsExecutableFile(ExecProgram(text)));
+    EXPECT_NE(text.find("\nNoDisplay=true\n"), std::string::npos);
+    if (std::string(ZV_DESKTOP_FILE_VALIDATE).empty()) {
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    }
+    const RunResult valid = test::Run(ZV_DESKTOP_FILE_VALIDATE, {QString::fromStdString(entry.string())});
+    EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
+    EXPECT_EQ(valid.out + valid.err, "");
+}
+
 TEST(InstalledDesktopFiles, MetainfoPassesTheAppStreamValidator) {
     const fs::path metainfo = Prefix() / "share" / "metainfo" / (std::string(kAppId) + ".metainfo.xml");
     ASSERT_TRUE(fs::is_regular_file(metainfo));

@@ -53,6 +53,7 @@
 #include "core/settings/DataPaths.h"
 #include "platform/BusWindow.h"
 #include "platform/DeviceHelper.h"
+#include "platform/HelperDesktop.h"
 #include "platform/WindowDirectory.h"
 
 namespace {
@@ -187,7 +188,8 @@ std::string LoadSettings(zv::DeviceHelper* device, bool& valid) {
     return tail;
 }
 
-int64_t HandleMessage(HelperLog& log, bool reloadOnApply, zv::DeviceHelper* device, const Message& m) {
+int64_t HandleMessage(HelperLog& log, bool reloadOnApply, zv::DeviceHelper* device,
+                      zv::HelperDesktop* desktop, const Message& m) {
     std::string line = Describe(m);
     int64_t result = 0;
     if (m.id == zv::kWmHidApply) {
@@ -210,6 +212,9 @@ int64_t HandleMessage(HelperLog& log, bool reloadOnApply, zv::DeviceHelper* devi
         line += ": ignored";
     }
     log.Line(line);
+    if (desktop && (m.id == zv::kWmHidApply || m.id == zv::kWmHidReset)) {
+        desktop->SettingsApplied();
+    }
     return result;
 }
 
@@ -292,10 +297,11 @@ int RunHelper(HelperOptions options) {
         return kBadUsage;
     }
     std::unique_ptr<zv::DeviceHelper> device;
+    std::unique_ptr<zv::HelperDesktop> desktop;
     std::unique_ptr<zv::BusWindow> window;
     if (!options.noBus) {
         window = std::make_unique<zv::BusWindow>(zv::kHelperWindowTitle, [&](const Message& m) {
-            return HandleMessage(log, options.reloadOnApply, device.get(), m);
+            return HandleMessage(log, options.reloadOnApply, device.get(), desktop.get(), m);
         });
         if (!window->IsPublished()) {
             std::fprintf(stderr, "hid: %s\n", window->Error().toStdString().c_str());
@@ -316,6 +322,30 @@ int RunHelper(HelperOptions options) {
         std::fputs("hid: with --no-bus there is nothing to do without a mouse to drive\n", stderr);
         return kBadUsage;
     }
+    // The tray, the on-screen display and the programs' profiles.
+    zv::HelperDesktop::Hooks hooks;
+    hooks.log = [&log](const std::string& l) { log.Line(l); };
+    hooks.playProfile = [&device](int slot) {
+        if (device) {
+            device->PlayProfile(slot);
+        }
+    };
+    hooks.takeApplied = [&device] {
+        if (device) {
+            device->Reload();
+        }
+    };
+    hooks.quit = [&device] {
+        if (device) {
+            device->Shutdown();
+        }
+        QCoreApplication::exit(0);
+    };
+    desktop = std::make_unique<zv::HelperDesktop>(zv::DefaultSettingsPaths().mouse, !options.noBus, hooks);
+    if (device) {
+        device->OnStateChanged(
+            [&desktop](const zv::helper::EngineState& state) { desktop->EngineChanged(state); });
+    }
     QSocketNotifier signalNotifier(gSignalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, [&] {
         char signal = 0;
@@ -325,6 +355,7 @@ int RunHelper(HelperOptions options) {
         if (signal == SIGHUP) {
             bool valid = false;
             log.Line("hid: SIGHUP: " + LoadSettings(device.get(), valid));
+            desktop->SettingsApplied();
             return;
         }
         if (device) {
@@ -337,6 +368,7 @@ int RunHelper(HelperOptions options) {
         log.Line("hid: cannot watch the session bus; it will not notice the bus going away");
     }
     const int code = QCoreApplication::exec();
+    desktop.reset();
     device.reset();
     return code;
 }
@@ -344,7 +376,7 @@ int RunHelper(HelperOptions options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = zv::CreateHelperApplication(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kUsage, stdout);

@@ -397,6 +397,17 @@ for code in sorted(FUNC):
     raw("FUNC_STRING", "%X" % code, FUNC[code])
 
 
+# ---------------------------------------------------------------- the device helper's tray and notices
+# %1, %2, %3 are filled in by the helper: the profile's name, the level's
+# number (from 1) and its resolution (the sniper's while it is held).
+raw("HELPER", "TrayTip", ("%1 - level %2: %3 DPI", "%1 – úroveň %2: %3 DPI"))
+raw("HELPER", "OsdLevel", ("Level %2: %3 DPI", "Úroveň %2: %3 DPI"))
+raw("HELPER", "OsdSniper", ("Sniper: %3 DPI", "Sniper: %3 DPI"))
+raw("HELPER", "Osd", ("On-screen display", "Zobrazení na obrazovce"))
+raw("HELPER", "Settings", ("Settings...", "Nastavení…"))
+raw("HELPER", "Quit", ("Quit", "Ukončit"))
+
+
 # ---------------------------------------------------------------- names for screen readers
 # Controls that show only a picture, or whose caption is a value (a function, a
 # resolution), are named here; the key is "<section>.<key>" of the control's

@@ -59,7 +59,7 @@ void HelperEngine::UseSettings(const MouseSettings& settings) {
     if (!firmwareLogged_) {
         firmwareLogged_ = true;
         out_.Log("not applied, only the mouse's firmware can do these: report rate, lift-off distance, "
-                 "lighting, double-click speed, on-screen display");
+                 "lighting, double-click speed");
     }
 }
 
