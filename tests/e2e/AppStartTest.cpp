@@ -11,7 +11,6 @@
 #include "IpcTestSupport.h"
 #include "core/common/Text.h"
 #include "core/settings/DataPaths.h"
-#include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
 #include "support/TempDir.h"
 #include "ui/skin/StartupPictureCache.h"
@@ -32,15 +31,15 @@ TEST(AppStartTest, WindowComesUpOnXAndQuitEndsTheApp) {
     EXPECT_FALSE(app.Running());
 }
 
-// A settings file whose second button entry no longer matches its checksum.
+// A settings file whose second button entry no longer matches its checksum:
+// the command line writes the defaults, then one digit of the entry changes.
 void WriteDamagedSettings(const fs::path& file) {
-    MouseSettings settings{};
-    ResetSettings(settings);
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(SaveSettings(settings, file).Ok());
+    const test::RunResult load = test::Run(
+        QString::fromStdString((test::AppDir() / "zuridevizav-ctl").string()), {QStringLiteral("load")});
+    ASSERT_EQ(load.exitCode, 0) << load.err;
     std::string bytes = test::ReadFileBytes(file);
     const size_t at = bytes.find("ButtonAssigned2=");
-    ASSERT_NE(at, std::string::npos);
+    ASSERT_NE(at, std::string::npos) << bytes.substr(0, 200);
     bytes[at + 20] = bytes[at + 20] == '7' ? '8' : '7';
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -58,7 +57,7 @@ size_t AppliesIn(const fs::path& helperLog) {
 // notice, not the app (Enter in the main window is OK: apply and close).
 TEST(AppStartTest, TheDamageNoticeAtStartHasTheKeysAndHoldsTheWindowBehind) {
     const fs::path helperLog = test::TestRoot() / "notice-hid.log";
-    WriteDamagedSettings(DefaultSettingsPaths().mouse);
+    ASSERT_NO_FATAL_FAILURE(WriteDamagedSettings(DefaultSettingsPaths().mouse));
     test::XvfbDisplay display;
     ASSERT_TRUE(display.Start());
     test::AppUnderTest app(display);
@@ -77,8 +76,9 @@ TEST(AppStartTest, TheDamageNoticeAtStartHasTheKeysAndHoldsTheWindowBehind) {
     EXPECT_NE(display.FindWindow(QStringLiteral("Qarv ZurideVizav")), 0u);
 
     // The window takes clicks again; the click it was held from applied
-    // nothing, so this apply is the first.
-    ASSERT_TRUE(display.Click(app.MainWindow(), apply));
+    // nothing, so this apply is the first. (Elsewhere on the button: two
+    // clicks on one spot would make a double click.)
+    ASSERT_TRUE(display.Click(app.MainWindow(), apply + QPoint(20, 0)));
     ASSERT_TRUE(test::WaitFor([&] { return AppliesIn(helperLog) > 0; }, kStepTimeoutMs));
     EXPECT_EQ(AppliesIn(helperLog), 1u);
     EXPECT_TRUE(app.Running());
