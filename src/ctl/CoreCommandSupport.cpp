@@ -90,6 +90,7 @@ std::string FallbackText(Warning warning) {
         case Warning::EntryInUse:
             return "A button uses this entry. Give that button another function first.";
         case Warning::ResetQuestion:
+        case Warning::UnappliedQuestion:    // the window's questions, never a refusal
         case Warning::KeptOverOtherWriter:  // a report after Apply, never a refusal
         case Warning::None:
             break;

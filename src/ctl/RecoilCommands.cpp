@@ -194,15 +194,16 @@ int RunRecoil(const Args& input) {
     return RunStoreDelete(state, args, kRecoilFiles);
 }
 
-const CommandRegistration kRecoilCommands{{"recoil",
-                                           "  recoil list [--json]   (position, name and id of each recoil sequence)\n"
-                                           "  recoil show POS [--json]   (one recoil sequence with its shots)\n"
-                                           "  recoil new NAME SHOT...   (SHOT: DELAY:H:V, 1..8 shots; prints the new position)\n"
-                                           "  recoil edit POS SHOT...   (replaces the shots, keeps the name)\n"
-                                           "  recoil export POS FILE   (writes a .mmac file)\n"
-                                           "  recoil import FILE   (adds the sequence of a .mmac file; prints its position)\n"
-                                           "  recoil delete POS   (not the presets at 0..7, nor one a button of the current profile uses)",
-                                           &RunRecoil}};
+const CommandRegistration kRecoilCommands{
+    {"recoil",
+     "  recoil list [--json]   (position, name and id of each recoil sequence)\n"
+     "  recoil show POS [--json]   (one recoil sequence with its shots)\n"
+     "  recoil new NAME SHOT...   (SHOT: DELAY:H:V, 1..8 shots; prints the new position)\n"
+     "  recoil edit POS SHOT...   (replaces the shots, keeps the name)\n"
+     "  recoil export POS FILE   (writes a .mmac file)\n"
+     "  recoil import FILE   (adds the sequence of a .mmac file; prints its position)\n"
+     "  recoil delete POS   (not the presets at 0..7, nor one a button of any profile uses)",
+     &RunRecoil}};
 
 }  // namespace
 

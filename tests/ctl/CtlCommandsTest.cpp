@@ -193,6 +193,26 @@ TEST_F(CtlTest, ButtonChoicesFollowTheMenuRulesAndApplyFillsTheEntries) {
     EXPECT_EQ(LoadIniDocument(data / "ZurideVizav").document.GetInt(u"Setting", u"Active", -1), 2);
 }
 
+// An entry a button of any profile uses - not only the current one - cannot
+// be deleted, and the help says so.
+TEST_F(CtlTest, DeleteIsRefusedWhileAButtonOfAnyProfileUsesTheEntryAsTheHelpSays) {
+    Ok({"macro", "new", "M", "p:20", "r:20"});
+    Ok({"recoil", "new", "R", "10:0:-1"});
+    Ok({"button", "4", "2", "166", "--macro", "0"});
+    Ok({"button", "4", "3", "167", "--recoil", "8"});
+    const IniDocument settings = LoadIniDocument(data / "ZurideVizav").document;
+    ASSERT_NE(settings.GetInt(u"Setting", u"Current", -1), 4);
+    EXPECT_EQ(Run({"macro", "delete", "0"}).rc, 3);
+    EXPECT_EQ(Run({"recoil", "delete", "8"}).rc, 3);
+    const std::string help = Run({"--help"}).out;
+    for (const char* line :
+         {"macro delete POS   (refused while a button of any profile uses it)",
+          "recoil delete POS   (not the presets at 0..7, nor one a button of any profile uses)"}) {
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(help.find("current profile uses"), std::string::npos) << help;
+}
+
 TEST_F(CtlTest, LimitsAreRefusedWithTheirWarnings) {
     Ok({"set", "-", "lan_id", "1"});  // refusals in English
     std::vector<std::string> args = {"macro", "new", "Long"};

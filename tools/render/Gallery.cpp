@@ -492,8 +492,8 @@ void Menus(Sheet& sheet, const QImage& page) {
 }
 
 void Warnings(Sheet& sheet) {
-    sheet.Heading(QStringLiteral("WarningWindow: codes 11, 13, 14, 16, 17, 18, 19"));
-    const int codes[] = {11, 13, 14, 16, 17, 18, 19};
+    sheet.Heading(QStringLiteral("WarningWindow: codes 11, 13, 14, 16, 17, 18, 19, 21"));
+    const int codes[] = {11, 13, 14, 16, 17, 18, 19, 21};
     int x = kMargin;
     int rowHeight = 0;
     for (int code : codes) {

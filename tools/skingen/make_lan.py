@@ -164,6 +164,7 @@ raw("LIGHT_PIC", "1", ("colors,760,250,400,130,ColorPick.png,FALSE",) * 2)
 raw("LIGHT_PIC", "Light", ("light,330,440,410,190,light.png,FALSE",) * 2)
 T = "LIGHT_TEXT"
 entry(T, "1", "t", 330, 172, 200, 34, ("Lighting", "Osvětlení"))
+raw(T, "LiftOff", ("OFF", "VYP"))  # the label of lift-off code 0
 entry(T, "2", "t", 760, 212, 400, 34, ("Colour", "Barva"))
 entry(T, "3", "t", 330, 268, 170, 26, ("Brightness", "Jas"))
 entry(T, "4", "t", 330, 318, 170, 26, ("Effect speed", "Rychlost efektu"))
@@ -299,6 +300,10 @@ entry(S, "1", "dlg_close", 438, 12, 30, 30, "")
 entry(S, "2", "btnacc_small", 346, 268, 116, 36, ("OK", "OK"))
 entry(S, "3", "btnacc_small", 222, 268, 116, 36, ("Reset", "Obnovit"))
 entry(S, "4", "btn_small", 346, 268, 116, 36, ("Cancel", "Zrušit"))
+# The question about unapplied changes (code 21): Apply, Discard, Back.
+entry(S, "5", "btnacc_small", 346, 268, 116, 36, ("Apply", "Použít"))
+entry(S, "6", "btn_small", 222, 268, 116, 36, ("Discard", "Zahodit"))
+entry(S, "7", "btn_small", 98, 268, 116, 36, ("Back", "Zpět"))
 entry(S, "12", "t", 108, 60, 348, 190, ("Something went wrong.", "Něco se nepovedlo."))
 # The window draws the message from the middle of entry 12 down (its top moved
 # by half the free height of one line), so the picture sits at that height too,
@@ -321,6 +326,8 @@ raw(W, "19", ("Reset this profile to its default settings? This cannot be undone
               "Obnovit výchozí nastavení tohoto profilu? Změnu nelze vrátit."))
 raw(W, "20", ("Another program changed these settings while you were editing them too. Your values were applied:",
               "Tato nastavení mezitím změnil i jiný program. Použity byly vaše hodnoty:"))
+raw(W, "21", ("Some changes have not been applied yet. Apply them before you go on?",
+              "Některé změny ještě nebyly použity. Chcete je použít, než budete pokračovat?"))
 # Failures the user can act on; shown in the same window, without a number.
 raw(W, "ImportFailed", ("The file could not be read. Check that it still exists and that you may read it, then import it again.",
                         "Soubor nelze přečíst. Ověřte, že stále existuje a že ho smíte číst, a importujte ho znovu."))
@@ -360,6 +367,13 @@ raw(W, "ProfileButton", ("profile %1, button %2",
                          "profil %1, tlačítko %2"))
 raw(W, "ApplyFailed", ("The settings could not be saved. Check the free disk space and your settings folder, then press Apply once more.",
                        "Nastavení nelze uložit. Zkontrolujte volné místo na disku a složku s nastavením a pak stiskněte Použít ještě jednou."))
+
+# ---------------------------------------------------------------- file dialogs' filters (key = extension)
+for ext, text in (("ini", ("Configure File(*.ini)", "Konfigurační soubor(*.ini)")),
+                  ("jpg", ("JPG File(*.jpg)", "Obrázek JPG(*.jpg)")),
+                  ("mac", ("Macro File(*.mac)", "Soubor makra(*.mac)")),
+                  ("mmac", ("M-Macro File(*.mmac)", "Soubor zpětného rázu(*.mmac)"))):
+    raw("FILE_FILTER", ext, text)
 
 # ---------------------------------------------------------------- function names (key = code in hex)
 FUNC = {

@@ -33,11 +33,15 @@ std::unique_ptr<MouseSettings> ReadSettingsOnDisk(const std::filesystem::path& p
     return read.Undamaged() ? std::move(read.settings) : nullptr;
 }
 
+bool HasUnappliedEdits(const AppState& state) {
+    return !Same(state.copies.working, state.copies.applied);
+}
+
 FileChangeFacts SettingsChangeFacts(const AppState& state, const MouseSettings* disk, bool editOpen) {
     FileChangeFacts facts;
     facts.readWhole = disk != nullptr;
     facts.sameAsKnown = disk && Same(*disk, state.onDisk);
-    facts.unappliedEdits = !Same(state.copies.working, state.copies.applied);
+    facts.unappliedEdits = HasUnappliedEdits(state);
     facts.editOpen = editOpen;
     return facts;
 }

@@ -42,6 +42,10 @@ FileChangeAction DecideFileChange(const FileChangeFacts& facts);
 // decode.
 std::unique_ptr<MouseSettings> ReadSettingsOnDisk(const std::filesystem::path& path);
 
+// The working copy differs from the applied one: edits Apply has not written
+// yet, which a close or a reload would drop.
+bool HasUnappliedEdits(const AppState& state);
+
 // The facts for a settings file read by ReadSettingsOnDisk (null: not whole).
 FileChangeFacts SettingsChangeFacts(const AppState& state, const MouseSettings* disk, bool editOpen);
 

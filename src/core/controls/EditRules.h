@@ -7,9 +7,21 @@
 
 namespace zv {
 
-// A signed-digits edit takes 0-9, '-' (at any position) and backspace;
-// otherwise every character is taken.
-bool EditAcceptsChar(char16_t c, bool signedDigitsOnly);
+// What an edit box takes: every character, the digits with '-' (at any
+// position), or the digits alone. Backspace is always taken.
+enum class EditChars { Any, SignedDigits, Digits };
+bool EditAcceptsChar(char16_t c, EditChars accepted);
+
+// An edit box's text after a change (a key, a paste, an input method), made
+// to follow its rules: characters it does not take are dropped, and a text
+// longer than maxUnits UTF-16 units loses what was put in just before the
+// cursor, then its end, in whole characters only - never half a surrogate
+// pair. The cursor stays beside the same characters.
+struct FittedEdit {
+    std::u16string text;
+    size_t cursor = 0;
+};
+FittedEdit FitEditText(std::u16string_view text, size_t cursor, EditChars accepted, size_t maxUnits);
 
 // The committed text of the in-place field as a decimal integer: leading
 // blanks, an optional sign, digits up to the first other character; no digits

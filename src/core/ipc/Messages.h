@@ -54,8 +54,9 @@ enum class Warning : int {
     NameTaken = 16,         // another profile has that name
     TooManySequences = 17,  // a fifth button would run a macro or recoil sequence
     EntryInUse = 18,        // a button of some profile uses the entry
-    ResetQuestion = 19,     // "reset this profile?", the only one with Cancel
+    ResetQuestion = 19,     // "reset this profile?": OK and Cancel
     KeptOverOtherWriter = 20,  // Apply wrote the user's values over another program's (the fields follow)
+    UnappliedQuestion = 21,    // "apply the edits first?" (Apply, Discard, Back) before they would go
 };
 
 inline constexpr int WarningCode(Warning warning) { return static_cast<int>(warning); }

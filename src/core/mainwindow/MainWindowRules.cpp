@@ -115,6 +115,15 @@ void SetAllLightColours(ProfileSettings& profile, int32_t colour) {
     std::fill(std::begin(profile.light_Color), std::end(profile.light_Color), colour);
 }
 
+int MarkedSwatch(int lightingMode, const ProfileSettings& profile, int clickedSwatch) {
+    if (!ColourClickAllowed(lightingMode, profile) && clickedSwatch >= 0 &&
+        clickedSwatch < int(kLightPalette.size())) {
+        return clickedSwatch;
+    }
+    const auto found = std::find(kLightPalette.begin(), kLightPalette.end(), profile.light_Color[0]);
+    return found == kLightPalette.end() ? -1 : int(found - kLightPalette.begin());
+}
+
 int ParseColourPart(std::u16string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) {
@@ -216,25 +225,35 @@ std::string LiftText(int code) {
     return text;
 }
 
+namespace {
+
+std::u16string DefaultProfileName(std::u16string_view base, int slot) {
+    std::u16string name(base);
+    name += u' ';
+    for (char c : std::to_string(slot + 1)) {
+        name += static_cast<char16_t>(c);
+    }
+    return name;
+}
+
+}  // namespace
+
 void FillEmptyProfileNames(MouseSettings& settings, std::u16string_view base) {
     for (int i = 0; i < kProfileCount; ++i) {
         ProfileSettings& p = settings.Profiles[i];
         if (FieldText(p.Profil_Name).empty()) {
-            std::u16string name(base);
-            name += u' ';
-            for (char c : std::to_string(i + 1)) {
-                name += static_cast<char16_t>(c);
-            }
-            SetFieldText(p.Profil_Name, name);
+            SetFieldText(p.Profil_Name, DefaultProfileName(base, i));
         }
     }
 }
 
-RenameResult CommitProfileRename(MouseSettings& settings, int slot, std::u16string_view text) {
+RenameResult CommitProfileRename(MouseSettings& settings, int slot, std::u16string_view text,
+                                 std::u16string_view defaultWord) {
     // Compared as it would be stored, so a long name cannot slip past a twin
     // that only its cut-off tail told apart.
     char16_t stored[kNameChars];
-    SetFieldText(stored, text);
+    SetFieldText(stored, text.empty() && !defaultWord.empty() ? DefaultProfileName(defaultWord, slot)
+                                                              : std::u16string(text));
     const std::u16string_view name = FieldText(stored);
     const int total = std::clamp(settings.Totle, 0, kProfileCount);
     for (int i = 0; i < total; ++i) {

@@ -117,6 +117,11 @@ bool ApplyResolutionChoice(ProfileSettings& profile, const PageState& page, int 
 bool ColourClickAllowed(int lightingMode, const ProfileSettings& profile);
 // Sets all seven lighting colours.
 void SetAllLightColours(ProfileSettings& profile, int32_t colour);
+// The swatch that wears the outline (-1: none). While a swatch click sets
+// the colours, the swatch of the colour in use - none when that is not a
+// palette colour. While the effect keeps its own colours, the swatch clicked
+// last on this profile (clickedSwatch, -1 when none was), else the colour's.
+int MarkedSwatch(int lightingMode, const ProfileSettings& profile, int clickedSwatch);
 
 // The 24 palette colours of the swatches, in swatch order (red in bits 0-7).
 inline constexpr std::array<int32_t, 24> kLightPalette{
@@ -173,7 +178,10 @@ void FillEmptyProfileNames(MouseSettings& settings, std::u16string_view base);
 
 enum class RenameResult { Renamed, Duplicate };
 // Commit of the inline editor: a name equal (exactly) to another profile's
-// below Totle is refused and the old one kept; else stored, cut to 49.
-RenameResult CommitProfileRename(MouseSettings& settings, int slot, std::u16string_view text);
+// below Totle is refused and the old one kept; else stored, cut to 49. With
+// a defaultWord an empty text is the slot's default name ("<defaultWord>
+// <slot + 1>"), as a window that shows defaults would show it.
+RenameResult CommitProfileRename(MouseSettings& settings, int slot, std::u16string_view text,
+                                 std::u16string_view defaultWord = {});
 
 }  // namespace zv

@@ -43,7 +43,7 @@ void MakeProfileNameUnique(MouseSettings& s, const std::u16string& baseName) {
             SetFieldText(current.Profil_Name, baseName + suffix);
         } else {
             std::u16string name(FieldText(current.Profil_Name));
-            name.resize(name.size() >= 3 ? name.size() - 3 : 0);
+            name.resize(CutLength(name, name.size() >= 3 ? name.size() - 3 : 0));
             SetFieldText(current.Profil_Name, name + suffix);
         }
         i = -1;  // restart the walk with the new name
@@ -97,9 +97,13 @@ bool ExportProfileWithDialog(const MouseSettings& working, FileDialogs& dialogs)
     return file && ExportProfile(working, *file).Ok();
 }
 
-bool ImportProfileWithDialog(AppState& state, FileDialogs& dialogs) {
+bool ImportProfileWithDialog(AppState& state, FileDialogs& dialogs,
+                             const std::function<bool()>& mayDropEdits) {
     const auto file = dialogs.Ask(kImportProfileDialog);
-    return file && ImportProfile(state, *file) == ProfileImportResult::Imported;
+    if (!file || (mayDropEdits && !mayDropEdits())) {
+        return false;
+    }
+    return ImportProfile(state, *file) == ProfileImportResult::Imported;
 }
 
 fs::path ChoosePicture(FileDialogs& dialogs) {

@@ -3,6 +3,7 @@
 // restore-defaults of the current profile and the picture chooser.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/appstate/AppState.h"
@@ -40,7 +41,11 @@ void RestoreDefaults(MouseSettings& working);
 
 // Flows with their dialogs: a cancelled dialog changes nothing.
 bool ExportProfileWithDialog(const MouseSettings& working, FileDialogs& dialogs);
-bool ImportProfileWithDialog(AppState& state, FileDialogs& dialogs);
+// The import reloads every file, so unapplied edits would go:
+// mayDropEdits runs once a file is chosen and before anything is read, and
+// false stops the import there.
+bool ImportProfileWithDialog(AppState& state, FileDialogs& dialogs,
+                             const std::function<bool()>& mayDropEdits = {});
 // The chosen picture's full path, or empty when cancelled.
 std::filesystem::path ChoosePicture(FileDialogs& dialogs);
 

@@ -457,7 +457,7 @@ bool IniDocument::HasSection(std::u16string_view section) const { return FindSec
 std::u16string IniDocument::GetString(std::u16string_view section, std::u16string_view key,
                                       std::u16string_view def) const {
     const std::u16string_view v = FindView(section, key).value_or(def);
-    return std::u16string(v.substr(0, kIniMaxValueChars));
+    return std::u16string(v.substr(0, CutLength(v, kIniMaxValueChars)));
 }
 
 int32_t IniDocument::GetInt(std::u16string_view section, std::u16string_view key, int32_t def) const {

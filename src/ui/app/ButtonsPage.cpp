@@ -220,12 +220,16 @@ void ButtonsPage::OnRowHoverTimer() {
     if (!window.isActiveWindow()) {
         return;
     }
+    // Only a pointer the user moved lights a row: one the window opened
+    // under (without a window manager it opens centred, where the pointer
+    // often rests) points at nothing yet.
+    const bool pointing = host_.PointerMovedSinceShown();
     const QPoint cursor = window.mapFromGlobal(QCursor::pos());
     for (int row = 0; row < kRows; ++row) {
         SkinButton* controls[3] = {rowFunction_[size_t(row)], rowSecond_[size_t(row)], rowThird_[size_t(row)]};
         bool over = false;
         for (SkinButton* b : controls) {
-            over = over || (b && b->isVisible() && b->geometry().contains(cursor));
+            over = over || (pointing && b && b->isVisible() && b->geometry().contains(cursor));
         }
         for (SkinButton* b : controls) {
             if (b && b->IsHover() != over) {

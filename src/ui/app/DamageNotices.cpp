@@ -56,10 +56,16 @@ QString KeptStepsNotice(const std::vector<ProfileButton>& buttons) {
 }
 
 void ShowNotice(QWidget* owner, const QString& text) {
+    // Modal as every message is, so nothing behind it takes a click or a key
+    // meant for it (without a window manager the focus would stay on the
+    // main window, and Enter there is OK); shown, not run, so the caller
+    // goes on at once.
     auto* window = new WarningWindow(owner, text);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setModal(false);
+    window->setWindowModality(Qt::ApplicationModal);
     window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace zv

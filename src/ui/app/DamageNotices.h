@@ -1,7 +1,7 @@
 #pragma once
 // The notices of damage found in the files: what was lost and what was kept,
-// in the language in use, shown in the app's message window beside the main
-// window without holding it up.
+// in the language in use, shown in the app's message window over the main
+// window without holding up the code that shows them.
 
 #include <QString>
 #include <filesystem>
@@ -20,7 +20,8 @@ QString DamagedFilesNotice(const std::vector<std::filesystem::path>& files,
 // Names the buttons that kept their steps because their store was damaged.
 QString KeptStepsNotice(const std::vector<ProfileButton>& buttons);
 
-// Shows text in the message window over owner, not modal; it closes itself.
+// Shows text in the message window over owner, modal and with the keyboard
+// focus, without waiting for it to close; it deletes itself.
 void ShowNotice(QWidget* owner, const QString& text);
 
 }  // namespace zv

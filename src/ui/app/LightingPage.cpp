@@ -32,6 +32,14 @@ namespace zv {
 
 using namespace room;
 
+QString LiftLabel(int code) {
+    // The heights are numbers; the word for "off" is the language's.
+    if (code == 0) {
+        return ToQString(SkinIni().GetString(u"LIGHT_TEXT", u"LiftOff", AsciiToUtf16(LiftText(0))));
+    }
+    return Q(LiftText(code));
+}
+
 LightingPage::LightingPage(RoomHost& host) : MainWindowPage(host, kPageLighting) {
     colourTimer_.setSingleShot(true);
     connect(&colourTimer_, &QTimer::timeout, this, &LightingPage::OnColourEditTimer);
@@ -97,11 +105,10 @@ void LightingPage::Build(bool first) {
         ColorEdit*& edit = colourEdits_[size_t(part)];
         if (!edit) {
             edit = new ColorEdit(parent);
-            edit->SetSignedDigitsOnly(false);
+            edit->SetAccepted(EditChars::Digits);
+            edit->SetMaxUnits(3);
             edit->setAlignment(Qt::AlignCenter);
-            edit->setMaxLength(3);
             edit->setFocusPolicy(Qt::ClickFocus);
-            edit->setValidator(nullptr);
             edit->SetColours(qRgb(255, 255, 255), qRgb(41, 41, 41));
             connect(edit, &QLineEdit::textEdited, this, [this] { colourEditsDirty_ = true; });
         }
@@ -179,16 +186,16 @@ void LightingPage::RefreshColourEdits(bool evenWhileTyping) {
         }
     }
     colourEditsDirty_ = false;
-    MarkSwatchOfColour();
+    MarkSwatch();
 }
 
-void LightingPage::MarkSwatchOfColour() {
-    // Only the swatch of the colour in use wears the outline: none while the
-    // colour is not one of the palette's, and never one of another profile.
-    const int32_t colour = Current().light_Color[0];
+void LightingPage::MarkSwatch() {
+    // A swatch clicked on another profile is not this one's.
+    const int clicked = clickedSwatchSlot_ == host_.State().copies.working.Current ? selectedSwatch_ : -1;
+    const int marked = MarkedSwatch(host_.Pages().lightingMode, Current(), clicked);
     for (int i = 0; i < kSwatchCount; ++i) {
         if (ColorSwatchButton* s = swatches_[size_t(i)]) {
-            s->SetCheck(kLightPalette[size_t(i)] == colour);
+            s->SetCheck(i == marked);
         }
     }
 }
@@ -266,8 +273,10 @@ void LightingPage::OnColourCycle(bool on) {
 
 void LightingPage::OnSwatch(int index) {
     selectedSwatch_ = index;
+    clickedSwatchSlot_ = host_.State().copies.working.Current;
     ProfileSettings& p = Current();
     if (!ColourClickAllowed(host_.Pages().lightingMode, p)) {
+        MarkSwatch();
         return;
     }
     SetAllLightColours(p, kLightPalette[size_t(index)]);
@@ -290,6 +299,9 @@ void LightingPage::OnReset() {
 
 void LightingPage::OnBackground() {
     const std::filesystem::path chosen = ChoosePicture(host_.Files());
+    if (chosen.empty()) {
+        return;  // cancelled: the background stays (Reset brings back the built-in one)
+    }
     SetFieldText(host_.State().copies.working.BGFilesPath, Utf8ToUtf16(chosen.string()), kPathChars - 1);
     host_.ShowBackgroundPicture(chosen);
 }
@@ -307,6 +319,10 @@ void LightingPage::OnColourEditTimer() {
         }
         return;
     }
+    TakeTypedColour();
+}
+
+void LightingPage::TakeTypedColour() {
     // Only typed values count: a key released elsewhere must not write the
     // colour shown in the edits over the profile's colours.
     if (!colourEditsDirty_) {
@@ -400,7 +416,7 @@ void LightingPage::Draw(QPainter& p) const {
         p.setFont(SkinFont(px));
         bool fits = true;
         for (int i = 0; i < 4; ++i) {
-            fits = fits && p.fontMetrics().horizontalAdvance(Q(LiftText(i))) <= liftRects_[size_t(i)].Width();
+            fits = fits && p.fontMetrics().horizontalAdvance(LiftLabel(i)) <= liftRects_[size_t(i)].Width();
         }
         if (fits) {
             break;
@@ -409,7 +425,7 @@ void LightingPage::Draw(QPainter& p) const {
     p.setFont(SkinFont(px));
     for (int i = 0; i < 4; ++i) {
         const unsigned align = i == 0 ? 0u : i == 3 ? unsigned(kDtRight) : unsigned(kDtCenter);  // 0: left
-        DrawLabel(p, ToQRect(liftRects_[size_t(i)]), Q(LiftText(i)), LabelColour(i, lift),
+        DrawLabel(p, ToQRect(liftRects_[size_t(i)]), LiftLabel(i), LabelColour(i, lift),
                   align | kDtVCenter | kDtSingleLine);
     }
     p.setPen(Qt::white);

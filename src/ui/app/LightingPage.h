@@ -15,6 +15,10 @@ namespace zv {
 class ColorEdit;
 class ColorSwatchButton;
 
+// The label of lift-off code 0..3 in the language in use (the built-in
+// English word when the language file has none).
+QString LiftLabel(int code);
+
 class LightingPage : public MainWindowPage {
     Q_OBJECT
   public:
@@ -46,6 +50,8 @@ class LightingPage : public MainWindowPage {
     bool ColourEditTimerRunning() const { return colourEdit_.Running(); }
     // Typed colour values not yet applied.
     bool EditsPending() const { return colourEditsDirty_; }
+    // Takes typed colour values now, as the timer would a second later.
+    void TakeTypedColour();
 
     SkinButton* EffectButton() const { return effectButton_; }
     SkinButton* CycleButton(bool on) const { return on ? cycleOn_ : cycleOff_; }
@@ -66,7 +72,8 @@ class LightingPage : public MainWindowPage {
     // The edits show the preview colour; one being typed in only when
     // evenWhileTyping.
     void RefreshColourEdits(bool evenWhileTyping = false);
-    void MarkSwatchOfColour();
+    // The outline goes to the swatch MarkedSwatch names.
+    void MarkSwatch();
     void TintSwatches();
     void OnEffectButton();
     void OnColourCycle(bool on);
@@ -80,7 +87,8 @@ class LightingPage : public MainWindowPage {
     bool swatchPicturesCut_ = false;
     bool colourEditsDirty_ = false;
     bool pickerHover_ = false;
-    int selectedSwatch_ = -1;
+    int selectedSwatch_ = -1;     // the swatch clicked last
+    int clickedSwatchSlot_ = -1;  // on this profile
 
     SkinButton* effectButton_ = nullptr;
     SkinButton* cycleOn_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
@@ -360,15 +361,31 @@ void MainWindow::BuildKeyboardPath() {
     // stays inert (keyPressEvent): it would drop every unapplied edit.
     AttachKeyboardPath(this, {.ok = [this] { PressFromKeyboard(frameButtons_[4]); },
                               .apply = [this] { PressFromKeyboard(frameButtons_[5]); }});
-    // Tab reads the title band, the profile column, the page, the list
-    // column, and ends on OK, Apply and Cancel.
-    SetReadingRegions(this, {QRect(0, 0, width(), 168), QRect(0, 168, 313, 470), QRect(313, 168, 440, 532),
-                             QRect(753, 168, width() - 753, 532), QRect(0, 638, 313, 62)});
+    UpdateReadingRegions();
+    // F2 names the current profile, as in a file manager.
+    auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(rename, &QShortcut::activated, this, [this] { profiles_->RenameFromKeyboard(); });
     SetArrowGroup({frameButtons_[7], frameButtons_[8], frameButtons_[9]}, true);
     for (int key = 7; key <= 9; ++key) {
         SetAccessibleRole(frameButtons_[size_t(key)], QAccessible::PageTab);
     }
     SetAccessibleSkinKey(this, u"WINDOW.main");
+}
+
+void MainWindow::UpdateReadingRegions() {
+    // Tab reads the title band, the profile column, the page in the order
+    // the page gives (its column, then the list column beside it), and ends
+    // on OK, Apply and Cancel.
+    std::vector<QRect> regions{QRect(0, 0, width(), 168), QRect(0, 168, 313, 470)};
+    const QRect pageColumn(313, 168, 440, 532);
+    const QRect listColumn(753, 168, width() - 753, 532);
+    const MainWindowPage* page = ShownPage();
+    for (const QRect& r :
+         page ? page->ReadingRegions(pageColumn, listColumn) : std::vector<QRect>{pageColumn, listColumn}) {
+        regions.push_back(r);
+    }
+    regions.push_back(QRect(0, 638, 313, 62));
+    SetReadingRegions(this, std::move(regions));
 }
 
 void MainWindow::ReskinControls() {
@@ -468,6 +485,7 @@ void MainWindow::ApplyPageVisibility() {
     if (pageObserver_) {
         pageObserver_(pages_.page);
     }
+    UpdateReadingRegions();
 }
 
 // ---------------------------------------------------------------------------
@@ -568,7 +586,28 @@ void MainWindow::OnApply() {
 }
 
 void MainWindow::OnCancel() {
-    done(kResultCancel);
+    if (MayDropUnappliedEdits()) {
+        done(kResultCancel);
+    }
+}
+
+bool MainWindow::MayDropUnappliedEdits() {
+    // What is being typed counts as an edit: the name as Enter would commit
+    // it, the colour as its timer would take it.
+    profiles_->CommitRename();
+    lightingPage_->TakeTypedColour();
+    if (!HasUnappliedEdits(*state_)) {
+        return true;
+    }
+    switch (dialogs_.warning(this, WarningCode(Warning::UnappliedQuestion))) {
+        case kWarningOk:
+            return Apply();
+        case kWarningDiscard:
+            state_->copies.working = state_->copies.applied;
+            return true;
+        default:
+            return false;
+    }
 }
 
 void MainWindow::OnMinimise() {
@@ -859,6 +898,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (profiles_->EditorKey(watched, event)) {
         return true;
     }
+    if (event->type() == QEvent::MouseMove && !pointerMoved_) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        pointerMoved_ = w && (w == this || isAncestorOf(w));
+    }
     if (event->type() == QEvent::KeyRelease) {
         // Any key released in this window restarts the colour edits' timer.
         auto* w = qobject_cast<QWidget*>(watched);
@@ -879,8 +922,18 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    pointerMoved_ = false;
+    QDialog::showEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing from the window system is Close: no apply, no question.
+    // Closing from the window system is Close: unapplied edits are asked
+    // about first.
+    if (event->spontaneous() && !MayDropUnappliedEdits()) {
+        event->ignore();
+        return;
+    }
     buttonsPage_->StopRowHover();
     QDialog::closeEvent(event);
 }

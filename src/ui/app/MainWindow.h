@@ -219,6 +219,7 @@ class MainWindow : public QDialog, public MessageTarget, public RoomHost {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // RoomHost: what the rooms ask of the window.
@@ -227,9 +228,11 @@ class MainWindow : public QDialog, public MessageTarget, public RoomHost {
     SelectionWindows& Selection() override { return *selectionWindows_; }
     void BeginCommand(const QObject* source) override;
     void Changed(RoomChange change) override;
+    bool MayDropUnappliedEdits() override;
     void ShowBackgroundPicture(const std::filesystem::path& path) override { SetBackgroundPicture(path); }
     void Redraw(const QRect& area) override { update(area); }
     std::optional<QRgb> DrawnColourAt(const QPoint& at) override;
+    bool PointerMovedSinceShown() const override { return pointerMoved_; }
 
     // The rooms in their building order; the pages by page value.
     std::array<MainWindowRoom*, 4> Rooms() const;
@@ -238,6 +241,8 @@ class MainWindow : public QDialog, public MessageTarget, public RoomHost {
 
     void FullLoad();
     void BuildKeyboardPath();
+    // Tab's reading regions for the page shown.
+    void UpdateReadingRegions();
     int64_t OnSettingsReload();
     // The settings file or a store changed on disk (SettingsFileWatcher).
     void OnFilesChangedOnDisk(const QStringList& files);
@@ -276,6 +281,7 @@ class MainWindow : public QDialog, public MessageTarget, public RoomHost {
     bool built_ = false;
     std::vector<std::string> loadDamage_;
     int dragRequests_ = 0;
+    bool pointerMoved_ = false;  // since the window was last shown
 
     FileDialogs* fileDialogs_ = nullptr;
     std::unique_ptr<FileDialogs> nativeDialogs_;

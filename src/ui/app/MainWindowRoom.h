@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/appstate/AppState.h"
 #include "core/mainwindow/MainWindowRules.h"
@@ -66,11 +67,19 @@ class RoomHost {
     // committed unless source is the name editor itself.
     virtual void BeginCommand(const QObject* source) = 0;
     virtual void Changed(RoomChange change) = 0;
+    // Before a step that would drop the unapplied edits: true when there are
+    // none, or the user chose to apply them (and they were written) or to
+    // discard them (the working copy is then the applied one again); false
+    // when the user went back.
+    virtual bool MayDropUnappliedEdits() = 0;
     // Installs a background picture (the built-in one for an empty path).
     virtual void ShowBackgroundPicture(const std::filesystem::path& path) = 0;
     virtual void Redraw(const QRect& area) = 0;
     // The colour the window draws at a point, as a paint draws it.
     virtual std::optional<QRgb> DrawnColourAt(const QPoint& at) = 0;
+    // Whether the pointer has moved over the window since it was shown: a
+    // pointer the window merely opened under points at nothing yet.
+    virtual bool PointerMovedSinceShown() const = 0;
 
   protected:
     ~RoomHost() = default;
@@ -124,6 +133,12 @@ class MainWindowPage : public MainWindowRoom {
     virtual void Hidden() {}
     // A choice of a menu the page opened; false when it is not the page's.
     virtual bool MenuChoice(int /*code*/, int /*subCode*/) { return false; }
+    // The regions Tab reads the page in, in order, given the page's own
+    // column and the list column beside it: by default the page column,
+    // then the other.
+    virtual std::vector<QRect> ReadingRegions(const QRect& pageColumn, const QRect& listColumn) const {
+        return {pageColumn, listColumn};
+    }
 
     SkinSlider* Slider(int id) const;
     // A slider move: sets the field and redraws what it drives.

@@ -4,6 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
+
+#include "core/common/Text.h"
+#include "core/skin/SkinFile.h"
+#include "ui/skin/SkinText.h"
 
 namespace zv {
 
@@ -20,10 +25,18 @@ QString DialogStartFolder(DialogFolder folder) {
     return QDir::homePath();
 }
 
+QString FilterText(const FileDialogSpec& dialog) {
+    // Keyed by the extension ("*.ini" -> "ini"); the built-in English text
+    // when the language file has none.
+    const std::string pattern = dialog.filterPattern;
+    const std::u16string key = AsciiToUtf16(pattern.substr(std::min(pattern.size(), size_t(2))));
+    return ToQString(SkinIni().GetString(u"FILE_FILTER", key, AsciiToUtf16(dialog.filterName)));
+}
+
 std::optional<std::filesystem::path> NativeFileDialogs::Ask(const FileDialogSpec& dialog) {
     QFileDialog box(owner_);
     box.setDirectory(DialogStartFolder(dialog.folder));
-    box.setNameFilter(QString::fromUtf8(dialog.filterName));
+    box.setNameFilter(FilterText(dialog));
     box.setDefaultSuffix(QString::fromUtf8(dialog.defaultExtension).mid(1));
     box.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The import forms of the recoil dialog are save forms that still want an

@@ -12,6 +12,9 @@ namespace zv {
 // Where a dialog of that folder kind opens: the XDG desktop (or pictures)
 // folder when it exists, else the home folder.
 QString DialogStartFolder(DialogFolder folder);
+// The dialog's filter as the language file words it ("FILE_FILTER", keyed by
+// the extension), else the built-in English text.
+QString FilterText(const FileDialogSpec& dialog);
 
 class NativeFileDialogs final : public FileDialogs {
   public:

@@ -55,7 +55,7 @@ void ProfileColumn::Build(bool first) {
         nameEditor_->setFrame(true);
         nameEditor_->setFocusPolicy(Qt::ClickFocus);
         nameEditor_->SetColours(qRgb(255, 255, 255), qRgb(0, 0, 0));
-        nameEditor_->setMaxLength(kNameChars - 1);
+        nameEditor_->SetMaxUnits(kNameChars - 1);
         nameEditor_->installEventFilter(parent);  // Enter and Escape reach the window first
         nameEditor_->hide();
     }
@@ -65,6 +65,11 @@ void ProfileColumn::Build(bool first) {
     }
     SetArrowGroup(std::vector<QWidget*>(pictures_.begin(), pictures_.end()), true);
     SetArrowGroup(std::vector<QWidget*>(names_.begin(), names_.end()), true);
+    for (SkinButton* name : names_) {
+        if (name) {
+            name->installEventFilter(this);
+        }
+    }
     for (int i = 0; i < kProfileCount; ++i) {
         SetAccessibleRole(pictures_[size_t(i)], QAccessible::RadioButton);
         SetAccessibleRole(names_[size_t(i)], QAccessible::RadioButton);
@@ -173,6 +178,53 @@ void ProfileColumn::OnNameDoubleClicked(int slot) {
     OpenRename();
 }
 
+void ProfileColumn::RenameFromKeyboard() {
+    const MouseSettings& s = host_.State().copies.working;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (renameActive_ || s.Current < 0 || s.Current >= kProfileCount || !names_[size_t(s.Current)] ||
+        (modal && modal != &host_.Surface())) {
+        return;
+    }
+    host_.BeginCommand(names_[size_t(s.Current)]);
+    renameSlot_ = s.Current;
+    OpenRename();
+    renameFromKeyboard_ = true;
+}
+
+bool ProfileColumn::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat()) {
+        return false;
+    }
+    for (int i = 0; i < kProfileCount; ++i) {
+        SkinButton* name = names_[size_t(i)];
+        // Only a focus the user sees takes Enter; otherwise it is the window's OK.
+        if (watched != name || !name->FocusMarkShown() || !name->isEnabled()) {
+            continue;
+        }
+        OnProfileClicked(i);  // a name of another profile makes it current first
+        RenameFromKeyboard();
+        return true;
+    }
+    return false;
+}
+
+void ProfileColumn::ReturnKeyboardFocus() {
+    // Only where the keyboard closed the editor it opened: a click elsewhere
+    // that committed the name keeps the focus where the click left it.
+    if (!renameFromKeyboard_) {
+        return;
+    }
+    renameFromKeyboard_ = false;
+    if (renameSlot_ >= 0 && names_[size_t(renameSlot_)]) {
+        GiveKeyboardFocus(names_[size_t(renameSlot_)]);
+    }
+}
+
 void ProfileColumn::OpenRename() {
     SkinButton* name = names_[size_t(renameSlot_)];
     name->hide();
@@ -183,6 +235,7 @@ void ProfileColumn::OpenRename() {
     nameEditor_->raise();
     nameEditor_->setFocus();
     renameActive_ = true;
+    renameFromKeyboard_ = false;
 }
 
 void ProfileColumn::CommitRename() {
@@ -196,11 +249,14 @@ void ProfileColumn::CommitRename() {
         names_[size_t(slot)]->show();
     }
     const std::u16string text = nameEditor_->text().toStdU16String();
-    if (CommitProfileRename(host_.State().copies.working, slot, text) == RenameResult::Duplicate) {
+    // A cleared name shows the default name at once, as a refresh would.
+    AppState& state = host_.State();
+    if (CommitProfileRename(state.copies.working, slot, text, state.defaultNameWord) ==
+        RenameResult::Duplicate) {
         host_.Dialogs().warning(&host_.Surface(), WarningCode(Warning::NameTaken));
-        return;
+    } else {
+        Refresh();
     }
-    Refresh();
 }
 
 void ProfileColumn::CancelRename() {
@@ -225,17 +281,24 @@ bool ProfileColumn::EditorKey(const QObject* watched, const QEvent* event) {
     const int key = static_cast<const QKeyEvent*>(event)->key();
     if (key == Qt::Key_Escape) {
         CancelRename();
+        ReturnKeyboardFocus();
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         CommitRename();
+        ReturnKeyboardFocus();
         return true;
     }
     return false;
 }
 
 void ProfileColumn::OnImport() {
-    if (ImportProfileWithDialog(host_.State(), host_.Files())) {
+    bool goneOn = false;  // past the question: the working copy may have changed even if the import failed
+    const bool imported = ImportProfileWithDialog(host_.State(), host_.Files(), [this, &goneOn] {
+        goneOn = host_.MayDropUnappliedEdits();
+        return goneOn;
+    });
+    if (imported || goneOn) {
         host_.Changed(RoomChange::Settings);
     }
 }

@@ -2,7 +2,8 @@
 // The profile column: the six profile pictures and names, the inline name
 // editor of the current profile, and the import and export buttons above
 // them. A click switches profile; a double click on the current profile's
-// picture chooses its picture, on its name opens the editor.
+// picture chooses its picture, on its name opens the editor (as F2 does, and
+// Enter on a name the keyboard reached).
 
 #include <QObject>
 #include <array>
@@ -25,6 +26,9 @@ class ProfileColumn : public MainWindowRoom {
     void Refresh() override;
 
     bool RenameActive() const { return renameActive_; }
+    // F2: opens the name editor of the current profile from the keyboard
+    // (the focus comes back to its name when the editor closes).
+    void RenameFromKeyboard();
     // Enter commits and Escape cancels an open rename; true when the key was
     // the editor's.
     bool EditorKey(const QObject* watched, const QEvent* event);
@@ -38,6 +42,10 @@ class ProfileColumn : public MainWindowRoom {
     SkinButton* TransferButton(bool import) const { return import ? importButton_ : exportButton_; }
     ColorEdit* NameEditor() const { return nameEditor_; }
 
+  protected:
+    // Enter on a name the keyboard focused opens its editor.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void OnProfileClicked(int slot);
     // Whether slot was the current profile before the click that began a
@@ -46,10 +54,13 @@ class ProfileColumn : public MainWindowRoom {
     void OnPictureDoubleClicked(int slot);
     void OnNameDoubleClicked(int slot);
     void OpenRename();
+    // After the editor closed: the keyboard's focus back on the name.
+    void ReturnKeyboardFocus();
     void OnImport();
     void OnExport();
 
     bool renameActive_ = false;
+    bool renameFromKeyboard_ = false;
     int renameSlot_ = -1;
     int switchedSlot_ = -1;  // the profile a click switched to last, and when
     uint32_t switchedAtMs_ = 0;

@@ -26,6 +26,11 @@ class SensitivityPage : public MainWindowPage {
     void PointerLeft() override;
     void Hidden() override;
     bool MenuChoice(int code, int subCode) override;
+    // The page has no list column: its rows (the level buttons, the sliders,
+    // the switches) run across the whole width and read as rows.
+    std::vector<QRect> ReadingRegions(const QRect& pageColumn, const QRect& listColumn) const override {
+        return {pageColumn.united(listColumn)};
+    }
 
     // The selected level and shown rate follow the current profile.
     void FollowProfile();

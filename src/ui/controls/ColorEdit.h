@@ -1,10 +1,15 @@
 #pragma once
 // ColorEdit: a single-line edit in chosen text and background colours, its
-// line centred vertically, optionally taking signed digits only. A disabled
+// line centred vertically, optionally taking signed digits or digits only and
+// at most a number of UTF-16 units. Typed keys it does not take are dropped;
+// pasted or composed text keeps only what it takes, and what does not fit is
+// cut between whole characters (never half a surrogate pair). A disabled
 // field shows its text straight on the window, dimmed and without its box,
 // so that it does not look as if it could be typed into.
 
 #include <QLineEdit>
+
+#include "core/controls/EditRules.h"
 
 namespace zv {
 
@@ -14,8 +19,13 @@ class ColorEdit : public QLineEdit {
     explicit ColorEdit(QWidget* parent = nullptr);
 
     void SetColours(QRgb text, QRgb background);
-    void SetSignedDigitsOnly(bool on = true) { signedDigitsOnly_ = on; }
-    bool SignedDigitsOnly() const { return signedDigitsOnly_; }
+    void SetSignedDigitsOnly(bool on = true) { SetAccepted(on ? EditChars::SignedDigits : EditChars::Any); }
+    bool SignedDigitsOnly() const { return accepted_ == EditChars::SignedDigits; }
+    void SetAccepted(EditChars accepted);
+    EditChars Accepted() const { return accepted_; }
+    // Use this, not setMaxLength, which cuts a pasted text in the middle of
+    // a character.
+    void SetMaxUnits(int units);
     void SetFont(const QString& face, int pixelHeight);
 
   protected:
@@ -26,7 +36,7 @@ class ColorEdit : public QLineEdit {
   private:
     void ShowEnabledLook();
 
-    bool signedDigitsOnly_ = false;
+    EditChars accepted_ = EditChars::Any;
     QRgb text_ = 0xFFFFFFFF;
     QRgb background_ = 0xFF000000;
 };

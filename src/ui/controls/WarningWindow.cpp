@@ -40,10 +40,15 @@ WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
     FixWindowSize(this, PictureSize(background_));
     const SkinButtonOptions light{.lightText = true};
     close_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"1", background_, light);
-    cancel_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"4", background_, light);
-    if (code == WarningCode(Warning::ResetQuestion)) {
+    if (code == WarningCode(Warning::UnappliedQuestion)) {
+        ok_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"5", background_, light);
+        discard_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"6", background_, light);
+        cancel_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"7", background_, light);
+    } else if (code == WarningCode(Warning::ResetQuestion)) {
+        cancel_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"4", background_, light);
         ok_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"3", background_, light);
     } else {
+        cancel_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"4", background_, light);
         ok_ = LoadSkinButton(nullptr, this, u"WARN_POS", u"2", background_, light);
         cancel_->hide();
     }
@@ -54,10 +59,21 @@ WarningWindow::WarningWindow(QWidget* owner, int code, QString detail)
         connect(b, &BitmapButton::clicked, this, &QDialog::reject);
         connect(b, &BitmapButton::doubleClicked, this, &QDialog::reject);
     }
+    if (discard_) {
+        connect(discard_, &BitmapButton::clicked, this, [this] { done(kWarningDiscard); });
+        connect(discard_, &BitmapButton::doubleClicked, this, [this] { done(kWarningDiscard); });
+    }
     AttachKeyboardPath(this, {.ok = [this] { accept(); }, .cancel = [this] { reject(); }});
     SetAccessibleSkinKey(this, u"WINDOW.warning");
     SetAccessibleRole(this, QAccessible::AlertMessage);
     setAccessibleDescription(MessageText());  // what a screen reader reads out
+}
+
+int WarningWindow::Outcome() const {
+    if (result() == kWarningDiscard) {
+        return kWarningDiscard;
+    }
+    return result() == QDialog::Accepted ? kWarningOk : kWarningCancel;
 }
 
 QString WarningWindow::MessageText() const {

@@ -1,7 +1,9 @@
 #pragma once
 // WarningWindow: the application's message window. Shows the language file's
-// text for a message code with a close and an OK button, and for the reset
-// question (Warning::ResetQuestion) also a Cancel button. A detail (what the
+// text for a message code with a close and an OK button; for the reset
+// question (Warning::ResetQuestion) also a Cancel button; for the question
+// about unapplied changes (Warning::UnappliedQuestion) Apply (its OK),
+// Discard and Back (its Cancel) instead. A detail (what the
 // message is about: names of fields) follows the text on lines of its own.
 // Built afresh from the skin each time. Failures (a file that could not be
 // read or written) use the same window with a text of their own, so every
@@ -20,6 +22,7 @@ class SkinButton;
 
 inline constexpr int kWarningOk = 1;
 inline constexpr int kWarningCancel = 2;
+inline constexpr int kWarningDiscard = 3;  // only the question about unapplied changes
 
 class WarningWindow : public QDialog {
     Q_OBJECT
@@ -35,12 +38,13 @@ class WarningWindow : public QDialog {
     SkinButton* CloseButton() const { return close_; }
     SkinButton* OkButton() const { return ok_; }
     SkinButton* CancelButton() const { return cancel_; }
+    SkinButton* DiscardButton() const { return discard_; }
     // The window as it paints (background, picture, text; not the buttons).
     QImage RenderImage() const;
     // The message it shows (the code's text, or the given text, then the detail).
     QString MessageText() const;
-    // 1 (OK) or 2 (Cancel), once ended.
-    int Outcome() const { return result() == QDialog::Accepted ? kWarningOk : kWarningCancel; }
+    // 1 (OK), 2 (Cancel) or 3 (Discard), once ended.
+    int Outcome() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,9 +60,10 @@ class WarningWindow : public QDialog {
     SkinButton* close_ = nullptr;
     SkinButton* ok_ = nullptr;
     SkinButton* cancel_ = nullptr;
+    SkinButton* discard_ = nullptr;
 };
 
-// Runs the warning modally over owner and returns 1 (OK) or 2 (Cancel).
+// Runs the warning modally over owner and returns its Outcome.
 int ShowWarning(QWidget* owner, int code);
 inline int ShowWarning(QWidget* owner, Warning warning) { return ShowWarning(owner, WarningCode(warning)); }
 

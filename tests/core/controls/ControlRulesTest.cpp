@@ -213,6 +213,40 @@ TEST(MenuGeometry, MenusOpenWhereAllOfThemLieInsideTheHost) {
     }
 }
 
+// What a change leaves in an edit box: refused characters gone, and a text
+// too long for the box cut in whole characters, the inserted ones first.
+TEST(EditRules, FittedTextKeepsWholeCharactersAndTheTextThatWasThere) {
+    const std::u16string emoji = u"\U0001F600";  // a surrogate pair
+    const std::u16string name48(48, u'n');
+    const struct {
+        const char* what;
+        std::u16string text;
+        size_t cursor;
+        EditChars accepted;
+        size_t max;
+        std::u16string fitted;
+        size_t fittedCursor;
+    } cases[] = {
+        {"fits", u"abc", 3, EditChars::Any, 5, u"abc", 3},
+        {"an emoji past the end goes whole", name48 + emoji, 50, EditChars::Any, 49, name48, 48},
+        {"an emoji that fits stays", std::u16string(47, u'n') + emoji, 49, EditChars::Any, 49,
+         std::u16string(47, u'n') + emoji, 49},
+        {"typed in the middle: the insertion goes, not the tail", u"abXYcd", 4, EditChars::Any, 4, u"abcd",
+         2},
+        {"an emoji pasted in the middle goes whole", u"ab" + emoji + u"cd", 4, EditChars::Any, 5, u"abcd", 2},
+        {"digits only: letters and minus go", u"1a-2", 4, EditChars::Digits, 3, u"12", 2},
+        {"signed digits keep the minus", u"-1x2", 4, EditChars::SignedDigits, 5, u"-12", 3},
+        {"a paste of digits is cut to the box", u"12345", 5, EditChars::Digits, 3, u"123", 3},
+        {"the cursor at the start: the end goes", u"abc" + emoji, 0, EditChars::Any, 4, u"abc", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FittedEdit fitted = FitEditText(c.text, c.cursor, c.accepted, c.max);
+        EXPECT_EQ(fitted.text, c.fitted);
+        EXPECT_EQ(fitted.cursor, c.fittedCursor);
+    }
+}
+
 TEST(MenuGeometry, SubMenuChoiceReachesTheOwnerAsCodePair) {
     const MenuMessage direct = MenuChoiceMessage(3, 7, 209);
     EXPECT_EQ(direct.wParam, (3u << 16) | 7u);
@@ -226,13 +260,17 @@ TEST(MenuGeometry, SubMenuChoiceReachesTheOwnerAsCodePair) {
 }
 
 TEST(EditRules, FiltersAndIntegerReading) {
-    for (char16_t c : std::u16string_view(u"0123456789-\b")) {
-        EXPECT_TRUE(EditAcceptsChar(c, true)) << int(c);
+    for (char16_t c : std::u16string_view(u"0123456789\b")) {
+        EXPECT_TRUE(EditAcceptsChar(c, EditChars::SignedDigits)) << int(c);
+        EXPECT_TRUE(EditAcceptsChar(c, EditChars::Digits)) << int(c);
     }
+    EXPECT_TRUE(EditAcceptsChar(u'-', EditChars::SignedDigits));
+    EXPECT_FALSE(EditAcceptsChar(u'-', EditChars::Digits));
     for (char16_t c : std::u16string_view(u"x+ .a")) {
-        EXPECT_FALSE(EditAcceptsChar(c, true)) << int(c);
+        EXPECT_FALSE(EditAcceptsChar(c, EditChars::SignedDigits)) << int(c);
+        EXPECT_FALSE(EditAcceptsChar(c, EditChars::Digits)) << int(c);
     }
-    EXPECT_TRUE(EditAcceptsChar(u'x', false));
+    EXPECT_TRUE(EditAcceptsChar(u'x', EditChars::Any));
     EXPECT_EQ(EditTextToInt(u"00250"), 250);
     EXPECT_EQ(EditTextToInt(u"abc"), 0);
     EXPECT_EQ(EditTextToInt(u"  -12x"), -12);

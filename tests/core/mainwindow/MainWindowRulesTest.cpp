@@ -130,6 +130,35 @@ TEST(MainWindowRules, ColourClicksFollowTheModeAndTheLight) {
     }
 }
 
+// The outline is on the swatch the user clicked where the click sets no
+// colour (the effect keeps its own), and on the colour in use elsewhere.
+TEST(MainWindowRules, TheMarkedSwatchIsTheClickedOneWhereAClickSetsNoColour) {
+    const struct {
+        const char* what;
+        int mode;
+        int type;
+        int32_t colour;
+        int clicked;
+        int marked;
+    } cases[] = {
+        {"steady colour: the colour's swatch", 0, 6, kLightPalette[3], 7, 3},
+        {"steady colour, a colour off the palette", 0, 6, 0x010203, 7, -1},
+        {"seven colours: the clicked one", 2, 1, kLightPalette[3], 7, 7},
+        {"breathing: the clicked one", 3, 2, kLightPalette[3], 9, 9},
+        {"spectrum: the clicked one", 1, 0, kLightPalette[3], 11, 11},
+        {"spectrum, none clicked: the colour's", 1, 0, kLightPalette[3], -1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileSettings p = DefaultProfile();
+        p.Enable_light = 1;
+        p.light_bright = 3;
+        p.light_type = c.type;
+        SetAllLightColours(p, c.colour);
+        EXPECT_EQ(MarkedSwatch(c.mode, p, c.clicked), c.marked);
+    }
+}
+
 TEST(MainWindowRules, ColourEditsReadDigitsCutInto0To255) {
     const struct {
         const char16_t* text;
@@ -247,6 +276,15 @@ TEST(MainWindowRules, RenameKeepsTheOldNameOnADuplicate) {
         EXPECT_EQ(CommitProfileRename(s, 0, c.text), c.result);
         EXPECT_EQ(FieldText(s.Profiles[0].Profil_Name), c.stored);
     }
+    // Where the window shows default names, a cleared name is its default
+    // at once, and a default that another profile took is a twin.
+    SetFieldText(s.Profiles[0].Profil_Name, u"Mine");
+    EXPECT_EQ(CommitProfileRename(s, 0, u"", u"Profil"), RenameResult::Renamed);
+    EXPECT_EQ(FieldText(s.Profiles[0].Profil_Name), u"Profil 1");
+    SetFieldText(s.Profiles[2].Profil_Name, u"Profil 1");
+    SetFieldText(s.Profiles[0].Profil_Name, u"Mine");
+    EXPECT_EQ(CommitProfileRename(s, 0, u"", u"Profil"), RenameResult::Duplicate);
+    EXPECT_EQ(FieldText(s.Profiles[0].Profil_Name), u"Mine");
     // A long name is compared as it would be stored (49 characters).
     const std::u16string twin(49, u'a');
     SetFieldText(s.Profiles[2].Profil_Name, twin);

@@ -223,6 +223,11 @@ TEST(IniRead, LineEndingsAndEncodingsReadTheSame) {
 TEST(IniRead, LongValuesAreCut) {
     const IniDocument d = IniDocument::Parse("[A]\r\nk=" + std::string(3000, 'x') + "\r\n");
     EXPECT_EQ(d.GetString(u"A", u"k", u"").size(), kIniMaxValueChars);
+    // Never between the halves of a character outside the 16-bit range (an
+    // emoji, 4 bytes of UTF-8, a surrogate pair once read).
+    const IniDocument paired =
+        IniDocument::Parse("[A]\r\nk=" + std::string(kIniMaxValueChars - 1, 'x') + "\xF0\x9F\x98\x80\r\n");
+    EXPECT_EQ(paired.GetString(u"A", u"k", u""), std::u16string(kIniMaxValueChars - 1, u'x'));
 }
 
 TEST(IniInt, ParsesLikeTheWindowsRoutine) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "IpcTestSupport.h"
@@ -407,16 +410,55 @@ WindowTable WarningTable(SweepContext&) {
         return ClickMain(c, SkinCentre(u"MAIN", u"7")) && ClickMain(c, FunctionButton(0)) &&
                ClickMain(c, FunctionMenuItem(0, 0xA1)) && WaitForSized(c, u"Main2");
     };
+    // An unapplied edit (the pointer speed), then a profile to import: the
+    // import would drop the edit, so the question comes up first. (Asked on
+    // Close or Cancel, Apply and Discard would end the app.)
+    const auto unappliedQuestion = [](SweepContext& c) {
+        const std::filesystem::path profile = TestRoot() / "sweep-profile.ini";
+        std::ofstream(profile, std::ios::binary | std::ios::trunc) << "[ProfileSetting]\r\nMouse_Speed=5\r\n";
+        const QRect speed = SkinRect(u"SENSITIVITY", u"2");
+        const unsigned long main = c.app.MainWindow();
+        return ClickMain(c, SkinCentre(u"MAIN", u"8")) &&
+               ClickMain(c, QPoint(speed.right() - 2, speed.center().y())) &&
+               ClickMain(c, SkinCentre(u"MAIN", u"41")) &&
+               WaitFor(  // the file dialog, another window of the app, has the keys
+                   [&] {
+                       const unsigned long focused = c.display.FocusedWindow();
+                       const std::vector<unsigned long> windows = c.display.WindowsOf(c.app.Pid());
+                       return focused != main &&
+                              std::find(windows.begin(), windows.end(), focused) != windows.end();
+                   },
+                   kStepTimeoutMs) &&
+               c.display.Type(QString::fromStdString(profile.string())) &&
+               c.display.Key(QStringLiteral("Return")) && WaitForSized(c, u"Main2");
+    };
     return {
         "warning",
         u"Main2",
         {kPos},
-        {resetQuestion, leftClickWarning},
+        {resetQuestion, leftClickWarning, unappliedQuestion},
         {
             {{kPos, u"4"}, Act::Click, Must::Close, {}, {}, {}, "cancel of the reset question closes"},
             {{kPos, u"1"}, Act::Click, Must::Close, {}, {}, {}, "the close button closes"},
             {{kPos, u"3"}, Act::Click, Must::Close, {}, {}, {}, "reset closes (the profile is reset)"},
             {{kPos, u"2"}, Act::Click, Must::Close, {}, {}, {}, "OK of a message closes", 1},
+            {{kPos, u"7"},
+             Act::Click,
+             Must::Close,
+             {},
+             {},
+             {},
+             "back closes the question (nothing imported)",
+             2},
+            {{kPos, u"6"}, Act::Click, Must::Close, {}, {}, {}, "discard closes it (the import goes on)", 2},
+            {{kPos, u"5"},
+             Act::Click,
+             Must::Close,
+             {},
+             {},
+             {},
+             "apply closes it (applied, then imported)",
+             2},
         },
     };
 }

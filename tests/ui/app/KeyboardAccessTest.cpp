@@ -20,6 +20,7 @@
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StoreListPanel.h"
+#include "ui/controls/ColorEdit.h"
 #include "ui/controls/KeyboardPath.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
@@ -303,6 +304,57 @@ TEST_F(KeyboardAccessTest, TabFollowsTheReadingOrderAndSkipsHiddenPages) {
     EXPECT_EQ(QApplication::focusWidget(), order.front());
     KeyToFocus(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), order.back());
+}
+
+// The sensitivity page has no list column: its rows run across the whole
+// window and Tab reads them row by row - every level, then the sliders, then
+// the two switches below them.
+TEST_F(KeyboardAccessTest, TheSensitivityPageReadsRowByRowAcrossTheWholeWidth) {
+    window->ShowPage(kPageSensitivity);
+    const std::vector<QWidget*> order = ReadingOrder(window.get());
+    auto at = [&](QWidget* w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+    auto shown = [](QWidget* on, QWidget* off) { return on->isVisible() ? on : off; };
+    QWidget* acceleration = shown(window->AccelerationButton(true), window->AccelerationButton(false));
+    QWidget* pageScroll = shown(window->PageScrollButton(true), window->PageScrollButton(false));
+    for (int level = 1; level < kLevelCount; ++level) {
+        EXPECT_EQ(at(window->LevelButton(level)), at(window->LevelButton(level - 1)) + 1) << level;
+    }
+    EXPECT_LT(at(window->LevelButton(kLevelCount - 1)), at(window->Slider(kSliderDpiLevel)));
+    EXPECT_LT(at(window->Slider(kSliderDpiLevel)), at(window->Slider(kSliderMouseSpeed)));
+    EXPECT_LT(at(window->Slider(kSliderPollRate)), at(acceleration));
+    EXPECT_LT(at(acceleration), at(pageScroll));
+    EXPECT_LT(at(pageScroll), at(window->MainButton(4)));
+}
+
+// F2 renames the current profile from anywhere in the window; Enter on a
+// name the keyboard reached makes that profile current and renames it. The
+// keyboard's focus comes back to the name when the editor closes.
+TEST_F(KeyboardAccessTest, F2AndEnterOnANameOpenTheNameEditor) {
+    MouseSettings& working = window->Copies().working;
+    QLineEdit* editor = window->NameEditor();
+    KeyToFocus(Qt::Key_F2);
+    ASSERT_TRUE(window->RenameActive());
+    EXPECT_TRUE(editor->hasFocus());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Keys"));
+    Key(editor, Qt::Key_Return);
+    EXPECT_FALSE(window->RenameActive());
+    EXPECT_EQ(window->ProfileName(working.Current)->GetText(), QStringLiteral("Keys"));
+    EXPECT_TRUE(window->ProfileName(working.Current)->hasFocus());
+    EXPECT_TRUE(window->ProfileName(working.Current)->FocusMarkShown());
+
+    const int other = working.Current == 0 ? 1 : 0;
+    const QString before = window->ProfileName(other)->GetText();
+    ASSERT_TRUE(TabTo(window->ProfileName(other)));
+    KeyToFocus(Qt::Key_Return);
+    EXPECT_EQ(working.Current, other);
+    ASSERT_TRUE(window->RenameActive());
+    EXPECT_TRUE(editor->hasFocus());
+    Key(editor, Qt::Key_Escape);
+    EXPECT_FALSE(window->RenameActive());
+    EXPECT_EQ(window->ProfileName(other)->GetText(), before);
+    EXPECT_TRUE(window->ProfileName(other)->hasFocus());
+    EXPECT_TRUE(window->isVisible()) << "neither key reached the window as OK";
 }
 
 // The focus mark shows only for a focus the keyboard gave: the pointer

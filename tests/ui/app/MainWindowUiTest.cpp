@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,30 +12,34 @@
 #include <QWindow>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "core/buttons/ButtonFunctions.h"
+#include "core/buttons/FuncStrings.h"
 #include "core/common/Text.h"
-#include "core/ipc/Messages.h"
 #include "core/controls/Clock.h"
+#include "core/ipc/Messages.h"
+#include "core/profiles/ProfileTransfer.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProfileConfigFile.h"
 #include "core/skin/SkinFile.h"
 #include "support/TempDir.h"
-#include "ui/controls/WarningWindow.h"
+#include "ui/app/LightingPage.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/NativeFileDialogs.h"
 #include "ui/app/SelectionWindows.h"
 #include "ui/app/StoreListPanel.h"
 #include "ui/controls/ColorEdit.h"
 #include "ui/controls/ColorSwatchButton.h"
+#include "ui/controls/MenuRowButton.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SkinButton.h"
-#include "ui/controls/MenuRowButton.h"
 #include "ui/controls/SkinSlider.h"
+#include "ui/controls/WarningWindow.h"
 #include "ui/macros/StoreNameListBox.h"
 #include "ui/skin/SkinError.h"
 #include "ui/skin/SkinImage.h"
@@ -227,6 +232,37 @@ TEST_F(MainWindowUiTest, PageTabsShowTheirOwnControlsAndRunTheHoverTimerOnlyOnTh
     EXPECT_EQ(skinErrors, 0);
 }
 
+// A row lights under a pointer the user moved there, not under one the
+// window opened beneath (without a window manager it opens centred, where
+// the pointer often rests).
+TEST_F(MainWindowUiTest, ARowLightsOnlyUnderAPointerThatMoved) {
+    MainWindow& w = *window;
+    auto lit = [&w] {
+        std::vector<int> rows;
+        for (int row = 0; row < MainWindow::kButtonRows; ++row) {
+            if (w.FunctionButton(row)->IsHover() || w.RowThird(row)->IsHover()) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    };
+    const QPoint rowThree = At(w.FunctionButton(2));
+    w.hide();
+    QCursor::setPos(w.mapToGlobal(rowThree));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.OnRowHoverTimer();
+    EXPECT_EQ(lit(), std::vector<int>{});
+    QTest::mouseMove(Win(), rowThree + QPoint(1, 0));
+    w.OnRowHoverTimer();
+    EXPECT_EQ(lit(), std::vector<int>{2});
+    Park();
+    w.OnRowHoverTimer();
+    EXPECT_EQ(lit(), std::vector<int>{});
+}
+
 TEST_F(MainWindowUiTest, SlidersSetTheirFieldsThroughTheWindow) {
     MainWindow& w = *window;
     Click(w.MainButton(8));
@@ -298,6 +334,10 @@ TEST_F(MainWindowUiTest, SwatchesAndThePickerSetColoursOnlyWhereTheEffectAllows)
         Click(w.Swatch(5));
         EXPECT_EQ(w.SelectedSwatch(), 5);
         EXPECT_EQ(Profile().light_Color[6], c.changes ? kLightPalette[5] : 0x010203);
+        // The clicked swatch wears the outline even where it sets no colour.
+        for (int i = 0; i < MainWindow::kSwatchCount; ++i) {
+            EXPECT_EQ(w.Swatch(i)->IsChecked(), i == 5) << i;
+        }
 
         SetAllLightColours(Profile(), 0x010203);
         const QPoint at(picker.left + 30, picker.top + 40);
@@ -347,6 +387,18 @@ TEST_F(MainWindowUiTest, ColourEditsApplyOneSecondAfterTheLastKeyRelease) {
     for (int i = 0; i < kLevelCount; ++i) {
         EXPECT_EQ(Profile().light_Color[i], 0x0000FF) << i;
     }
+
+    // Digits only: letters and minus, typed or pasted, are dropped and the
+    // digits typed with them kept.
+    red->selectAll();
+    QTest::keyClicks(red, "1a-2");
+    EXPECT_EQ(red->text(), "12");
+    red->selectAll();
+    red->insert(QStringLiteral("x-3y"));
+    EXPECT_EQ(red->text(), "3");
+    clock.Advance(1000);
+    w.OnColourEditTimer();
+    EXPECT_EQ(Profile().light_Color[0], 0x000003);
 
     // A key released elsewhere restarts the timer but writes nothing typed.
     SetAllLightColours(Profile(), 0x00AA00);
@@ -405,6 +457,30 @@ TEST_F(MainWindowUiTest, ProfilesSwitchByClickAndRenameCommitsCancelsAndRefusesT
         EXPECT_EQ(FieldText(s.Profiles[4].Profil_Name), c.expected);
         EXPECT_EQ(w.ProfileName(4)->GetText(), QString::fromStdU16String(c.expected));
         EXPECT_EQ(warnings, c.warned ? std::vector<int>{16} : std::vector<int>{});
+    }
+    // A cleared name shows the default name at once.
+    DoubleClick(w.ProfileName(4));
+    QLineEdit* editor = w.NameEditor();
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QString fifth = QString::fromStdU16String(GetFuncString(kProfileNameCode)) + QStringLiteral(" 5");
+    EXPECT_EQ(w.ProfileName(4)->GetText(), fifth);
+    EXPECT_EQ(QString::fromStdU16String(std::u16string(FieldText(s.Profiles[4].Profil_Name))), fifth);
+    // A name longer than the field is cut between whole characters: an emoji
+    // that does not fit goes whole, never half of it.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        int letters;
+        std::u16string stored;
+    } cuts[] = {{48, std::u16string(48, u'n')}, {47, std::u16string(47, u'n') + u"\U0001F600"}};
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.letters);
+        DoubleClick(w.ProfileName(4));
+        editor->selectAll();
+        editor->insert(QString(c.letters, u'n') + emoji);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(FieldText(s.Profiles[4].Profil_Name), c.stored);
     }
     // Not the current profile: a double click only switches.
     DoubleClick(w.ProfileName(0));
@@ -558,6 +634,91 @@ TEST_F(MainWindowUiTest, ApplyThatCannotWriteTellsWhyAndKeepsTheWork) {
     w.State().paths = DefaultSettingsPaths();
 }
 
+// Close, Cancel and Import would drop unapplied edits: they ask first, with
+// Apply (the edits are written), Discard (they go) and Back (nothing
+// happens). Without edits nothing is asked.
+TEST_F(MainWindowUiTest, CloseCancelAndImportAskBeforeDroppingUnappliedEdits) {
+    MainWindow& w = *window;
+    const fs::path settingsFile = w.State().paths.mouse;
+    auto speedOnDisk = [&] {
+        MouseSettings disk{};
+        ResetSettings(disk);
+        LoadSettings(disk, settingsFile);
+        return disk.Profiles[1].Mouse_Speed;
+    };
+    const int stored = speedOnDisk();
+    const int edited = stored == 7 ? 8 : 7;
+    const fs::path profileFile = fs::path(config_.path().toStdString()) / "Imported.ini";
+    ASSERT_TRUE(ExportProfile(w.Copies().working, profileFile).Ok());
+    const int question = WarningCode(Warning::UnappliedQuestion);
+    ASSERT_NE(w.Copies().working.Current, 1) << "the import replaces the current profile";
+
+    const struct {
+        const char* what;
+        int key;     // "MAIN" key of the button: 3 Close, 6 Cancel, 41 Import
+        bool edit;   // an unapplied edit (profile 2's pointer speed) is pending
+        int answer;  // to the question
+        bool asked;
+        bool goneOn;  // the window closed, or the profile was imported
+        int onDisk;   // profile 2's pointer speed in the file afterwards
+    } cases[] = {
+        {"close without edits", 3, false, kWarningOk, false, true, stored},
+        {"close, back", 3, true, kWarningCancel, true, false, stored},
+        {"close, discard", 3, true, kWarningDiscard, true, true, stored},
+        {"cancel, apply", 6, true, kWarningOk, true, true, edited},
+        {"cancel, back", 6, true, kWarningCancel, true, false, stored},
+        {"import without edits", 41, false, kWarningOk, false, true, stored},
+        {"import, back", 41, true, kWarningCancel, true, false, stored},
+        {"import, discard", 41, true, kWarningDiscard, true, true, stored},
+        {"import, apply", 41, true, kWarningOk, true, true, edited},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(w.Apply());
+        MouseSettings& s = w.Copies().working;
+        s.Profiles[1].Mouse_Speed = stored;
+        ASSERT_TRUE(w.Apply());
+        SetFieldText(s.Profiles[s.Current].Profil_Name, u"Before");
+        ASSERT_TRUE(w.Apply());
+        if (c.edit) {
+            s.Profiles[1].Mouse_Speed = edited;
+        }
+        warnings.clear();
+        warningAnswer = c.answer;
+        files.answers = {profileFile};
+        Click(w.MainButton(c.key));
+        EXPECT_EQ(warnings, c.asked ? std::vector<int>{question} : std::vector<int>{});
+        if (c.key == 41) {
+            EXPECT_EQ(FieldText(s.Profiles[s.Current].Profil_Name) == u"Before", !c.goneOn);
+            EXPECT_EQ(s.Profiles[1].Mouse_Speed, c.goneOn ? c.onDisk : edited);
+        } else {
+            EXPECT_EQ(w.isVisible(), !c.goneOn);
+            EXPECT_EQ(s.Profiles[1].Mouse_Speed, c.edit && c.answer != kWarningDiscard ? edited : stored);
+        }
+        EXPECT_EQ(speedOnDisk(), c.onDisk);
+        if (!w.isVisible()) {
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        }
+    }
+
+    // A colour still being typed counts as an edit.
+    Click(w.MainButton(9));
+    SetAllLightColours(Profile(), 0x000000);
+    Light(6, 3);
+    ASSERT_TRUE(w.Apply());
+    ColorEdit* red = w.ColourEditField(0);
+    red->setFocus();
+    red->selectAll();
+    QTest::keyClicks(red, "9");
+    warnings.clear();
+    warningAnswer = kWarningCancel;
+    Click(w.MainButton(6));
+    EXPECT_EQ(warnings, std::vector<int>{question});
+    EXPECT_EQ(Profile().light_Color[0] & 0xFF, 9);
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(MainWindowUiTest, BackgroundAndProfilePicturesComeFromTheDialogAndBadFilesShowTheBuiltIn) {
     MainWindow& w = *window;
     Click(w.MainButton(9));
@@ -573,16 +734,19 @@ TEST_F(MainWindowUiTest, BackgroundAndProfilePicturesComeFromTheDialogAndBadFile
     white.fill(Qt::white);
     ASSERT_TRUE(white.save(QString::fromStdString(good.string())));
 
+    // Cancel changes nothing: the picture chosen before stays.
     const struct {
         std::optional<fs::path> answer;
         bool builtInShown;
-    } cases[] = {{folder, true}, {damaged, true}, {std::nullopt, true}, {good, false}};
+        fs::path stored;
+    } cases[] = {
+        {folder, true, folder}, {damaged, true, damaged}, {good, false, good}, {std::nullopt, false, good}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer ? c.answer->string() : "cancelled");
         files.answers = {c.answer};
         Click(w.BackgroundButton());
         EXPECT_EQ(w.PageBackground().pixel(inPicture) == builtIn.pixel(inPicture), c.builtInShown);
-        EXPECT_EQ(Utf16ToUtf8(FieldText(w.Copies().working.BGFilesPath)), c.answer ? c.answer->string() : "");
+        EXPECT_EQ(Utf16ToUtf8(FieldText(w.Copies().working.BGFilesPath)), c.stored.string());
     }
     EXPECT_EQ(files.asked.back(), "*.jpg");
 
@@ -1043,6 +1207,36 @@ TEST_F(StoreListPanelTest, ANewBackgroundPictureReachesTheListControls) {
 // At start-up the damage is read before the window takes the language of the
 // settings: the notice is still worded in that language, whatever skin file
 // was in use before.
+// The lift-off word for "off" and the file dialogs' filters are the
+// language's; in English they are the built-in texts byte for byte, which a
+// language file without them falls back to.
+TEST(LanguageTextsTest, LiftOffAndFileFiltersComeFromTheLanguageFile) {
+    SetProgramFolder(ZV_APP_DIR);
+    const struct {
+        std::filesystem::path file;
+        const char* off;
+        const char* ini;
+        const char* jpg;
+        const char* mmac;
+    } cases[] = {
+        {SkinFileForLanguage(1), "OFF", "Configure File(*.ini)", "JPG File(*.jpg)", "M-Macro File(*.mmac)"},
+        {SkinFileForLanguage(0), "VYP", "Konfigurační soubor(*.ini)", "Obrázek JPG(*.jpg)",
+         "Soubor zpětného rázu(*.mmac)"},
+        {"/nonexistent/skin.ini", "OFF", "Configure File(*.ini)", "JPG File(*.jpg)", "M-Macro File(*.mmac)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        SetSkinFile(c.file);
+        EXPECT_EQ(LiftLabel(0), QString::fromUtf8(c.off));
+        EXPECT_EQ(LiftLabel(1), QStringLiteral("0.5mm"));
+        EXPECT_EQ(FilterText(kImportProfileDialog), QString::fromUtf8(c.ini));
+        EXPECT_EQ(FilterText(kExportProfileDialog), QString::fromUtf8(c.ini));
+        EXPECT_EQ(FilterText(kChoosePictureDialog), QString::fromUtf8(c.jpg));
+        EXPECT_EQ(FilterText(kImportRecoilDialog), QString::fromUtf8(c.mmac));
+    }
+    SetSkinFile(SkinFileForLanguage(1));
+}
+
 TEST(MainWindowStartTest, DamageFoundAtStartIsReportedInTheLanguageOfTheSettings) {
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());

@@ -310,8 +310,20 @@ TEST_F(WarningTest, ButtonsPerCodeAndResults) {
         EXPECT_FALSE(w.CloseButton()->isHidden());
         EXPECT_FALSE(w.OkButton()->isHidden());
         EXPECT_EQ(!w.CancelButton()->isHidden(), code == 19) << code;
+        EXPECT_EQ(w.DiscardButton(), nullptr);
         // Code 19 takes its OK button from entry "3", the others from "2".
         EXPECT_EQ(w.OkButton()->geometry().x(), code == 19 ? 60 : 130) << code;
+    }
+    // The question about unapplied changes: Apply ("5"), Discard ("6"), Back ("7").
+    {
+        WarningWindow w(nullptr, 21);
+        ASSERT_NE(w.DiscardButton(), nullptr);
+        for (SkinButton* b : {w.CloseButton(), w.OkButton(), w.DiscardButton(), w.CancelButton()}) {
+            EXPECT_FALSE(b->isHidden());
+        }
+        EXPECT_EQ(w.OkButton()->geometry().x(), 250);
+        EXPECT_EQ(w.DiscardButton()->geometry().x(), 130);
+        EXPECT_EQ(w.CancelButton()->geometry().x(), 10);
     }
     struct Case {
         int code;
@@ -325,6 +337,12 @@ TEST_F(WarningTest, ButtonsPerCodeAndResults) {
         {11, [](WarningWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }, kWarningCancel},
         {11, [](WarningWindow& w) { w.close(); }, kWarningCancel},
         {13, [](WarningWindow& w) { QTest::mouseClick(w.OkButton(), Qt::LeftButton); }, kWarningOk},
+        {21, [](WarningWindow& w) { QTest::mouseClick(w.OkButton(), Qt::LeftButton); }, kWarningOk},
+        {21, [](WarningWindow& w) { QTest::mouseClick(w.DiscardButton(), Qt::LeftButton); }, kWarningDiscard},
+        {21, [](WarningWindow& w) { QTest::mouseClick(w.CancelButton(), Qt::LeftButton); }, kWarningCancel},
+        {21, [](WarningWindow& w) { QTest::mouseClick(w.CloseButton(), Qt::LeftButton); }, kWarningCancel},
+        {21, [](WarningWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }, kWarningCancel},
+        {21, [](WarningWindow& w) { QTest::keyClick(&w, Qt::Key_Return); }, kWarningOk},
     };
     for (const Case& c : cases) {
         clock.Advance(1000);

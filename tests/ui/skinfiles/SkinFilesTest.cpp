@@ -483,6 +483,7 @@ TEST_P(SkinFileTest, ControlsShownTogetherDoNotOverlap) {
          {{"COLOR_POS", Keys(1, 4)}, {"COLOR_POS_PIC", {"1"}}, {"COLOR_POS_TEXT", Keys(1, 2)}}},
         {"warning", {{"WARN_POS", {"1", "2", "12"}}, {"WARN_PIC", {"1"}}}},
         {"reset question", {{"WARN_POS", {"1", "3", "4", "12"}}, {"WARN_PIC", {"1"}}}},
+        {"question about unapplied changes", {{"WARN_POS", {"1", "5", "6", "7", "12"}}, {"WARN_PIC", {"1"}}}},
         {"preferences", {{"OPTION_POS", Keys(1, 3)}, {"OPTION_POS_TEXT", Keys(1, 4)}}},
         {"macro selection", {{"MACRO_SEL_POS", {"1", "2", "3", "6", "11"}}, {"SEL_MACRO_POS", {"4", "5"}}}},
         {"recoil selection (8 shots)",
