@@ -3,6 +3,7 @@
 // macro list, the recoil table and the game-key macros; with the full load and
 // the Apply sequence over them.
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct AppState {
     // ("<word> <slot + 1>", see ShowDefaultProfileNames); empty when nothing
     // is shown (the command line).
     std::u16string defaultNameWord;
+    // The level the device helper last reported per profile slot (-1: none).
+    // A working level equal to it was set by the mouse, which already plays
+    // it: not an edit the user could lose by closing.
+    std::array<int32_t, kProfileCount> deviceLevel{-1, -1, -1, -1, -1, -1};
 
     MouseSettings& Working() { return copies.working; }
     ProfileSettings& CurrentProfile() { return copies.working.Profiles[copies.working.Current]; }

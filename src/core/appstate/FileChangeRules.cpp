@@ -37,6 +37,17 @@ bool HasUnappliedEdits(const AppState& state) {
     return !Same(state.copies.working, state.copies.applied);
 }
 
+bool HasEditsToAskAbout(const AppState& state) {
+    MouseSettings working = state.copies.working;
+    for (int slot = 0; slot < kProfileCount; ++slot) {
+        int32_t& level = working.Profiles[slot].DPI_Cur;
+        if (level == state.deviceLevel[slot]) {
+            level = state.copies.applied.Profiles[slot].DPI_Cur;
+        }
+    }
+    return !Same(working, state.copies.applied);
+}
+
 FileChangeFacts SettingsChangeFacts(const AppState& state, const MouseSettings* disk, bool editOpen) {
     FileChangeFacts facts;
     facts.readWhole = disk != nullptr;

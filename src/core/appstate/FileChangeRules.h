@@ -46,6 +46,11 @@ std::unique_ptr<MouseSettings> ReadSettingsOnDisk(const std::filesystem::path& p
 // yet, which a close or a reload would drop.
 bool HasUnappliedEdits(const AppState& state);
 
+// Unapplied edits the user made here, worth asking about before a close or an
+// import drops them: a level the mouse itself changed (deviceLevel) does not
+// count, as the mouse already plays it.
+bool HasEditsToAskAbout(const AppState& state);
+
 // The facts for a settings file read by ReadSettingsOnDisk (null: not whole).
 FileChangeFacts SettingsChangeFacts(const AppState& state, const MouseSettings* disk, bool editOpen);
 

@@ -596,7 +596,7 @@ bool MainWindow::MayDropUnappliedEdits() {
     // it, the colour as its timer would take it.
     profiles_->CommitRename();
     lightingPage_->TakeTypedColour();
-    if (!HasUnappliedEdits(*state_)) {
+    if (!HasEditsToAskAbout(*state_)) {
         return true;
     }
     switch (dialogs_.warning(this, WarningCode(Warning::UnappliedQuestion))) {
@@ -762,6 +762,7 @@ int64_t MainWindow::OnDpiLevel(int64_t slot, int64_t level) {
     if (slot < 0 || slot >= kProfileCount || level < 0 || level >= kLevelCount) {
         return 0;
     }
+    state_->deviceLevel[static_cast<size_t>(slot)] = static_cast<int32_t>(level);
     sensitivityPage_->ShowDeviceLevel(static_cast<int>(slot), static_cast<int>(level));
     return 0;
 }

@@ -35,6 +35,35 @@ TEST(DecideFileChange, ReloadsOnlyWhatIsNewAndWholeAndKeepsUnappliedEdits) {
     }
 }
 
+TEST(HasEditsToAskAbout, ALevelTheMouseChangedIsNoEditButALevelChosenHereIs) {
+    const struct {
+        const char* name;
+        int32_t deviceLevel;   // reported by the helper for slot 2, -1: none
+        int32_t workingLevel;  // slot 2's level in the working copy
+        bool otherEdit;        // the pointer speed of slot 0 changed too
+        bool ask;
+    } cases[] = {
+        {"nothing changed", -1, 3, false, false},
+        {"the mouse moved the level", 5, 5, false, false},
+        {"the mouse moved it, then the user chose another", 5, 4, false, true},
+        {"the level chosen here, no report", -1, 4, false, true},
+        {"the mouse moved the level and another field was edited", 5, 5, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState state;
+        state.copies.applied.Profiles[2].DPI_Cur = 3;
+        state.copies.working = state.copies.applied;
+        state.copies.working.Profiles[2].DPI_Cur = c.workingLevel;
+        if (c.otherEdit) {
+            state.copies.working.Profiles[0].Mouse_Speed = state.copies.applied.Profiles[0].Mouse_Speed + 1;
+        }
+        state.deviceLevel[2] = c.deviceLevel;
+        EXPECT_EQ(HasEditsToAskAbout(state), c.ask);
+        EXPECT_EQ(HasUnappliedEdits(state), c.workingLevel != 3 || c.otherEdit);
+    }
+}
+
 class SettingsChangeTest : public test::TempSettingsDir {
   protected:
     // The file as another writer (the command line) leaves it.
