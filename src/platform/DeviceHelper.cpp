@@ -86,7 +86,6 @@ helper::AppliedSettings DeviceHelper::Reload() {
     std::unique_lock lock(settingsMutex_);
     if (read.status == helper::AppliedSettings::Status::Ok) {
         lastGood_ = read.settings;
-        playing_ = -1;
         loop_->Use(read.settings);
         return read;
     }
@@ -110,7 +109,6 @@ void DeviceHelper::PlayProfile(int slot) {
     if (slot >= 0) {
         settings.Active = slot;
     }
-    playing_ = slot;
     loop_->Use(settings);
 }
 

@@ -79,9 +79,8 @@ class DeviceHelper : public QObject {
     std::unique_ptr<InputLoop> loop_;
     std::unique_ptr<QSocketNotifier> notes_;
     std::unique_ptr<DeviceWatch> watch_;
-    std::mutex settingsMutex_;  // guards the two below: PlayProfile may come from any thread
+    std::mutex settingsMutex_;  // guards lastGood_ and loop_'s end: PlayProfile may come from any thread
     std::optional<MouseSettings> lastGood_;
-    int playing_ = -1;
 };
 
 }  // namespace zv

@@ -125,22 +125,18 @@ void InputLoop::Wake() const {
 }
 
 bool InputLoop::Adopt(const std::string& node, int referenceDpi, bool announce) {
-    Command command;
-    command.kind = Command::Kind::Adopt;
-    command.announce = announce;
-    command.referenceDpi = referenceDpi;
-    std::strncpy(command.node, node.c_str(), sizeof command.node - 1);
-    if (node.size() >= sizeof command.node || !commands_.Push(command)) {
-        return false;
-    }
-    Wake();
-    return true;
+    return Send(Command::Kind::Adopt, node, referenceDpi, announce);
 }
 
 bool InputLoop::Drop(const std::string& node, bool announce) {
+    return Send(Command::Kind::Drop, node, 0, announce);
+}
+
+bool InputLoop::Send(Command::Kind kind, const std::string& node, int referenceDpi, bool announce) {
     Command command;
-    command.kind = Command::Kind::Drop;
+    command.kind = kind;
     command.announce = announce;
+    command.referenceDpi = referenceDpi;
     std::strncpy(command.node, node.c_str(), sizeof command.node - 1);
     if (node.size() >= sizeof command.node || !commands_.Push(command)) {
         return false;

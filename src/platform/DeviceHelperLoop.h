@@ -115,6 +115,7 @@ class InputLoop {
 
     InputLoop(helper::EngineOptions engine, std::unique_ptr<OutputDevice> keyboard, int wakeFd, int notesFd,
               const MouseSettings& settings);
+    bool Send(Command::Kind kind, const std::string& node, int referenceDpi, bool announce);
     void Run();
     void Wake() const;
     void TakeCommands(int64_t now);

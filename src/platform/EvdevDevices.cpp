@@ -52,6 +52,7 @@ std::optional<SourceIdentity> MouseIdentity(int fd) {
         !identity.keys.Test(BTN_LEFT) || !identity.axes.Test(REL_X) || !identity.axes.Test(REL_Y)) {
         return std::nullopt;
     }
+    ioctl(fd, EVIOCGPROP(sizeof identity.properties.words), identity.properties.words.data());
     identity.name = DeviceName(fd);
     if (IsHelperOutputName(identity.name) || ioctl(fd, EVIOCGID, &identity.id) < 0) {
         return std::nullopt;
@@ -261,6 +262,11 @@ std::unique_ptr<OutputDevice> OutputDevice::CreatePointer(const SourceIdentity& 
         for (unsigned axis = 0; axis < REL_CNT; ++axis) {
             if (source.axes.Test(axis)) {
                 ok = ok && ioctl(fd, UI_SET_RELBIT, axis) >= 0;
+            }
+        }
+        for (unsigned property = 0; property < INPUT_PROP_CNT; ++property) {
+            if (source.properties.Test(property)) {
+                ok = ok && ioctl(fd, UI_SET_PROPBIT, property) >= 0;
             }
         }
         return ok;

@@ -90,6 +90,7 @@ struct EvdevBits {
 };
 using KeyBits = EvdevBits<KEY_CNT>;
 using RelBits = EvdevBits<REL_CNT>;
+using PropBits = EvdevBits<INPUT_PROP_CNT>;
 
 // What the output pointer copies from its source.
 struct SourceIdentity {
@@ -97,6 +98,7 @@ struct SourceIdentity {
     input_id id{};
     KeyBits keys;  // every key and button the source reports
     RelBits axes;  // every relative axis the source reports
+    PropBits properties;
     bool HasHiResWheel() const { return axes.Test(REL_WHEEL_HI_RES) || axes.Test(REL_HWHEEL_HI_RES); }
 };
 
@@ -150,9 +152,10 @@ class FrameSink {
 class OutputDevice final : public FrameSink {
   public:
     // A pointer with the source's name (OutputPointerName), bus, vendor,
-    // product and version, its pointer buttons (IsPointerButton; always
-    // BTN_LEFT..BTN_TASK, which macros and functions press) and exactly its
-    // relative axes. No keyboard keys.
+    // product and version, its properties, its pointer buttons
+    // (IsPointerButton; always BTN_LEFT..BTN_TASK, which macros and functions
+    // press) and exactly its relative axes. No keyboard keys, no EV_MSC (the
+    // engine passes no scan codes on).
     static std::unique_ptr<OutputDevice> CreatePointer(const SourceIdentity& source, std::string& why);
     // The helper's keyboard, "ZurideVizav helper keyboard", with these keys
     // (pointer buttons among them are left out).
