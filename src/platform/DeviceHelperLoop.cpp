@@ -1,12 +1,14 @@
 #include "platform/DeviceHelperLoop.h"
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
+#include <span>
 
 #include "core/helper/OutputCodes.h"
 
@@ -30,6 +32,27 @@ void Signal(int eventFd) {
 }
 
 }  // namespace
+
+// The time of one turn of the loop, read when first asked for: a turn of
+// plain motion reads no clock at all.
+class InputLoop::TurnClock {
+  public:
+    void NewTurn() { read_ = false; }
+    int64_t Now() {
+        if (!read_) {
+            now_ = NowMs();
+            read_ = true;
+        }
+        return now_;
+    }
+    // The time read last, perhaps in an earlier turn: for calls that take a
+    // time but do not use it.
+    int64_t Latest() const { return now_; }
+
+  private:
+    int64_t now_ = NowMs();
+    bool read_ = true;
+};
 
 struct InputLoop::Source final : helper::EngineOutput {
     enum class Stage { AwaitingRelease, AwaitingGrab, Driving };
@@ -88,17 +111,25 @@ std::unique_ptr<InputLoop> InputLoop::Start(helper::EngineOptions engine, const 
     }
     const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     const int notes = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake < 0 || notes < 0) {
-        why = std::string("eventfd: ") + std::strerror(errno);
-        if (wake >= 0) {
-            close(wake);
-        }
-        if (notes >= 0) {
-            close(notes);
+    std::string failed = wake < 0 || notes < 0 ? "eventfd" : "";
+    const int polled = failed.empty() ? epoll_create1(EPOLL_CLOEXEC) : -1;
+    epoll_event wakeEvent{};
+    wakeEvent.events = EPOLLIN;
+    wakeEvent.data.ptr = nullptr;  // the wake fd; a source's entry points at its Source
+    if (failed.empty() && (polled < 0 || epoll_ctl(polled, EPOLL_CTL_ADD, wake, &wakeEvent) < 0)) {
+        failed = "epoll";
+    }
+    if (!failed.empty()) {
+        why = failed + ": " + std::strerror(errno);
+        for (const int fd : {wake, notes, polled}) {
+            if (fd >= 0) {
+                close(fd);
+            }
         }
         return nullptr;
     }
     std::unique_ptr<InputLoop> loop(new InputLoop(engine, std::move(keyboard), wake, notes, settings));
+    loop->epollFd_ = polled;
     loop->thread_ = std::thread([raw = loop.get()] { raw->Run(); });
     return loop;
 }
@@ -118,6 +149,7 @@ InputLoop::~InputLoop() {
     }
     close(wakeFd_);
     close(notesFd_);
+    close(epollFd_);
 }
 
 void InputLoop::Wake() const {
@@ -195,52 +227,56 @@ void InputLoop::Stop() {
 }
 
 void InputLoop::Run() {
-    std::vector<pollfd> fds;
-    std::vector<Source*> polled;
-    fds.reserve(16);
-    polled.reserve(16);
-    int64_t now = NowMs();
+    // The wake fd and the source of each mouse driven, each reported until
+    // what waits is read.
+    std::array<epoll_event, 16> ready{};
+    TurnClock clock;
     while (!stop_.load()) {
-        fds.clear();
-        polled.clear();
-        fds.push_back({wakeFd_, POLLIN, 0});
         for (const std::unique_ptr<Source>& source : sources_) {
-            if (source->stage == Source::Stage::Driving) {
-                fds.push_back({source->mouse->Fd(), POLLIN, 0});
-                polled.push_back(source.get());
-            }
+            // Whatever the turn before left waiting goes out before the loop sleeps.
+            source->router.Send();
         }
-        if (poll(fds.data(), fds.size(), PollTimeout(now)) < 0 && errno != EINTR) {
-            Log(std::string("poll: ") + std::strerror(errno));
+        keyboard_->Send();
+        const int count =
+            epoll_wait(epollFd_, ready.data(), static_cast<int>(ready.size()), PollTimeout(clock));
+        if (count < 0 && errno != EINTR) {
+            Log(std::string("epoll_wait: ") + std::strerror(errno));
             break;
         }
-        now = NowMs();
-        if (fds[0].revents & POLLIN) {
-            uint64_t count = 0;
-            [[maybe_unused]] const ssize_t n = read(wakeFd_, &count, sizeof count);
+        clock.NewTurn();
+        const std::span<const epoll_event> events(ready.data(), static_cast<size_t>(std::max(count, 0)));
+        if (std::any_of(events.begin(), events.end(), [](const epoll_event& e) { return !e.data.ptr; })) {
+            uint64_t wakes = 0;
+            [[maybe_unused]] const ssize_t n = read(wakeFd_, &wakes, sizeof wakes);
             TakeSettings();
             const uint64_t before = sourcesChanged_;
-            TakeCommands(now);
+            TakeCommands(clock.Now());
             if (sourcesChanged_ != before) {
-                continue;  // `polled` may name sources that are gone
+                continue;  // `events` may name sources that are gone; the rest are reported again
             }
         }
         // Timers first: a macro step due before this input goes out before it.
+        bool waiting = false;  // a source not driven yet
         for (const std::unique_ptr<Source>& source : sources_) {
-            if (source->stage == Source::Stage::Driving) {
-                if (const std::optional<int64_t> due = source->engine->NextDue(); due && *due <= now) {
-                    source->engine->Tick(now);
-                }
+            if (source->stage != Source::Stage::Driving) {
+                waiting = true;
+            } else if (const std::optional<int64_t> due = source->engine->NextDue();
+                       due && *due <= clock.Now()) {
+                source->engine->Tick(clock.Now());
+                source->router.Send();
             }
         }
-        for (size_t i = 1; i < fds.size(); ++i) {
-            if (fds[i].revents) {
-                ReadFrom(*polled[i - 1], now);
+        for (const epoll_event& e : events) {
+            if (e.data.ptr) {
+                Source& source = *static_cast<Source*>(e.data.ptr);
+                ReadFrom(source, clock);
+                source.router.Send();
             }
         }
-        for (const std::unique_ptr<Source>& source : sources_) {
-            if (source->stage != Source::Stage::Driving && !source->gone && source->nextTry <= now) {
-                TryToDrive(*source, now);
+        for (size_t i = 0; waiting && i < sources_.size(); ++i) {
+            Source& source = *sources_[i];
+            if (source.stage != Source::Stage::Driving && !source.gone && source.nextTry <= clock.Now()) {
+                TryToDrive(source, clock.Now());
             }
         }
         for (size_t i = sources_.size(); i-- > 0;) {
@@ -256,7 +292,7 @@ void InputLoop::Run() {
     Log("mice released, output devices removed");
 }
 
-int InputLoop::PollTimeout(int64_t now) const {
+int InputLoop::PollTimeout(TurnClock& clock) const {
     std::optional<int64_t> next;
     for (const std::unique_ptr<Source>& source : sources_) {
         const std::optional<int64_t> due = source->stage == Source::Stage::Driving
@@ -269,7 +305,7 @@ int InputLoop::PollTimeout(int64_t now) const {
     if (!next) {
         return -1;
     }
-    return static_cast<int>(std::clamp<int64_t>(*next - now, 0, 60000));
+    return static_cast<int>(std::clamp<int64_t>(*next - clock.Now(), 0, 60000));
 }
 
 void InputLoop::TakeSettings() {
@@ -370,6 +406,14 @@ void InputLoop::TryToDrive(Source& source, int64_t now) {
     std::string why;
     switch (source.mouse->TryGrab(why)) {
         case SourceMouse::Grab::Taken: {
+            epoll_event readable{};
+            readable.events = EPOLLIN;
+            readable.data.ptr = &source;
+            if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, source.mouse->Fd(), &readable) < 0) {
+                Log("cannot drive " + node + ": epoll: " + std::strerror(errno));
+                source.gone = true;
+                return;
+            }
             source.stage = Source::Stage::Driving;
             // What waited was seen by the desktop already.
             input_event stale[64];
@@ -401,7 +445,7 @@ void InputLoop::TryToDrive(Source& source, int64_t now) {
     }
 }
 
-void InputLoop::ReadFrom(Source& source, int64_t now) {
+void InputLoop::ReadFrom(Source& source, TurnClock& clock) {
     input_event events[64];
     while (true) {
         const int n = source.mouse->Read(events);
@@ -414,7 +458,7 @@ void InputLoop::ReadFrom(Source& source, int64_t now) {
             if (source.dropping) {
                 if (e.type == EV_SYN && e.code == SYN_REPORT) {
                     source.dropping = false;
-                    Resync(source, now);
+                    Resync(source, clock.Now());
                 }
                 continue;
             }
@@ -422,7 +466,8 @@ void InputLoop::ReadFrom(Source& source, int64_t now) {
                 source.dropping = true;
                 continue;
             }
-            source.engine->Input({e.type, e.code, e.value}, now);
+            // Only buttons and keys start what runs in time (macros, recoil).
+            source.engine->Input({e.type, e.code, e.value}, e.type == EV_KEY ? clock.Now() : clock.Latest());
         }
         if (n < static_cast<int>(std::size(events))) {
             return;
@@ -445,6 +490,10 @@ void InputLoop::Remove(size_t index, bool announce) {
     ++sourcesChanged_;
     const bool driven = source->stage == Source::Stage::Driving;
     source->engine->ReleaseAll();
+    source->router.Send();
+    if (driven) {
+        epoll_ctl(epollFd_, EPOLL_CTL_DEL, source->mouse->Fd(), nullptr);
+    }
     const std::string node = source->mouse->Path();
     // The grab ends before the pointer goes, which gives readers of the
     // pointer a moment to take the releases.

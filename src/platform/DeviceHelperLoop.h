@@ -2,7 +2,7 @@
 // The device helper's input path, on a thread of its own: it reads the source
 // mice, runs one engine per mouse, writes each engine's frames to that
 // mouse's output pointer and the helper's keyboard, and runs the engines'
-// timers, all from one poll(). It never waits on the bus, a file or a log:
+// timers, all from one epoll_wait(). It never waits on the bus, a file or a log:
 // what it has to say leaves through a lock-free queue of notes (with an
 // eventfd to wake the reader), new settings arrive through a lock-free
 // hand-over, and the mice to take or let go arrive as commands on a queue of
@@ -36,7 +36,10 @@ namespace zv {
 // Sends each engine event to the device it belongs on: key codes of the
 // keyboard (see IsPointerButton) to the keyboard, everything else to the
 // pointer; an EV_SYN ends the frame of each device that has one pending, so
-// each device gets frames of its own and a frame is one write.
+// each device gets frames of its own. Ended frames wait for Send, so a batch
+// of input costs one write per device; but before a device takes an event,
+// the frames the other one holds go out, so what a reader of both sees keeps
+// the engine's order.
 class FrameRouter {
   public:
     FrameRouter(FrameSink& pointer, FrameSink& keyboard) : pointer_(pointer), keyboard_(keyboard) {}
@@ -45,10 +48,16 @@ class FrameRouter {
             pointer_.Flush();
             keyboard_.Flush();
         } else if (type == EV_KEY && !IsPointerButton(code)) {
+            pointer_.Send();
             keyboard_.Add(type, code, value);
         } else {
+            keyboard_.Send();
             pointer_.Add(type, code, value);
         }
+    }
+    void Send() {
+        pointer_.Send();
+        keyboard_.Send();
     }
 
   private:
@@ -106,6 +115,7 @@ class InputLoop {
 
   private:
     struct Source;
+    class TurnClock;
     struct Command {
         enum class Kind : uint8_t { Adopt, Drop } kind = Kind::Adopt;
         bool announce = false;
@@ -122,10 +132,10 @@ class InputLoop {
     void TakeSettings();
     void Open(const Command& command, int64_t now);
     void TryToDrive(Source& source, int64_t now);
-    void ReadFrom(Source& source, int64_t now);
+    void ReadFrom(Source& source, TurnClock& clock);
     void Resync(Source& source, int64_t now);
     void Remove(size_t index, bool announce);
-    int PollTimeout(int64_t now) const;
+    int PollTimeout(TurnClock& clock) const;
     void Note(InputNote::Kind kind, int slot, int level, std::string_view text = {});
     void Note(const InputNote& note);
     void Log(std::string_view line) { Note(InputNote::Kind::Log, 0, 0, line); }
@@ -134,6 +144,7 @@ class InputLoop {
     std::unique_ptr<OutputDevice> keyboard_;
     int wakeFd_ = -1;
     int notesFd_ = -1;
+    int epollFd_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 

@@ -299,45 +299,58 @@ std::unique_ptr<OutputDevice> OutputDevice::CreateKeyboard(std::span<const uint1
 }
 
 OutputDevice::~OutputDevice() {
+    Send();
     ioctl(fd_, UI_DEV_DESTROY);
     close(fd_);
 }
 
 void OutputDevice::Add(uint16_t type, uint16_t code, int32_t value) {
-    if (count_ == frame_.size() - 1) {
-        // Written without its SYN_REPORT: readers still see one frame.
-        const size_t keep = count_;
-        count_ = 0;
-        [[maybe_unused]] const ssize_t n = write(fd_, frame_.data(), keep * sizeof(input_event));
+    if (count_ == buffer_.size()) {
+        // A frame cut here still reaches readers as one: its SYN_REPORT
+        // follows in a later write.
+        Write(count_);
     }
-    input_event& e = frame_[count_++];
-    e.type = type;
-    e.code = code;
-    e.value = value;
+    buffer_[count_++] = input_event{{}, type, code, value};
+    open_ = true;
 }
 
 void OutputDevice::Flush() {
-    if (count_ == 0) {
+    if (!open_) {
         return;
     }
-    input_event& syn = frame_[count_++];
-    syn.type = EV_SYN;
-    syn.code = SYN_REPORT;
-    syn.value = 0;
-    const char* data = reinterpret_cast<const char*>(frame_.data());
-    size_t left = count_ * sizeof(input_event);
-    count_ = 0;
+    if (count_ == buffer_.size()) {
+        Write(count_);
+    }
+    buffer_[count_++] = input_event{{}, EV_SYN, SYN_REPORT, 0};
+    open_ = false;
+    ended_ = count_;
+}
+
+void OutputDevice::Send() {
+    if (ended_ > 0) {
+        Write(ended_);
+    }
+}
+
+void OutputDevice::Write(size_t events) {
+    const char* data = reinterpret_cast<const char*>(buffer_.data());
+    size_t left = events * sizeof(input_event);
     while (left > 0) {
         const ssize_t n = write(fd_, data, left);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            break;  // a full or vanished device: the frame is lost, the pointer is not stuck
+            break;  // a full or vanished device: the frames are lost, the pointer is not stuck
         }
         data += n;
         left -= static_cast<size_t>(n);
     }
+    // What follows (the start of a frame not yet ended) moves to the front.
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(events),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(count_), buffer_.begin());
+    count_ -= events;
+    ended_ = ended_ > events ? ended_ - events : 0;
 }
 
 }  // namespace zv

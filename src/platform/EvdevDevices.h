@@ -143,12 +143,16 @@ class FrameSink {
   public:
     virtual ~FrameSink() = default;
     virtual void Add(uint16_t type, uint16_t code, int32_t value) = 0;
-    // Ends the frame (SYN_REPORT) and sends it, when it holds anything.
+    // Ends the frame (SYN_REPORT), when it holds anything. It may wait for
+    // Send, so the frames of one batch of input go out together.
     virtual void Flush() = 0;
+    // Sends every frame that waits.
+    virtual void Send() {}
 };
 
-// A uinput device the helper writes to. Events are gathered into a frame and
-// written with one write() at Flush. Destroying it removes the device.
+// A uinput device the helper writes to. Events are gathered into frames, and
+// every frame that waits is written with one write() at Send (or when the
+// buffer is full). Destroying it sends what waits, then removes the device.
 class OutputDevice final : public FrameSink {
   public:
     // A pointer with the source's name (OutputPointerName), bus, vendor,
@@ -165,16 +169,22 @@ class OutputDevice final : public FrameSink {
     OutputDevice& operator=(const OutputDevice&) = delete;
 
     const std::string& Name() const { return name_; }
-    // Adds an event to the frame; a full frame is written out first.
+    // Adds an event to the frame; a full buffer is written out first.
     void Add(uint16_t type, uint16_t code, int32_t value) override;
     void Flush() override;
+    void Send() override;
 
   private:
     OutputDevice(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    // Writes the first `events` of the buffer and keeps the rest.
+    void Write(size_t events);
+
     int fd_;
     std::string name_;
-    std::array<input_event, 64> frame_{};
-    size_t count_ = 0;
+    std::array<input_event, 128> buffer_{};
+    size_t count_ = 0;   // events in buffer_
+    size_t ended_ = 0;   // of those, the ones in ended frames
+    bool open_ = false;  // a frame has events and no SYN_REPORT yet
 };
 
 }  // namespace zv

@@ -60,22 +60,38 @@ TEST(HelperMouseDpi, TakesTheStarredOrOnlyResolution) {
     }
 }
 
-// Records what reaches a device: one string per frame sent.
+// Records what reaches a device: one string per frame ended, and in `sent`
+// (shared by the sinks of a test) each frame with the sink's name as it is
+// sent.
 class RecordingSink : public FrameSink {
   public:
+    explicit RecordingSink(std::vector<std::string>* sent = nullptr, std::string name = {})
+        : sent_(sent), name_(std::move(name)) {}
     void Add(uint16_t type, uint16_t code, int32_t value) override {
         pending_ += std::to_string(type) + ":" + std::to_string(code) + "=" + std::to_string(value) + " ";
     }
     void Flush() override {
         if (!pending_.empty()) {
             frames.push_back(pending_);
+            ended_.push_back(pending_);
             pending_.clear();
         }
+    }
+    void Send() override {
+        for (const std::string& frame : ended_) {
+            if (sent_) {
+                sent_->push_back(name_ + " " + frame);
+            }
+        }
+        ended_.clear();
     }
     std::vector<std::string> frames;
 
   private:
+    std::vector<std::string>* sent_;
+    std::string name_;
     std::string pending_;
+    std::vector<std::string> ended_;
 };
 
 TEST(HelperFrameRouter, KeysGoToTheKeyboardAndPointerEventsToThePointerEachInItsOwnFrame) {
@@ -92,6 +108,23 @@ TEST(HelperFrameRouter, KeysGoToTheKeyboardAndPointerEventsToThePointerEachInIts
     router.Emit(EV_SYN, SYN_REPORT, 0);
     EXPECT_EQ(pointer.frames, (std::vector<std::string>{"2:0=3 1:272=1 "}));
     EXPECT_EQ(keyboard.frames, (std::vector<std::string>{"1:30=1 ", "1:30=0 "}));
+
+    // Frames wait to be sent together, but never past a frame of the other
+    // device: a key pressed before a click reaches the desktop first.
+    std::vector<std::string> sent;
+    RecordingSink p(&sent, "pointer");
+    RecordingSink k(&sent, "keyboard");
+    FrameRouter r(p, k);
+    for (const auto& [type, code] :
+         {std::pair{EV_REL, REL_X}, std::pair{EV_REL, REL_Y}, std::pair{EV_KEY, KEY_LEFTSHIFT},
+          std::pair{EV_KEY, BTN_LEFT}, std::pair{EV_REL, REL_X}}) {
+        r.Emit(type, code, 1);
+        r.Emit(EV_SYN, SYN_REPORT, 0);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"pointer 2:0=1 ", "pointer 2:1=1 ", "keyboard 1:42=1 "}));
+    r.Send();
+    EXPECT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent.back(), "pointer 2:0=1 ");
 
     const std::tuple<uint16_t, bool> codes[] = {
         {KEY_ESC, false}, {KEY_VOLUMEUP, false}, {KEY_MACRO1, false},
