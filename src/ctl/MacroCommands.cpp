@@ -233,20 +233,13 @@ int RunMacro(const Args& input) {
 
 const CommandRegistration kMacroCommands{
     {"macro",
-     "  macro list [--json]   (position, name, section, events and repeat of each macro)
-"
-     "  macro show POS [--json]   (one macro with its events)
-"
-     "  macro new NAME EVENT...   (EVENT: p:KEY press, r:KEY release, d:MS delay; KEY a code or name
-"
-     "      from 'codes keys', e.g. p:A d:30 r:A; prints the new position)
-"
-     "  macro edit POS EVENT...   (the macro at POS takes these events; name and repeat stay)
-"
-     "  macro export POS FILE   (writes a .mac file)
-"
-     "  macro import FILE   (adds the macro of a .mac file; prints its position)
-"
+     "  macro list [--json]   (position, name, section, events and repeat of each macro)\n"
+     "  macro show POS [--json]   (one macro with its events)\n"
+     "  macro new NAME EVENT...   (EVENT: p:KEY press, r:KEY release, d:MS delay; KEY a code or name\n"
+     "      from 'codes keys', e.g. p:A d:30 r:A; prints the new position)\n"
+     "  macro edit POS EVENT...   (the macro at POS takes these events; name and repeat stay)\n"
+     "  macro export POS FILE   (writes a .mac file)\n"
+     "  macro import FILE   (adds the macro of a .mac file; prints its position)\n"
      "  macro delete POS   (refused while a button of any profile uses it)",
      &RunMacro}};
 
