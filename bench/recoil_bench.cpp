@@ -25,7 +25,9 @@ namespace {
 constexpr int kEightShots = 8;  // list position of the sequence with eight shots
 
 // A benchmark over a store that could not be written measures nothing.
-void Require(const zv::WriteResult& written) {
+// A write's result or an entry save's: both say whether it worked, and why not.
+template <typename Result>
+void Require(const Result& written) {
     if (!written) {
         std::fprintf(stderr, "recoil_bench: %s\n", written.Reason().c_str());
         std::exit(1);
