@@ -13,7 +13,6 @@
 #include "core/settings/DataPaths.h"
 #include "core/skin/SkinFile.h"
 #include "support/TempDir.h"
-#include "ui/skin/StartupPictureCache.h"
 
 namespace zv {
 namespace {
@@ -101,16 +100,20 @@ TEST(AppStartTest, NoRowLightsUnderAPointerTheWindowOpenedBeneath) {
     ASSERT_EQ(display.ScreenPosition(window), origin);
 
     // A lit row fills its number badge: row 3's looks like row 2's, which the
-    // pointer never touched. Looked at once the first start has kept its
-    // pictures, well after the window took the focus and the rows' timer ran.
-    const std::filesystem::path kept = StartupPictureCache::DefaultFile();
-    ASSERT_TRUE(test::WaitFor([&] { return fs::exists(kept); }, kStepTimeoutMs)) << kept;
+    // pointer never touched. The rows are looked at only while the window
+    // has the focus (the rows' timer lights nothing before), and for several
+    // turns of that timer: a row lit by mistake shows within one turn. Only
+    // a machine too busy to run the timer at all could let this pass wrongly;
+    // none can make it fail wrongly.
+    ASSERT_TRUE(test::WaitFor([&] { return display.FocusedWindow() == window; }, kStepTimeoutMs))
+        << "the focus is on " << display.FocusedWindow();
     auto badgeFill = [&](int row) {
         const QRect badge = test::SkinRect(u"MOUSE", u"NUM" + AsciiToUtf16(std::to_string(row + 1)));
         return display.PixelAt(window, QPoint(badge.left() + 6, badge.center().y()));
     };
     ASSERT_TRUE(badgeFill(1).has_value());
-    EXPECT_EQ(badgeFill(2), badgeFill(1));
+    constexpr int kRowTimerTurnsMs = 5 * 200;
+    EXPECT_FALSE(test::WaitFor([&] { return badgeFill(2) != badgeFill(1); }, kRowTimerTurnsMs));
 
     // Once the pointer moves, the row under it lights.
     ASSERT_TRUE(display.MovePointer(origin + test::FunctionButton(2) + QPoint(2, 0)));
