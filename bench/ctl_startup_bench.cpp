@@ -131,7 +131,8 @@ void DurableWriteAlone(benchmark::State& state) {
         const auto start = Clock::now();
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) &&
-                             ::fsync(fd) == 0 && ::close(fd) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+                             ::fsync(fd) == 0 && ::close(fd) == 0 &&
+                             ::rename(temp.c_str(), target.c_str()) == 0;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!written || base <= 0) {
             state.SkipWithError("the write failed");
@@ -153,7 +154,9 @@ BENCHMARK_CAPTURE(CtlCommand, macro_list, std::vector<std::string>{"macro", "lis
     ->UseManualTime()
     ->Iterations(41);
 BENCHMARK(DurableWriteAlone)->UseManualTime()->Iterations(41);
-BENCHMARK_CAPTURE(CtlCommand, version, std::vector<std::string>{"--version"})->UseManualTime()->Iterations(41);
+BENCHMARK_CAPTURE(CtlCommand, version, std::vector<std::string>{"--version"})
+    ->UseManualTime()
+    ->Iterations(41);
 BENCHMARK_CAPTURE(CtlCommand, apply, std::vector<std::string>{"apply"})->UseManualTime()->Iterations(21);
 
 }  // namespace

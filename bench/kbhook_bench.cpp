@@ -75,8 +75,8 @@ struct Injector {
         const xcb_setup_t* setup = xcb_get_setup(c);
         root = xcb_setup_roots_iterator(setup).data->root;
         const int count = setup->max_keycode - setup->min_keycode + 1;
-        auto* reply =
-            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
+        auto* reply = xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
         if (!reply) {
             return;
         }
@@ -121,7 +121,8 @@ void BM_XTestPressToPost(benchmark::State& state) {
             const auto sent = Clock::now();
             injector.Send(type);
             lock.lock();
-            if (!arrivals.cv.wait_for(lock, std::chrono::seconds(2), [&] { return arrivals.count > before; })) {
+            if (!arrivals.cv.wait_for(lock, std::chrono::seconds(2),
+                                      [&] { return arrivals.count > before; })) {
                 state.SkipWithError("a report did not arrive");
                 lost = true;
                 break;

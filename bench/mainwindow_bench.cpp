@@ -33,7 +33,8 @@ std::unique_ptr<zv::MainWindow> MakeWindow() {
 void BM_ConstructAndFirstPaint(benchmark::State& state) {
     const int kind = int(state.range(0));
     QTemporaryDir cacheFolder;
-    const std::filesystem::path cacheFile = std::filesystem::path(cacheFolder.path().toStdString()) / "pictures";
+    const std::filesystem::path cacheFile =
+        std::filesystem::path(cacheFolder.path().toStdString()) / "pictures";
     zv::StartupPictureCache& cache = zv::StartupPictureCache::Shared();
     if (kind == 2) {
         cache.Open(cacheFile, "bench");

@@ -52,8 +52,8 @@ struct ListWindow {
 // What each refill meets; every case refills the list from the macro list as
 // the window does after each change.
 enum Case : int64_t {
-    kChangedNames = 0,  // every row's name changes (an import, a delete in the first row, a reload)
-    kFromEmpty = 1,     // an empty list to 100 rows and back to none, both counted
+    kChangedNames = 0,     // every row's name changes (an import, a delete in the first row, a reload)
+    kFromEmpty = 1,        // an empty list to 100 rows and back to none, both counted
     kChangedAndPaint = 2,  // changed names and the paint of the list that follows on screen
 };
 

@@ -97,8 +97,9 @@ int PrintFunctions(const IniDocument& english, const IniDocument& czech, bool js
 
 int PrintKeys(bool json, Json& out) {
     if (!json) {
-        std::printf("Macro event keys (macro new: p:KEY, r:KEY - KEY the code or the name, in any case;\n"
-                    "a number is always read as a code, so the key \"1\" is p:17 or r:17):\n");
+        std::printf(
+            "Macro event keys (macro new: p:KEY, r:KEY - KEY the code or the name, in any case;\n"
+            "a number is always read as a code, so the key \"1\" is p:17 or r:17):\n");
     }
     Json list = Json::array();
     for (const NamedEventCode& key : EventCodes()) {

@@ -9,9 +9,9 @@ namespace zv::ctl {
 
 enum ExitCode : int {
     kDone = 0,
-    kBadUsage = 1,    // bad usage or value; nothing written
-    kFileError = 2,   // a file that cannot be read or written
-    kRefused = 3,     // refused by a rule
+    kBadUsage = 1,   // bad usage or value; nothing written
+    kFileError = 2,  // a file that cannot be read or written
+    kRefused = 3,    // refused by a rule
 };
 
 using Args = std::vector<std::string>;  // the words after the command name

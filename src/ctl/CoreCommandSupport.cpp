@@ -138,7 +138,9 @@ std::string ToUtf8(std::u16string_view text) {
     return Utf16ToUtf8(text);
 }
 
-std::string JsonString(std::u16string_view text) { return JsonQuote(Utf16ToUtf8(text)); }
+std::string JsonString(std::u16string_view text) {
+    return JsonQuote(Utf16ToUtf8(text));
+}
 
 bool TakeFlag(Args& args, std::string_view flag) {
     const auto it = std::find(args.begin(), args.end(), flag);

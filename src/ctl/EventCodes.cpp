@@ -13,8 +13,9 @@ namespace {
 
 std::string Folded(std::string_view text) {
     std::string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
     return folded;
 }
 
@@ -57,7 +58,8 @@ std::optional<int> ParseEventCode(const std::string& word) {
     int number = 0;
     if (ParseInt(word, number)) {
         const auto& codes = EventCodes();
-        const bool known = std::any_of(codes.begin(), codes.end(), [&](const auto& c) { return c.code == number; });
+        const bool known =
+            std::any_of(codes.begin(), codes.end(), [&](const auto& c) { return c.code == number; });
         return known ? std::optional<int>(number) : std::nullopt;
     }
     const auto it = CodesByName().find(Folded(word));

@@ -115,7 +115,8 @@ int New(AppState& state, const Args& args) {
     profile.shotCount = static_cast<int>(shots.size());
     // The steps carry the id, which the store gives: encode with the one it will take.
     profile.steps = EncodeRecoilSteps(FreeRecoilId(state.recoil), shots);
-    if (const WriteResult written = AddEntry(state.recoil, std::move(profile), state.paths.bullet); !written) {
+    if (const WriteResult written = AddEntry(state.recoil, std::move(profile), state.paths.bullet);
+        !written) {
         return Fail(kFileError, "cannot write the recoil store: " + written.Reason());
     }
     std::printf("%d\n", state.recoil.Count() - 1);

@@ -30,7 +30,8 @@ LoadedSettings LoadSettingsForCommand() {
         loaded.readable = false;
         Fail(kFileError, "cannot read " + settings.readError + "; using defaults");
     } else if (settings.status == IniReadStatus::Ok && settings.document) {
-        for (const std::string& problem : CheckSettingsDocument(*settings.document, loaded.state->Working())) {
+        for (const std::string& problem :
+             CheckSettingsDocument(*settings.document, loaded.state->Working())) {
             Fail(kDone, path + ": " + problem);
         }
     }
@@ -181,11 +182,13 @@ int RunSet(const Args& args) {
     const FieldInfo* field =
         FindField(header ? HeaderFields(FieldOrder::InRecord) : ProfileFields(FieldOrder::InRecord), name);
     if (!field) {
-        return Fail(kBadUsage, std::string("no field '") + name + "' in the " + (header ? "header" : "profile"));
+        return Fail(kBadUsage,
+                    std::string("no field '") + name + "' in the " + (header ? "header" : "profile"));
     }
     if (field->isArray() != (index >= 0) || index >= field->count) {
-        return Fail(kBadUsage, field->isArray() ? name + " needs an index 0.." + std::to_string(field->count - 1)
-                                                : name + " takes no index");
+        return Fail(kBadUsage, field->isArray()
+                                   ? name + " needs an index 0.." + std::to_string(field->count - 1)
+                                   : name + " takes no index");
     }
     const int entry = index < 0 ? 0 : index;
     const std::string& text = args[2];
@@ -234,7 +237,8 @@ int RunSet(const Args& args) {
     }
     const FieldChangeVerdict verdict = ApplyFieldChange(s, header ? -1 : slot, *field, entry, value);
     if (!verdict.Allowed()) {
-        return Fail(verdict.kind == FieldChangeVerdict::Kind::OutOfRange ? kBadUsage : kRefused, verdict.reason);
+        return Fail(verdict.kind == FieldChangeVerdict::Kind::OutOfRange ? kBadUsage : kRefused,
+                    verdict.reason);
     }
     // The command has held the write lock since it read the file, so the file
     // is as read: the save goes into that document instead of a second read.

@@ -32,7 +32,8 @@ bool ParseWord(const char* text, long long& value) {
 int main(int argc, char** argv) {
     using namespace zv::ctl;
     long long message = 0, wParam = 0, lParam = 0;
-    if (argc != 4 || !ParseWord(argv[1], message) || !ParseWord(argv[2], wParam) || !ParseWord(argv[3], lParam)) {
+    if (argc != 4 || !ParseWord(argv[1], message) || !ParseWord(argv[2], wParam) ||
+        !ParseWord(argv[3], lParam)) {
         std::fputs("usage: zuridevizav-tell-helper MESSAGE WPARAM LPARAM\n", stderr);
         return kTellBadUsage;
     }
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
                                                           : "no session bus, so no device helper to tell");
             return kTellNoHelper;
         case zv::SendStatus::Failed:
-            std::printf("the device helper did not take the notice: %s\n", result.error.toStdString().c_str());
+            std::printf("the device helper did not take the notice: %s\n",
+                        result.error.toStdString().c_str());
             return kTellFailed;
     }
     return kTellFailed;

@@ -39,7 +39,9 @@ void PrintUsage(std::FILE* out) {
 
 }  // namespace
 
-CommandRegistration::CommandRegistration(CommandInfo info) { Registry().emplace(info.name, info); }
+CommandRegistration::CommandRegistration(CommandInfo info) {
+    Registry().emplace(info.name, info);
+}
 
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "zuridevizav-ctl: %s\n", message.c_str());

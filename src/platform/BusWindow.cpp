@@ -38,7 +38,8 @@ class WindowObject : public QObject, protected QDBusContext {
     qlonglong Message(uint message, qlonglong wParam, qlonglong lParam) {
         int64_t result = 0;
         const zv::Message m{message, wParam, lParam};
-        switch (owner_->Dispatch(calledFromDBus() ? QDBusContext::message().service() : QString(), m, result)) {
+        switch (
+            owner_->Dispatch(calledFromDBus() ? QDBusContext::message().service() : QString(), m, result)) {
             case BusWindow::Verdict::Handled:
                 return result;
             case BusWindow::Verdict::CallerRefused:
@@ -142,7 +143,8 @@ BusWindow::Verdict BusWindow::Dispatch(const QString& sender, const Message& mes
                  ": another user's");
         return Verdict::CallerRefused;
     }
-    if (const std::string why = RefusedMessageValue(message.id, message.wParam, message.lParam); !why.empty()) {
+    if (const std::string why = RefusedMessageValue(message.id, message.wParam, message.lParam);
+        !why.empty()) {
         WriteLog("bus: refused message " + std::to_string(message.id) + ": " + why);
         qWarning("refused message %u from %s: %s", message.id, qPrintable(sender), why.c_str());
         return Verdict::ValueRefused;

@@ -8,7 +8,8 @@
 
 namespace zv {
 
-std::unique_ptr<DeviceHelper> DeviceHelper::Start(Options options, LogLine log, Notify notify, std::string& why) {
+std::unique_ptr<DeviceHelper> DeviceHelper::Start(Options options, LogLine log, Notify notify,
+                                                  std::string& why) {
     // The keyboard first: a mouse is grabbed only when its events have
     // somewhere to go (its own pointer is made before its grab).
     std::unique_ptr<InputLoop> loop = InputLoop::Start(options.engine, helper::DefaultMouseSettings(), why);
@@ -59,7 +60,9 @@ DeviceHelper::DeviceHelper(Options options, LogLine log, Notify notify, std::uni
     log_("hid: hot-plug by " + watch_->Method());
 }
 
-DeviceHelper::~DeviceHelper() { Shutdown(); }
+DeviceHelper::~DeviceHelper() {
+    Shutdown();
+}
 
 void DeviceHelper::Shutdown() {
     if (!loop_) {

@@ -35,7 +35,9 @@ std::string DeviceName(int fd) {
     return name;
 }
 
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Errno(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 int OpenNode(const std::string& path, int flags, std::string* why) {
     const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);

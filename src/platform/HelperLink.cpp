@@ -83,7 +83,8 @@ bool WaitForLaunchedHelper() {
             loop.quit();
         });
         up = HelperNameOwned(bus);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         if (!up && left.count() > 0) {
             QTimer::singleShot(left, &loop, &QEventLoop::quit);
             loop.exec(QEventLoop::ExcludeUserInputEvents);

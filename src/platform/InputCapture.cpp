@@ -190,7 +190,8 @@ int XButton(Qt::MouseButton button) {
 
 }  // namespace
 
-InputCapture::InputCapture(QWidget* editorWindow) : InputCapture(editorWindow, ProgramFolder() / "KBHook.so") {}
+InputCapture::InputCapture(QWidget* editorWindow)
+    : InputCapture(editorWindow, ProgramFolder() / "KBHook.so") {}
 
 InputCapture::InputCapture(QWidget* editorWindow, const std::filesystem::path& pluginPath)
     : QObject(editorWindow), editor_(editorWindow) {
@@ -289,9 +290,9 @@ bool InputCapture::IsPropagatedCopy(const QEvent* event, QWidget* receiver) {
     const int button = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
                            ? 0
                            : static_cast<int>(static_cast<const QMouseEvent&>(*event).button());
-    const bool sameInput = event == lastEvent_ ||
-                           (button != 0 && event->type() == last_.type && button == last_.button &&
-                            input.timestamp() == last_.timestamp);
+    const bool sameInput =
+        event == lastEvent_ || (button != 0 && event->type() == last_.type && button == last_.button &&
+                                input.timestamp() == last_.timestamp);
     if (sameInput && lastReceiver_ && receiver != lastReceiver_ && receiver->isAncestorOf(lastReceiver_)) {
         lastReceiver_ = receiver;
         return true;

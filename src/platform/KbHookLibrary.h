@@ -15,7 +15,8 @@ class KbHookLibrary {
   public:
     // nullptr when the file is missing, is no library, lacks an entry point or
     // speaks another contract version; `whyNot` then says which.
-    static std::unique_ptr<KbHookLibrary> Load(const std::filesystem::path& path, std::string* whyNot = nullptr);
+    static std::unique_ptr<KbHookLibrary> Load(const std::filesystem::path& path,
+                                               std::string* whyNot = nullptr);
     ~KbHookLibrary();
     KbHookLibrary(const KbHookLibrary&) = delete;
     KbHookLibrary& operator=(const KbHookLibrary&) = delete;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "CtlRunner.h"
 #include "core/macros/MacroStore.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/IniFile.h"
-#include "CtlRunner.h"
 
 namespace zv::test {
 namespace {
@@ -70,8 +70,8 @@ TEST(ConcurrentWriters, NoUpdateIsLostBetweenSetAndMacroWriters) {
             commands.push_back({"set", "0", fields[f], std::to_string(round * 100 + static_cast<int>(f))});
         }
         for (int m = 0; m < 2; ++m) {
-            commands.push_back({"macro", "new", "r" + std::to_string(round) + "m" + std::to_string(m), "p:20",
-                                "r:20"});
+            commands.push_back(
+                {"macro", "new", "r" + std::to_string(round) + "m" + std::to_string(m), "p:20", "r:20"});
         }
         for (int code : RunAtOnce(ctl, commands)) {
             ASSERT_EQ(code, 0);

@@ -165,7 +165,7 @@ TEST_F(CtlTest, ProgramsLinkToProfilesWithinTheStoresRules) {
 }
 
 TEST_F(CtlTest, ButtonChoicesFollowTheMenuRulesAndApplyFillsTheEntries) {
-    Ok({"set", "-", "lan_id", "1"});  // refusals in English
+    Ok({"set", "-", "lan_id", "1"});                    // refusals in English
     EXPECT_EQ(Run({"button", "0", "1", "161"}).rc, 3);  // button 1 holds the only 160
     Ok({"macro", "new", "M", "p:20", "r:20"});
     Ok({"button", "0", "2", "166", "--macro", "0"});

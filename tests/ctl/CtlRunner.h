@@ -20,7 +20,7 @@ struct CtlResult {
 };
 
 class CtlRunner {
-public:
+  public:
     CtlRunner() {
         root_ = std::filesystem::temp_directory_path() /
                 ("zv_ctl_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
@@ -80,7 +80,7 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-private:
+  private:
     static inline int counter_ = 0;
     std::filesystem::path root_;
 };

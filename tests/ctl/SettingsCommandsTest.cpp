@@ -1,8 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "core/settings/IniFile.h"
 #include "CtlRunner.h"
+#include "core/settings/IniFile.h"
 
 namespace zv::test {
 namespace {
@@ -13,9 +13,9 @@ TEST(CtlLoad, EmptyConfigFolderGetsTheDefaultFileAndJson) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(CtlRunner::Read(ctl.SettingsFile()),
               CtlRunner::Read(std::filesystem::path(ZV_FIXTURES) / "settings" / "first_start"));
-    for (const char* key : {"\"lan_id\": 0", "\"Totle\": 6", "\"ProfileSection\": [", "\"Profil_Name\": \"\"",
-                            "\"ExeName\": [", "\"buttonNumber\": 4", "\"functionType\": 208",
-                            "\"sourceIndex\": -1", "\"steps\": \"0000"}) {
+    for (const char* key :
+         {"\"lan_id\": 0", "\"Totle\": 6", "\"ProfileSection\": [", "\"Profil_Name\": \"\"", "\"ExeName\": [",
+          "\"buttonNumber\": 4", "\"functionType\": 208", "\"sourceIndex\": -1", "\"steps\": \"0000"}) {
         EXPECT_NE(r.out.find(key), std::string::npos) << key;
     }
     EXPECT_TRUE(r.err.empty()) << r.err;
@@ -86,7 +86,9 @@ TEST(CtlSet, ChangesOneFieldAndSaves) {
         {{"set", "-", "Show_OSD", "0"}, u"Setting", u"Show_OSD", u"0"},
         {{"set", "1", "Profil_Name", "Přesnost"}, u"Profile1Setting", u"Profil_Name", u"Přesnost"},
         {{"set", "1", "ExePath[3]", "/opt/game"}, u"Profile1Setting", u"ExePath3", u"/opt/game"},
-        {{"set", "3", "Profil_Name", std::string(49, 'q')}, u"Profile3Setting", u"Profil_Name",
+        {{"set", "3", "Profil_Name", std::string(49, 'q')},
+         u"Profile3Setting",
+         u"Profil_Name",
          std::u16string(49, u'q')},
     };
     for (const Case& c : cases) {
@@ -157,8 +159,8 @@ TEST(CtlSet, RefusesSlotsOutsideTotle) {
 TEST(CtlSet, ButtonEntryTakesItsRawBytes) {
     CtlRunner ctl;
     std::string hex(760, '0');
-    hex.replace(0, 4, "03A6");          // button 3, run a macro
-    hex.replace(752, 8, "05000000");    // source 5
+    hex.replace(0, 4, "03A6");        // button 3, run a macro
+    hex.replace(752, 8, "05000000");  // source 5
     const CtlResult r = ctl.Run({"set", "0", "ButtonAssigned[2]", hex});
     ASSERT_EQ(r.code, 0) << r.err;
     const CtlResult shown = ctl.Run({"load"});

@@ -39,7 +39,8 @@ bool AppUnderTest::Start(const fs::path& helperLog) {
         return false;
     }
     app_.setProcessEnvironment(environment_);
-    app_.setProcessChannelMode(errorFile_.empty() ? QProcess::ForwardedChannels : QProcess::ForwardedOutputChannel);
+    app_.setProcessChannelMode(errorFile_.empty() ? QProcess::ForwardedChannels
+                                                  : QProcess::ForwardedOutputChannel);
     if (!errorFile_.empty()) {
         app_.setStandardErrorFile(QString::fromStdString(errorFile_.string()));
     }
@@ -139,7 +140,8 @@ QPoint FunctionMenuItem(int row, int code, bool gamingMode) {
     const MenuPlacement place = PlaceMenu({button.right() + 1, button.top()}, std::nullopt, picture.width(),
                                           {kFunctionMenuRowHeight, 0, picture.height()}, gamingMode ? 19 : 12,
                                           {window.width(), window.height()});
-    return QPoint(place.x + kIntoRow, place.y + (code - kFirstCode) * kFunctionMenuRowHeight + kFunctionMenuRowHeight / 2);
+    return QPoint(place.x + kIntoRow,
+                  place.y + (code - kFirstCode) * kFunctionMenuRowHeight + kFunctionMenuRowHeight / 2);
 }
 
 bool LogHasLine(const fs::path& log, std::initializer_list<std::string_view> texts) {

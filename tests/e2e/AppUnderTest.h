@@ -29,7 +29,8 @@ class AppUnderTest {
   public:
     // On the test's X server: ready includes the main window mapped, found by
     // its title.
-    explicit AppUnderTest(const XvfbDisplay& display) : display_(&display), environment_(display.Environment()) {}
+    explicit AppUnderTest(const XvfbDisplay& display)
+        : display_(&display), environment_(display.Environment()) {}
     // In another session (a Wayland compositor): the caller tells when the
     // window shows; ready is the bus name and the settings file.
     explicit AppUnderTest(QProcessEnvironment environment) : environment_(std::move(environment)) {}

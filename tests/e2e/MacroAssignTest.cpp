@@ -72,13 +72,17 @@ TEST(MacroAssignTest, RecordedMacroReachesAButtonThroughTheSelectionWindowAndApp
         display.WaitForWindowOfSize(app.Pid(), test::WindowBackgroundSize(u"Main3"), test::kStepTimeoutMs);
     ASSERT_NE(selection, 0UL);
     const QRect list = test::SkinRect(u"MACRO_SEL_POS", u"6");
-    ASSERT_TRUE(display.Click(selection, QPoint(list.center().x(), list.top() + SkinListBox::kTallRowHeight / 2)));
+    ASSERT_TRUE(
+        display.Click(selection, QPoint(list.center().x(), list.top() + SkinListBox::kTallRowHeight / 2)));
     ASSERT_TRUE(display.Click(selection, test::SkinCentre(u"MACRO_SEL_POS", u"2")));
     ASSERT_TRUE(display.WaitForGone(selection, test::kStepTimeoutMs));
 
     ASSERT_TRUE(display.Click(main, test::SkinCentre(u"MAIN", u"5")));
-    ASSERT_TRUE(
-        test::WaitFor([&] { return test::LogHasLine(helperLog, {"message 1279", ": apply: "}); }, test::kStepTimeoutMs));
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            return test::LogHasLine(helperLog, {"message 1279", ": apply: "});
+        },
+        test::kStepTimeoutMs));
     EXPECT_TRUE(test::LogHasLine(helperLog, {"message 1279", ": valid"}));
 
     MouseSettings settings{};
@@ -88,7 +92,8 @@ TEST(MacroAssignTest, RecordedMacroReachesAButtonThroughTheSelectionWindowAndApp
     EXPECT_EQ(entry.functionType, kFuncMacro);
     EXPECT_EQ(entry.sourceIndex, store.sectionNumbers[0]);
     EXPECT_EQ(entry.stepCount, 7);
-    EXPECT_EQ(std::memcmp(entry.steps, &recorded, sizeof entry.steps), 0) << "the button plays the stored events";
+    EXPECT_EQ(std::memcmp(entry.steps, &recorded, sizeof entry.steps), 0)
+        << "the button plays the stored events";
 }
 
 }  // namespace

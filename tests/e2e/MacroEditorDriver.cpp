@@ -71,8 +71,8 @@ bool MacroEditorDriver::WaitForEvents(int events) {
     // the list is drawn in the accent colour while the pointer is elsewhere.
     const QRect list = SkinRect(kPos, kListKey);
     auto highlighted = [&](int row) {
-        const QPoint at(list.left() + 4, list.top() + row * MacroEventListBox::kRowHeight +
-                                             MacroEventListBox::kRowHeight / 2);
+        const QPoint at(list.left() + 4,
+                        list.top() + row * MacroEventListBox::kRowHeight + MacroEventListBox::kRowHeight / 2);
         const std::optional<QRgb> shown = display_.PixelAt(window_, at);
         return shown && (*shown & 0xFFFFFF) == (MacroEventListBox::kHighlight & 0xFFFFFF);
     };
@@ -90,7 +90,8 @@ bool MacroEditorDriver::StopRecording() {
 }
 
 bool MacroEditorDriver::Save() {
-    return display_.Click(window_, SkinCentre(kPos, kSaveKey)) && display_.WaitForGone(window_, kStepTimeoutMs);
+    return display_.Click(window_, SkinCentre(kPos, kSaveKey)) &&
+           display_.WaitForGone(window_, kStepTimeoutMs);
 }
 
 }  // namespace zv::test

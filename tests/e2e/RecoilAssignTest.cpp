@@ -37,7 +37,8 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     // The recoil list, its "new" button.
     ASSERT_TRUE(display.Click(main, test::SkinCentre(u"MAIN", u"11")));
     ASSERT_TRUE(display.Click(main, test::SkinCentre(u"MAIN", u"31")));
-    const unsigned long editor = display.WaitForWindow(QString::fromLatin1(test::kEditorTitle), test::kStepTimeoutMs);
+    const unsigned long editor =
+        display.WaitForWindow(QString::fromLatin1(test::kEditorTitle), test::kStepTimeoutMs);
     ASSERT_NE(editor, 0UL);
     ASSERT_TRUE(display.Focus(editor));
     // Name, then the first shot's delay, vertical and horizontal fields.
@@ -79,7 +80,9 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     // selected before. So OK waits until the new row is drawn selected: the
     // selection outline crosses the row's left edge, where an unselected row
     // (the second preset's, never selected here) shows only the background.
-    const auto leftEdge = [&](int row) { return display.PixelAt(selection, QPoint(list.left() + 1, rowMiddle(row))); };
+    const auto leftEdge = [&](int row) {
+        return display.PixelAt(selection, QPoint(list.left() + 1, rowMiddle(row)));
+    };
     ASSERT_TRUE(test::WaitFor(
         [&] {
             const auto chosen = leftEdge(kPresetCount);
@@ -92,8 +95,11 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     ASSERT_TRUE(display.WaitForGone(selection, test::kStepTimeoutMs));
 
     ASSERT_TRUE(display.Click(main, test::SkinCentre(u"MAIN", u"5")));
-    ASSERT_TRUE(
-        test::WaitFor([&] { return test::LogHasLine(helperLog, {"message 1279", ": apply: "}); }, test::kStepTimeoutMs));
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            return test::LogHasLine(helperLog, {"message 1279", ": apply: "});
+        },
+        test::kStepTimeoutMs));
     EXPECT_TRUE(test::LogHasLine(helperLog, {"message 1279", ": valid"}));
 
     // Confirming wrote the shot count beside the steps it showed.
@@ -108,7 +114,8 @@ TEST(RecoilAssignTest, NewSequenceReachesAButtonThroughTheSelectionWindowAndAppl
     EXPECT_EQ(entry.functionType, kFuncRecoil);
     EXPECT_EQ(entry.sourceIndex, id);
     EXPECT_EQ(entry.stepCount, 5) << "one shot: press, delay, release, delay, displacement";
-    EXPECT_EQ(std::memcmp(entry.steps, &stored.steps, sizeof entry.steps), 0) << "the button plays the stored steps";
+    EXPECT_EQ(std::memcmp(entry.steps, &stored.steps, sizeof entry.steps), 0)
+        << "the button plays the stored steps";
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ class OtherProgramWindow {
 
     unsigned long Show() {
         process_.setProcessEnvironment(display_.Environment());
-        process_.start(QStringLiteral(ZV_XMESSAGE), {QStringLiteral("-title"), kTitle, QStringLiteral("-geometry"),
-                                                    QStringLiteral("+20+880"), QStringLiteral("Type here")});
+        process_.start(QStringLiteral(ZV_XMESSAGE),
+                       {QStringLiteral("-title"), kTitle, QStringLiteral("-geometry"),
+                        QStringLiteral("+20+880"), QStringLiteral("Type here")});
         return process_.waitForStarted(5000) ? display_.WaitForWindow(kTitle, test::kStepTimeoutMs) : 0;
     }
 

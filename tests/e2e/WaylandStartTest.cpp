@@ -46,8 +46,9 @@ class HeadlessWeston {
                       {"--backend=headless-backend.so", "--socket=zv-wayland", "--shell=kiosk-shell.so",
                        "--idle-time=0", "--no-config"});
         return server_.waitForStarted(5000) &&
-               test::WaitFor([this] { return fs::exists(socket_) || server_.state() == QProcess::NotRunning; },
-                             15000) &&
+               test::WaitFor(
+                   [this] { return fs::exists(socket_) || server_.state() == QProcess::NotRunning; },
+                   15000) &&
                fs::exists(socket_);
     }
 
@@ -69,7 +70,9 @@ TEST(WaylandStartTest, WindowComesUpReactsToTheHelperAndQuitEndsTheApp) {
     if (QStandardPaths::findExecutable("weston").isEmpty()) {
         GTEST_SKIP() << "weston is not installed";
     }
-    if (!QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms").entryList({"libqwayland*"}).size()) {
+    if (!QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms")
+             .entryList({"libqwayland*"})
+             .size()) {
         GTEST_SKIP() << "Qt's Wayland platform plugin is not installed";
     }
     HeadlessWeston weston;

@@ -32,16 +32,20 @@ bool XvfbDisplay::Start(int width, int height) {
         return false;
     }
     // Xvfb writes the display number it chose to the inherited descriptor.
-    server_.setChildProcessModifier([writeEnd = fds[1], readEnd = fds[0]] { ::close(readEnd); (void)writeEnd; });
+    server_.setChildProcessModifier([writeEnd = fds[1], readEnd = fds[0]] {
+        ::close(readEnd);
+        (void)writeEnd;
+    });
     // Xvfb reports harmless set-up details on its error output (the _XSERVTrans
     // lines about its socket folder, missing keymap extras); they go to a file
     // that is shown only when the server fails to come up.
-    const std::string errorLog = TestRoot().empty() ? std::string("/dev/null") : (TestRoot() / "xvfb.err").string();
+    const std::string errorLog =
+        TestRoot().empty() ? std::string("/dev/null") : (TestRoot() / "xvfb.err").string();
     server_.setStandardErrorFile(QString::fromStdString(errorLog));
     server_.start(QStringLiteral(ZV_XVFB),
                   {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                   QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     ::close(fds[1]);
     if (!server_.waitForStarted(5000)) {
         ::close(fds[0]);
@@ -152,7 +156,8 @@ bool XvfbDisplay::WaitForGone(unsigned long window, int timeoutMs) const {
                 return false;
             }
             Reply<xcb_get_window_attributes_reply_t> attributes(
-                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr),
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)),
+                                                nullptr),
                 &std::free);
             return !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE;
         },
@@ -175,14 +180,15 @@ std::optional<QSize> XvfbDisplay::WindowSize(unsigned long window) const {
 bool XvfbDisplay::Click(unsigned long window, QPoint at, int button) const {
     // The server takes the motion before the click (both come through XTEST
     // in order); "--sync" would wait forever when the pointer is already there.
-    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                    QString::number(window), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QString::number(button)});
+    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                    QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                    QString::number(button)});
 }
 
 bool XvfbDisplay::Type(const QString& text) const {
     // "--": text starting with "-" is text, not an option.
-    return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), text});
+    return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                    QStringLiteral("--"), text});
 }
 
 bool XvfbDisplay::Key(const QString& keys) const {
@@ -211,8 +217,8 @@ std::optional<QPoint> XvfbDisplay::ScreenPosition(unsigned long window) const {
     }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     Reply<xcb_translate_coordinates_reply_t> onRoot(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, xcb_window_t(window), screen->root, 0, 0),
-                                        nullptr),
+        xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, xcb_window_t(window), screen->root, 0, 0), nullptr),
         &std::free);
     if (!onRoot) {
         return std::nullopt;
@@ -231,10 +237,11 @@ std::optional<QImage> XvfbDisplay::Grab(unsigned long window, QRect area) const 
     // The screen as shown (the root with everything mapped on it).
     const QPoint at = *origin + area.topLeft();
     Reply<xcb_get_image_reply_t> image(
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(at.x()),
-                                          int16_t(at.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
-                            nullptr),
+        xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(at.x()), int16_t(at.y()),
+                          uint16_t(area.width()), uint16_t(area.height()), ~0u),
+            nullptr),
         &std::free);
     const size_t bytes = size_t(area.width()) * size_t(area.height()) * 4;
     if (!image || image->depth != 24 || size_t(xcb_get_image_data_length(image.get())) < bytes) {
@@ -263,7 +270,8 @@ std::optional<QRgb> XvfbDisplay::PixelAt(unsigned long window, QPoint at) const 
 }
 
 bool XvfbDisplay::MovePointer(QPoint onScreen) const {
-    return Xdotool({QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())});
+    return Xdotool(
+        {QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())});
 }
 
 }  // namespace zv::test

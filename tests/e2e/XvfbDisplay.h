@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
-#include <QRect>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QRgb>
 #include <QSize>
 #include <QString>

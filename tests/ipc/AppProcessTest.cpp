@@ -113,10 +113,18 @@ TEST(ProgramCommandLine, AnswersAndEndsWithoutAWindow) {
         {"zuridevizav", {"-platform", "xcb"}, noDesktop, 1, "", "X11 or Wayland"},
         {"zuridevizav-render", {"--help"}, session, 0, "usage: zuridevizav-render", ""},
         // A scale no screen is set to is refused before anything is drawn.
-        {"zuridevizav-render", {"window", "warning", "--code", "1", "--scale", "3", "/nonexistent/w.png"}, session, 2,
-         "", "--scale takes 1, 1.25, 1.5 or 2"},
-        {"zuridevizav-render", {"window", "warning", "--code", "1", "--scale", "1,5", "/nonexistent/w.png"}, session,
-         2, "", "--scale takes 1, 1.25, 1.5 or 2"},
+        {"zuridevizav-render",
+         {"window", "warning", "--code", "1", "--scale", "3", "/nonexistent/w.png"},
+         session,
+         2,
+         "",
+         "--scale takes 1, 1.25, 1.5 or 2"},
+        {"zuridevizav-render",
+         {"window", "warning", "--code", "1", "--scale", "1,5", "/nonexistent/w.png"},
+         session,
+         2,
+         "",
+         "--scale takes 1, 1.25, 1.5 or 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.args.join(' ').toStdString());

@@ -46,9 +46,9 @@ fs::path ProgramFolderWithHid(const std::string& name, const std::string& then) 
 
 TEST_F(HelperLinkTest, TheHelperIsStartedOnceWithoutHoldingBackTheCaller) {
     // A helper that takes its time to come up.
-    const fs::path folder = ProgramFolderWithHid(
-        "slow", "sleep 1\nexec '" + (test::AppDir() / "hid").string() + "' --log '" +
-                    (TestRoot() / "slow.log").string() + "'");
+    const fs::path folder =
+        ProgramFolderWithHid("slow", "sleep 1\nexec '" + (test::AppDir() / "hid").string() + "' --log '" +
+                                         (TestRoot() / "slow.log").string() + "'");
     SetProgramFolder(folder);
     WriteSettingsFile();
 

@@ -94,9 +94,15 @@ TEST(InstanceLock, LivesOnlyInAFolderNoOtherUserCanWriteInto) {
 
         const fs::path file = InstanceLock::LockFilePath("guard");
         switch (c.expected) {
-            case Where::Runtime: EXPECT_EQ(file, runtime / "guard.lock"); break;
-            case Where::SettingsFolder: EXPECT_EQ(file, DataFolder() / "guard.lock"); break;
-            case Where::Nowhere: EXPECT_EQ(file, fs::path()); break;
+            case Where::Runtime:
+                EXPECT_EQ(file, runtime / "guard.lock");
+                break;
+            case Where::SettingsFolder:
+                EXPECT_EQ(file, DataFolder() / "guard.lock");
+                break;
+            case Where::Nowhere:
+                EXPECT_EQ(file, fs::path());
+                break;
         }
         InstanceLock first;
         InstanceLock second;

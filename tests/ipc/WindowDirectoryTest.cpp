@@ -145,8 +145,15 @@ TEST(WindowDirectoryTest, TheBusAnswersTheRealCallersUserId) {
 void PostAndLeave(uint32_t message, int64_t wParam) {
     const std::string id = "uint32:" + std::to_string(message);
     const std::string w = "int64:" + std::to_string(wParam);
-    const char* argv[] = {"dbus-send", "--session", "--type=method_call", "--dest=org.qarv.ZurideVizav.Hid",
-                          "/Window", "org.qarv.ZurideVizav.Window.Message", id.c_str(), w.c_str(), "int64:0",
+    const char* argv[] = {"dbus-send",
+                          "--session",
+                          "--type=method_call",
+                          "--dest=org.qarv.ZurideVizav.Hid",
+                          "/Window",
+                          "org.qarv.ZurideVizav.Window.Message",
+                          id.c_str(),
+                          w.c_str(),
+                          "int64:0",
                           nullptr};
     pid_t pid = -1;
     ASSERT_EQ(posix_spawnp(&pid, "dbus-send", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-#include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
 
@@ -78,7 +78,8 @@ class ShippedSkinTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetProgramFolder(ZV_APP_DIR);
-        ASSERT_TRUE(std::filesystem::is_regular_file(SkinFileForLanguage(1))) << "no shipped skin in " ZV_APP_DIR;
+        ASSERT_TRUE(std::filesystem::is_regular_file(SkinFileForLanguage(1)))
+            << "no shipped skin in " ZV_APP_DIR;
         SetSkinFile(SkinFileForLanguage(1));
         LoadSkinFontFace();
         SetControlClock(&clock);

@@ -138,8 +138,8 @@ void MainPaths(const Checks& c) {
         latency.push_back(NowUs() - sent);
     }
     std::sort(latency.begin(), latency.end());
-    Ok("motion scaled 1.25; source to output median " + std::to_string(latency[latency.size() / 2]) + " us, max " +
-       std::to_string(latency.back()) + " us");
+    Ok("motion scaled 1.25; source to output median " + std::to_string(latency[latency.size() / 2]) +
+       " us, max " + std::to_string(latency.back()) + " us");
 
     source.Click(BTN_LEFT, 10);
     ExpectCodes("left click", out.Take(2), {{EV_KEY, BTN_LEFT, 1}, {EV_KEY, BTN_LEFT, 0}});

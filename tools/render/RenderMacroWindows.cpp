@@ -78,7 +78,8 @@ QImage RenderMacroSelect(const std::vector<std::string>& options, std::string& e
         return {};
     }
     MacroStore store;
-    for (const char16_t* name : {u"Macro 1", u"Quick reload", u"Crouch jump", u"Build wall", u"Copy and paste"}) {
+    for (const char16_t* name :
+         {u"Macro 1", u"Quick reload", u"Crouch jump", u"Build wall", u"Copy and paste"}) {
         store.names.push_back(name);
     }
     MacroSelectWindow window(store, {2, 1, 3});

@@ -13,9 +13,9 @@
 #include "core/buttons/ButtonAssignment.h"
 #include "core/macros/MacroStore.h"
 #include "core/recoil/RecoilStore.h"
-#include "core/settings/StoreVerbs.h"
 #include "core/settings/DataPaths.h"
 #include "core/settings/ProfileConfigFile.h"
+#include "core/settings/StoreVerbs.h"
 #include "core/skin/SkinFile.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StoreListPanel.h"
@@ -140,7 +140,8 @@ QImage RenderMain(const std::vector<std::string>& options, std::string& error) {
 }
 
 const WindowRendererRegistration kMain("main",
-                                       {"main --page buttons|sensitivity|lighting [--list macros|recoil] [--row-menu ROW] [--menu BUTTON] [--first-start]",
+                                       {"main --page buttons|sensitivity|lighting [--list macros|recoil] "
+                                        "[--row-menu ROW] [--menu BUTTON] [--first-start]",
                                         RenderMain});
 
 }  // namespace

@@ -77,10 +77,11 @@ QImage RenderWarning(const std::vector<std::string>& options, std::string& error
             error = "window warning --notice takes damaged or kept";
             return {};
         }
-        WarningWindow window(nullptr,
-                             options[1] == "kept"
-                                 ? KeptStepsNotice(buttons)
-                                 : DamagedFilesNotice({DefaultSettingsPaths().mouse, DefaultSettingsPaths().macro}, buttons));
+        WarningWindow window(
+            nullptr,
+            options[1] == "kept"
+                ? KeptStepsNotice(buttons)
+                : DamagedFilesNotice({DefaultSettingsPaths().mouse, DefaultSettingsPaths().macro}, buttons));
         return Snapshot(window);
     }
     if (options.size() != 2 || (options[0] != "--code" && options[0] != "--failure")) {

@@ -56,7 +56,7 @@ struct Request {
     std::vector<std::string> options;
     std::string out;
     bool sample = false;
-    int language = 1;  // 1 English, 0 Czech: the settings' language numbers
+    int language = 1;   // 1 English, 0 Czech: the settings' language numbers
     std::string scale;  // as given; empty for 1
 };
 
@@ -100,7 +100,8 @@ bool ParseRequest(int argc, char** argv, Request& request) {
         } else if (arg == "--scale") {
             request.scale = i + 1 < argc ? argv[++i] : "";
             if (ScaleValue(request.scale) == 0) {
-                std::fprintf(stderr, "error: --scale takes 1, 1.25, 1.5 or 2, not \"%s\"\n", request.scale.c_str());
+                std::fprintf(stderr, "error: --scale takes 1, 1.25, 1.5 or 2, not \"%s\"\n",
+                             request.scale.c_str());
                 return false;
             }
         } else if (arg == "--program" && request.startupPictures && i + 1 < argc) {
@@ -194,7 +195,8 @@ int main(int argc, char** argv) {
         std::string error;
         picture = renderer->second.render(request.options, error);
         if (picture.isNull()) {
-            std::fprintf(stderr, "error: %s\n", error.empty() ? "the window could not be drawn" : error.c_str());
+            std::fprintf(stderr, "error: %s\n",
+                         error.empty() ? "the window could not be drawn" : error.c_str());
             return error.empty() ? 1 : 2;
         }
     }

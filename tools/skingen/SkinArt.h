@@ -16,7 +16,6 @@ namespace zv::skin {
 // form.
 QImage DrawPicture(const PictureNeed& need, int scale = 1);
 
-
 // The font face the skin names in GLOBAL/FONT.
 inline constexpr const char* kSkinFont = "DejaVu Sans";
 

@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
             ok = next(&iconName);
         } else {
             return Fail(QStringLiteral("unknown argument %1\nusage: skingen --keys FILE --lan DIR --out DIR "
-                                       "[--contact-sheet OUT.png] [--preview DIR]\n       skingen --icon ICON_ROOT --icon-name NAME")
+                                       "[--contact-sheet OUT.png] [--preview DIR]\n       skingen --icon "
+                                       "ICON_ROOT --icon-name NAME")
                             .arg(a));
         }
         if (!ok) {
@@ -206,7 +207,9 @@ int main(int argc, char** argv) {
         }
         const QImage finer = zv::skin::DrawPicture(need, zv::skin::kFinerScale);
         if (finer.size() != need.size * zv::skin::kFinerScale) {
-            return Fail(QStringLiteral("%1 drawn at the wrong size at %2x").arg(need.path).arg(zv::skin::kFinerScale));
+            return Fail(QStringLiteral("%1 drawn at the wrong size at %2x")
+                            .arg(need.path)
+                            .arg(zv::skin::kFinerScale));
         }
         const QString finerPath = QDir(outDir).filePath(zv::skin::FinerFormPath(need.path));
         if (!SavePicture(finer, finerPath, &error)) {

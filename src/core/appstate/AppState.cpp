@@ -45,10 +45,12 @@ void FillCurrentProfileSteps(const AppState& state, MouseSettings& s, ApplyRepor
         ButtonAssignment& entry = profile.ButtonAssigned[k];
         const bool macro = entry.functionType == kFuncMacro;
         const bool recoil = entry.functionType == kFuncRecoil;
-        if (entry.sourceIndex == -1 || !((macro && state.macroStoreDamaged) || (recoil && state.recoilStoreDamaged))) {
+        if (entry.sourceIndex == -1 ||
+            !((macro && state.macroStoreDamaged) || (recoil && state.recoilStoreDamaged))) {
             continue;
         }
-        const std::u16string section = macro ? MacroSectionName(entry.sourceIndex) : RecoilSectionName(entry.sourceIndex);
+        const std::u16string section =
+            macro ? MacroSectionName(entry.sourceIndex) : RecoilSectionName(entry.sourceIndex);
         uint8_t found[sizeof entry.steps];
         if ((macro ? macroStore : recoilStore).GetStruct(section, u"Macro", found, sizeof found)) {
             continue;
@@ -75,7 +77,8 @@ void ShowDefaultProfileNames(AppState& state, std::u16string_view word) {
     FillDefaultNames(state, state.copies.applied);
 }
 
-std::vector<MergeClash> MergeFileIntoCopy(const AppState& state, const MouseSettings& disk, MouseSettings& ours) {
+std::vector<MergeClash> MergeFileIntoCopy(const AppState& state, const MouseSettings& disk,
+                                          MouseSettings& ours) {
     const auto base = std::make_unique<MouseSettings>(state.onDisk);
     const auto theirs = std::make_unique<MouseSettings>(disk);
     FillDefaultNames(state, *base);

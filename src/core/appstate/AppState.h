@@ -64,7 +64,7 @@ struct AppLoadReport {
     std::string seedError;
     IniReadStatus macroStatus = IniReadStatus::Missing;
     IniReadStatus recoilStatus = IniReadStatus::Missing;
-    std::string macroError;   // why an unreadable store could not be read
+    std::string macroError;  // why an unreadable store could not be read
     std::string recoilError;
     // Damage found in the stores and repaired in memory (one line each, naming
     // the file and where its bytes were kept), for the windows and the command
@@ -90,7 +90,8 @@ void ShowDefaultProfileNames(AppState& state, std::u16string_view word);
 // Apply's merge of the settings file's content (disk) into one of the
 // state's copies: onDisk is the base, and a default name shown for an empty
 // one counts as empty on every side.
-std::vector<MergeClash> MergeFileIntoCopy(const AppState& state, const MouseSettings& disk, MouseSettings& ours);
+std::vector<MergeClash> MergeFileIntoCopy(const AppState& state, const MouseSettings& disk,
+                                          MouseSettings& ours);
 
 struct ApplyReport {
     bool macroStoreWritten = false;

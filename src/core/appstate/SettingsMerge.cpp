@@ -11,8 +11,8 @@ namespace zv {
 
 namespace {
 
-void MergeRecord(std::span<const FieldInfo> table, int profile, const void* base, const void* theirs, void* ours,
-                 std::vector<MergeClash>& clashes) {
+void MergeRecord(std::span<const FieldInfo> table, int profile, const void* base, const void* theirs,
+                 void* ours, std::vector<MergeClash>& clashes) {
     for (const FieldInfo& f : table) {
         const size_t size = EntryBytes(f);
         for (int i = 0; i < f.count; ++i) {
@@ -34,10 +34,12 @@ void MergeRecord(std::span<const FieldInfo> table, int profile, const void* base
 bool MergeClash::Differs(const MouseSettings& a, const MouseSettings& b) const {
     const void* ra = profile < 0 ? static_cast<const void*>(&a) : &a.Profiles[profile];
     const void* rb = profile < 0 ? static_cast<const void*>(&b) : &b.Profiles[profile];
-    return std::memcmp(static_cast<const char*>(ra) + offset, static_cast<const char*>(rb) + offset, bytes) != 0;
+    return std::memcmp(static_cast<const char*>(ra) + offset, static_cast<const char*>(rb) + offset, bytes) !=
+           0;
 }
 
-std::vector<MergeClash> MergeSettings(const MouseSettings& base, const MouseSettings& theirs, MouseSettings& ours) {
+std::vector<MergeClash> MergeSettings(const MouseSettings& base, const MouseSettings& theirs,
+                                      MouseSettings& ours) {
     std::vector<MergeClash> clashes;
     MergeRecord(HeaderFields(FieldOrder::Written), -1, &base, &theirs, &ours, clashes);
     for (int slot = 0; slot < kProfileCount; ++slot) {

@@ -27,7 +27,8 @@ struct MergeClash {
 // theirs; one the user changed stays. Bytes no field covers stay ours. Returns
 // the entries the other writer changed as well, to something else: there the
 // user's value won over theirs, which the user should hear of.
-std::vector<MergeClash> MergeSettings(const MouseSettings& base, const MouseSettings& theirs, MouseSettings& ours);
+std::vector<MergeClash> MergeSettings(const MouseSettings& base, const MouseSettings& theirs,
+                                      MouseSettings& ours);
 
 // The clashes as one line each: "<profileWord> <slot + 1>: <key>", or the key
 // alone for a header field; past maxLines, one last line "(+N)" counts the

@@ -21,7 +21,9 @@ GameKeyMacros BuildGameKeyMacros() {
     return keys;
 }
 
-bool ValidateAssignments(ProfileSettings& profile, bool reset) { return ValidateButtonEntries(profile, reset); }
+bool ValidateAssignments(ProfileSettings& profile, bool reset) {
+    return ValidateButtonEntries(profile, reset);
+}
 
 FunctionChoice ChooseFunction(ProfileSettings& profile, int button, int code, int subCode) {
     FunctionChoice result;
@@ -82,7 +84,8 @@ FunctionChoice ChooseFunction(MouseSettings& settings, int button, int code, int
     return ChooseFunction(settings.Profiles[settings.Current], button, code, subCode);
 }
 
-void CompleteMacroChoice(ProfileSettings& profile, int button, int position, const std::filesystem::path& macroStore) {
+void CompleteMacroChoice(ProfileSettings& profile, int button, int position,
+                         const std::filesystem::path& macroStore) {
     if (button < 0 || button >= kButtonCount) {
         return;
     }
@@ -132,8 +135,8 @@ void FillAssignmentSteps(MouseSettings& settings, const GameKeyMacros& gameKeys,
     if (settings.Current < 0 || settings.Current >= kProfileCount) {
         return;
     }
-    FillAssignmentSteps(settings.Profiles[settings.Current], gameKeys,
-                        LoadIniDocument(paths.macro).document, LoadIniDocument(paths.bullet).document);
+    FillAssignmentSteps(settings.Profiles[settings.Current], gameKeys, LoadIniDocument(paths.macro).document,
+                        LoadIniDocument(paths.bullet).document);
 }
 
 std::u16string AssignmentLabel(const ButtonAssignment& entry, int gamingMode, const IniFile& language,

@@ -13,7 +13,9 @@ namespace zv {
 
 namespace {
 
-std::string ErrnoText(const std::filesystem::path& path) { return path.string() + ": " + std::strerror(errno); }
+std::string ErrnoText(const std::filesystem::path& path) {
+    return path.string() + ": " + std::strerror(errno);
+}
 
 // The kernel's own bound on links followed in a row.
 constexpr int kMaxLinkHops = 40;
@@ -48,8 +50,9 @@ LinkTarget FollowLinks(const std::filesystem::path& path) {
             return {current, {}};
         }
         if (hops == kMaxLinkHops) {
-            return {{}, path.string() + ": the symbolic links loop (more than " + std::to_string(kMaxLinkHops) +
-                            " in a row)"};
+            return {{},
+                    path.string() + ": the symbolic links loop (more than " + std::to_string(kMaxLinkHops) +
+                        " in a row)"};
         }
         char buffer[PATH_MAX];
         const ssize_t n = ::readlink(current.c_str(), buffer, sizeof buffer);
@@ -63,7 +66,8 @@ LinkTarget FollowLinks(const std::filesystem::path& path) {
 
 int RemoveStaleTempFiles(const std::filesystem::path& target, std::chrono::system_clock::time_point now,
                          std::chrono::seconds maxAge) {
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path dir =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     const std::string prefix = "." + target.filename().string() + ".";
     DIR* d = ::opendir(dir.c_str());
     if (!d) {
@@ -155,7 +159,8 @@ WriteResult ReplaceFile(const std::filesystem::path& linkOrFile, std::string_vie
         return WriteResult::Failed(target.error);
     }
     const std::filesystem::path& path = target.path;
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path dir =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {

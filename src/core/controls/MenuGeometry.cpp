@@ -65,8 +65,8 @@ int32_t MenuHeightForRows(const MenuRowsLook& look, int32_t rows) {
     return look.frameHeight > 0 ? std::min(look.frameHeight, h) : h;
 }
 
-MenuPlacement PlaceMenu(MenuPoint anchor, std::optional<int32_t> aboveBottom, int32_t width, const MenuRowsLook& look,
-                        int32_t rowsWanted, MenuSize host) {
+MenuPlacement PlaceMenu(MenuPoint anchor, std::optional<int32_t> aboveBottom, int32_t width,
+                        const MenuRowsLook& look, int32_t rowsWanted, MenuSize host) {
     int32_t rows = std::max(1, rowsWanted);
     // Rows that the frame picture cuts off could never be reached; they
     // scroll instead.

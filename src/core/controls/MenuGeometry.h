@@ -64,8 +64,8 @@ struct MenuPlacement {
 // menu beside its button), it is shifted up until its bottom meets the host's. Sideways it is shifted left
 // as far as needed. When even the whole host height cannot hold the rows asked
 // for, fewer rows are shown (at least one) and the menu scrolls.
-MenuPlacement PlaceMenu(MenuPoint anchor, std::optional<int32_t> aboveBottom, int32_t width, const MenuRowsLook& look,
-                        int32_t rowsWanted, MenuSize host);
+MenuPlacement PlaceMenu(MenuPoint anchor, std::optional<int32_t> aboveBottom, int32_t width,
+                        const MenuRowsLook& look, int32_t rowsWanted, MenuSize host);
 
 struct MenuMessage {
     uint32_t wParam = 0;

@@ -13,9 +13,9 @@ struct NamedButton {
     std::string_view name;
     uint16_t code;
 };
-constexpr NamedButton kNames[] = {{"left", BTN_LEFT},       {"right", BTN_RIGHT}, {"middle", BTN_MIDDLE},
-                                  {"side", BTN_SIDE},       {"extra", BTN_EXTRA}, {"forward", BTN_FORWARD},
-                                  {"back", BTN_BACK},       {"task", BTN_TASK}};
+constexpr NamedButton kNames[] = {{"left", BTN_LEFT}, {"right", BTN_RIGHT}, {"middle", BTN_MIDDLE},
+                                  {"side", BTN_SIDE}, {"extra", BTN_EXTRA}, {"forward", BTN_FORWARD},
+                                  {"back", BTN_BACK}, {"task", BTN_TASK}};
 
 std::optional<uint16_t> ParseOne(std::string_view word) {
     for (const NamedButton& n : kNames) {

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kDoubleClickGapMs = 20;
 
-std::string ButtonText(int button) { return "button " + std::to_string(button) + ": "; }
+std::string ButtonText(int button) {
+    return "button " + std::to_string(button) + ": ";
+}
 
 // The stored events of a macro or game key as actions. Events that name no
 // key are left out and reported once per code.
@@ -39,7 +41,8 @@ Program MacroProgram(const uint8_t* steps, int button, PlanProblems& problems) {
             }
             continue;
         }
-        program.actions.push_back({value != 0 ? Action::Kind::Press : Action::Kind::Release, linuxCode, 0, 0});
+        program.actions.push_back(
+            {value != 0 ? Action::Kind::Press : Action::Kind::Release, linuxCode, 0, 0});
     }
     return program;
 }

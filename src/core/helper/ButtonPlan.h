@@ -39,9 +39,9 @@ struct Program {
 
 enum class PlanKind : uint8_t {
     Nothing,
-    Hold,         // holdCode is held while the button is held
-    Play,         // program runs by mode
-    Recoil,       // holdCode (left button) held, program loops by mode, stops on release
+    Hold,    // holdCode is held while the button is held
+    Play,    // program runs by mode
+    Recoil,  // holdCode (left button) held, program loops by mode, stops on release
     LevelUp,
     LevelDown,
     LevelCycle,

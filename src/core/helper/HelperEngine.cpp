@@ -43,8 +43,7 @@ int ProfilesInUse(const MouseSettings& settings) {
 
 }  // namespace
 
-HelperEngine::HelperEngine(EngineOptions options, EngineOutput& output)
-    : options_(options), out_(output) {
+HelperEngine::HelperEngine(EngineOptions options, EngineOutput& output) : options_(options), out_(output) {
     if (options_.referenceDpi <= 0) {
         options_.referenceDpi = kDefaultReferenceDpi;
     }
@@ -58,8 +57,9 @@ void HelperEngine::UseSettings(const MouseSettings& settings) {
     UseProfile(std::clamp(settings_.Active, 0, ProfilesInUse(settings_) - 1));
     if (!firmwareLogged_) {
         firmwareLogged_ = true;
-        out_.Log("not applied, only the mouse's firmware can do these: report rate, lift-off distance, "
-                 "lighting, double-click speed");
+        out_.Log(
+            "not applied, only the mouse's firmware can do these: report rate, lift-off distance, "
+            "lighting, double-click speed");
     }
 }
 
@@ -123,38 +123,42 @@ void HelperEngine::UpdateGains() {
 
 void HelperEngine::Input(const InputEvent& e, int64_t nowMs) {
     switch (e.type) {
-    case EV_REL:
-        switch (e.code) {
-        case REL_X:
-        case REL_Y: Motion(e.code, e.value); return;
-        case REL_WHEEL:
-        case REL_HWHEEL:
-        case REL_WHEEL_HI_RES:
-        case REL_HWHEEL_HI_RES: Wheel(e.code, e.value); return;
-        default:
-            out_.Emit(EV_REL, e.code, e.value);
-            pending_ = true;
+        case EV_REL:
+            switch (e.code) {
+                case REL_X:
+                case REL_Y:
+                    Motion(e.code, e.value);
+                    return;
+                case REL_WHEEL:
+                case REL_HWHEEL:
+                case REL_WHEEL_HI_RES:
+                case REL_HWHEEL_HI_RES:
+                    Wheel(e.code, e.value);
+                    return;
+                default:
+                    out_.Emit(EV_REL, e.code, e.value);
+                    pending_ = true;
+                    return;
+            }
+        case EV_SYN:
+            if (e.code == SYN_REPORT) {
+                Frame();
+            }
+            return;
+        case EV_KEY: {
+            if (e.value == 2) {
+                return;  // autorepeat: a held button is held, not pressed again
+            }
+            const int slot = options_.buttons.SlotOf(e.code);
+            if (slot >= 0) {
+                ButtonEvent(slot, e.value != 0, nowMs);
+            } else {
+                SourceKey(e.code, e.value != 0);
+            }
             return;
         }
-    case EV_SYN:
-        if (e.code == SYN_REPORT) {
-            Frame();
-        }
-        return;
-    case EV_KEY: {
-        if (e.value == 2) {
-            return;  // autorepeat: a held button is held, not pressed again
-        }
-        const int slot = options_.buttons.SlotOf(e.code);
-        if (slot >= 0) {
-            ButtonEvent(slot, e.value != 0, nowMs);
-        } else {
-            SourceKey(e.code, e.value != 0);
-        }
-        return;
-    }
-    default:
-        return;  // scan codes and the like describe the source mouse, not ours
+        default:
+            return;  // scan codes and the like describe the source mouse, not ours
     }
 }
 
@@ -245,58 +249,66 @@ void HelperEngine::ButtonEvent(int b, bool pressed, int64_t nowMs) {
     Player& player = players_[b];
     if (pressed) {
         switch (plan.kind) {
-        case PlanKind::Hold:
-            Press(plan.holdCode);
-            Frame();
-            return;
-        case PlanKind::Play:
-            if (player.running) {
-                if (plan.mode == RepeatMode::Toggle) {
-                    Stop(b);
-                }
+            case PlanKind::Hold:
+                Press(plan.holdCode);
+                Frame();
                 return;
-            }
-            Start(b, nowMs);
-            return;
-        case PlanKind::Recoil:
-            Press(plan.holdCode);
-            Frame();
-            Start(b, nowMs);
-            return;
-        case PlanKind::LevelUp: SetLevel(StepLevel(+1, false)); return;
-        case PlanKind::LevelDown: SetLevel(StepLevel(-1, false)); return;
-        case PlanKind::LevelCycle: SetLevel(StepLevel(+1, true)); return;
-        case PlanKind::Sniper:
-            SetSniper(true);
-            return;
-        case PlanKind::NextProfile:
-            UseProfile((slot_ + 1) % ProfilesInUse(settings_));
-            out_.StateChanged(State());
-            return;
-        case PlanKind::FirmwareOnly:
-        case PlanKind::Nothing: return;
+            case PlanKind::Play:
+                if (player.running) {
+                    if (plan.mode == RepeatMode::Toggle) {
+                        Stop(b);
+                    }
+                    return;
+                }
+                Start(b, nowMs);
+                return;
+            case PlanKind::Recoil:
+                Press(plan.holdCode);
+                Frame();
+                Start(b, nowMs);
+                return;
+            case PlanKind::LevelUp:
+                SetLevel(StepLevel(+1, false));
+                return;
+            case PlanKind::LevelDown:
+                SetLevel(StepLevel(-1, false));
+                return;
+            case PlanKind::LevelCycle:
+                SetLevel(StepLevel(+1, true));
+                return;
+            case PlanKind::Sniper:
+                SetSniper(true);
+                return;
+            case PlanKind::NextProfile:
+                UseProfile((slot_ + 1) % ProfilesInUse(settings_));
+                out_.StateChanged(State());
+                return;
+            case PlanKind::FirmwareOnly:
+            case PlanKind::Nothing:
+                return;
         }
         return;
     }
     switch (plan.kind) {
-    case PlanKind::Hold:
-        Release(plan.holdCode);
-        Frame();
-        return;
-    case PlanKind::Play:
-        if (plan.mode == RepeatMode::WhileHeld) {
+        case PlanKind::Hold:
+            Release(plan.holdCode);
+            Frame();
+            return;
+        case PlanKind::Play:
+            if (plan.mode == RepeatMode::WhileHeld) {
+                Stop(b);
+            }
+            return;
+        case PlanKind::Recoil:
             Stop(b);
-        }
-        return;
-    case PlanKind::Recoil:
-        Stop(b);
-        Release(plan.holdCode);
-        Frame();
-        return;
-    case PlanKind::Sniper:
-        SetSniper(false);
-        return;
-    default: return;
+            Release(plan.holdCode);
+            Frame();
+            return;
+        case PlanKind::Sniper:
+            SetSniper(false);
+            return;
+        default:
+            return;
     }
 }
 
@@ -342,9 +354,15 @@ void HelperEngine::Start(int b, int64_t nowMs) {
     player.due = nowMs;
     player.passStart = nowMs;
     switch (plan.mode) {
-    case RepeatMode::Once: player.passesLeft = 1; break;
-    case RepeatMode::Count: player.passesLeft = plan.passes; break;
-    default: player.passesLeft = -1; break;
+        case RepeatMode::Once:
+            player.passesLeft = 1;
+            break;
+        case RepeatMode::Count:
+            player.passesLeft = plan.passes;
+            break;
+        default:
+            player.passesLeft = -1;
+            break;
     }
     Run(b, nowMs);
 }
@@ -367,40 +385,40 @@ void HelperEngine::Run(int b, int64_t nowMs) {
         }
         const Action& action = actions[player.next++];
         switch (action.kind) {
-        case Action::Kind::Wait:
-            // Counted from when the step before went out: a late tick makes a
-            // macro late, never its next delay shorter.
-            player.due = std::max(player.due, nowMs) + action.a;
-            break;
-        case Action::Kind::Press:
-            if (player.heldCount < static_cast<int>(player.held.size())) {
-                player.held[static_cast<size_t>(player.heldCount++)] = action.code;
-                Press(action.code);
+            case Action::Kind::Wait:
+                // Counted from when the step before went out: a late tick makes a
+                // macro late, never its next delay shorter.
+                player.due = std::max(player.due, nowMs) + action.a;
+                break;
+            case Action::Kind::Press:
+                if (player.heldCount < static_cast<int>(player.held.size())) {
+                    player.held[static_cast<size_t>(player.heldCount++)] = action.code;
+                    Press(action.code);
+                    Frame();
+                }
+                break;
+            case Action::Kind::Release: {
+                auto* end = player.held.begin() + player.heldCount;
+                auto* found = std::find(player.held.begin(), end, action.code);
+                if (found != end) {
+                    *found = *(end - 1);
+                    --player.heldCount;
+                    Release(action.code);
+                    Frame();
+                }
+                break;
+            }
+            case Action::Kind::Move:
+                if (action.a != 0) {
+                    out_.Emit(EV_REL, REL_X, action.a);
+                    pending_ = true;
+                }
+                if (action.b != 0) {
+                    out_.Emit(EV_REL, REL_Y, action.b);
+                    pending_ = true;
+                }
                 Frame();
-            }
-            break;
-        case Action::Kind::Release: {
-            auto* end = player.held.begin() + player.heldCount;
-            auto* found = std::find(player.held.begin(), end, action.code);
-            if (found != end) {
-                *found = *(end - 1);
-                --player.heldCount;
-                Release(action.code);
-                Frame();
-            }
-            break;
-        }
-        case Action::Kind::Move:
-            if (action.a != 0) {
-                out_.Emit(EV_REL, REL_X, action.a);
-                pending_ = true;
-            }
-            if (action.b != 0) {
-                out_.Emit(EV_REL, REL_Y, action.b);
-                pending_ = true;
-            }
-            Frame();
-            break;
+                break;
         }
     }
 }

@@ -122,7 +122,7 @@ class HelperEngine {
         size_t next = 0;
         int64_t due = 0;
         int64_t passStart = 0;
-        int passesLeft = 0;  // -1: until stopped
+        int passesLeft = 0;               // -1: until stopped
         std::array<uint16_t, 32> held{};  // what this macro holds down
         int heldCount = 0;
     };

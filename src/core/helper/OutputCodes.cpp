@@ -41,12 +41,18 @@ uint16_t LinuxKeyOfDeviceKey(int deviceCode) {
 
 uint16_t LinuxCodeOfEventCode(int eventCode) {
     switch (eventCode) {
-    case 1: return BTN_LEFT;
-    case 2: return BTN_RIGHT;
-    case 4: return BTN_MIDDLE;
-    case 8: return BTN_SIDE;
-    case 16: return BTN_EXTRA;
-    default: return LinuxKeyOfDeviceKey(eventCode);
+        case 1:
+            return BTN_LEFT;
+        case 2:
+            return BTN_RIGHT;
+        case 4:
+            return BTN_MIDDLE;
+        case 8:
+            return BTN_SIDE;
+        case 16:
+            return BTN_EXTRA;
+        default:
+            return LinuxKeyOfDeviceKey(eventCode);
     }
 }
 

@@ -63,12 +63,12 @@ enum : uint16_t {
     kVkOemComma = 0xBC,
     kVkOemMinus = 0xBD,
     kVkOemPeriod = 0xBE,
-    kVkOem2 = 0xBF,  // /?
-    kVkOem3 = 0xC0,  // `~
-    kVkOem4 = 0xDB,  // [{
-    kVkOem5 = 0xDC,  // \|
-    kVkOem6 = 0xDD,  // ]}
-    kVkOem7 = 0xDE,  // '"
+    kVkOem2 = 0xBF,    // /?
+    kVkOem3 = 0xC0,    // `~
+    kVkOem4 = 0xDB,    // [{
+    kVkOem5 = 0xDC,    // \|
+    kVkOem6 = 0xDD,    // ]}
+    kVkOem7 = 0xDE,    // '"
     kVkOem102 = 0xE2,  // the extra key of 102-key keyboards (<>)
 };
 
@@ -132,31 +132,31 @@ constexpr Row kFixedRows[] = {
     {0xFFEC, kVkRWin, true},       // Super_R
 
     // Editing and navigation block.
-    {0xFF08, kVkBack, false},      // BackSpace
-    {0xFF09, kVkTab, false},       // Tab
-    {0xFF0D, kVkReturn, false},    // Return
-    {0xFF13, kVkPause, false},     // Pause
-    {0xFF14, kVkScroll, false},    // Scroll_Lock
-    {0xFF15, kVkSnapshot, true},   // Sys_Req (Alt+PrtScr)
-    {0xFF1B, kVkEscape, false},    // Escape
-    {0xFF50, kVkHome, true},       // Home
-    {0xFF51, kVkLeft, true},       // Left
-    {0xFF52, kVkUp, true},         // Up
-    {0xFF53, kVkRight, true},      // Right
-    {0xFF54, kVkDown, true},       // Down
-    {0xFF55, kVkPrior, true},      // Prior (Page Up)
-    {0xFF56, kVkNext, true},       // Next (Page Down)
-    {0xFF57, kVkEnd, true},        // End
-    {0xFF61, kVkSnapshot, true},   // Print
-    {0xFF63, kVkInsert, true},     // Insert
-    {0xFF67, kVkApps, true},       // Menu
-    {0xFF6B, kVkCancel, true},     // Break (Ctrl+Pause)
-    {0xFFFF, kVkDelete, true},     // Delete
+    {0xFF08, kVkBack, false},     // BackSpace
+    {0xFF09, kVkTab, false},      // Tab
+    {0xFF0D, kVkReturn, false},   // Return
+    {0xFF13, kVkPause, false},    // Pause
+    {0xFF14, kVkScroll, false},   // Scroll_Lock
+    {0xFF15, kVkSnapshot, true},  // Sys_Req (Alt+PrtScr)
+    {0xFF1B, kVkEscape, false},   // Escape
+    {0xFF50, kVkHome, true},      // Home
+    {0xFF51, kVkLeft, true},      // Left
+    {0xFF52, kVkUp, true},        // Up
+    {0xFF53, kVkRight, true},     // Right
+    {0xFF54, kVkDown, true},      // Down
+    {0xFF55, kVkPrior, true},     // Prior (Page Up)
+    {0xFF56, kVkNext, true},      // Next (Page Down)
+    {0xFF57, kVkEnd, true},       // End
+    {0xFF61, kVkSnapshot, true},  // Print
+    {0xFF63, kVkInsert, true},    // Insert
+    {0xFF67, kVkApps, true},      // Menu
+    {0xFF6B, kVkCancel, true},    // Break (Ctrl+Pause)
+    {0xFFFF, kVkDelete, true},    // Delete
 
     // Numeric keypad: both levels of each key give the keypad code. Enter is
     // reported as the keypad's own code so that it stays apart from the main
     // Enter (the device knows both keys).
-    {0xFF8D, kVkSeparator, true},  // KP_Enter
+    {0xFF8D, kVkSeparator, true},     // KP_Enter
     {0xFF95, kVkNumpad0 + 7, false},  // KP_Home
     {0xFF96, kVkNumpad0 + 4, false},  // KP_Left
     {0xFF97, kVkNumpad0 + 8, false},  // KP_Up
@@ -203,8 +203,8 @@ constexpr std::array<KeysymVirtualKey, kRowCount> MakeTable() {
         table[n++] = {r.keysym, r.vk, r.extended};
     }
     for (uint32_t i = 0; i < 10; ++i) {
-        table[n++] = {0x30 + i, static_cast<uint16_t>(0x30 + i), false};             // 0..9
-        table[n++] = {0xFFB0 + i, static_cast<uint16_t>(kVkNumpad0 + i), false};     // KP_0..KP_9
+        table[n++] = {0x30 + i, static_cast<uint16_t>(0x30 + i), false};          // 0..9
+        table[n++] = {0xFFB0 + i, static_cast<uint16_t>(kVkNumpad0 + i), false};  // KP_0..KP_9
     }
     for (uint32_t i = 0; i < 26; ++i) {
         table[n++] = {0x41 + i, static_cast<uint16_t>(0x41 + i), false};  // A..Z

@@ -48,17 +48,19 @@ inline constexpr const char* kWindowInterface = "org.qarv.ZurideVizav.Window";
 // file's "WARN_TEXT" section. Codes 12 and 15 have no text and are not used.
 enum class Warning : int {
     None = 0,
-    LastLeftClick = 11,     // the choice would leave no button with the left click (160)
-    ListFull = 13,          // the macro or recoil list already holds 100 entries
-    EventLimit = 14,        // recording stopped: a macro holds at most 92 events
-    NameTaken = 16,         // another profile has that name
-    TooManySequences = 17,  // a fifth button would run a macro or recoil sequence
-    EntryInUse = 18,        // a button of some profile uses the entry
-    ResetQuestion = 19,     // "reset this profile?": OK and Cancel
+    LastLeftClick = 11,        // the choice would leave no button with the left click (160)
+    ListFull = 13,             // the macro or recoil list already holds 100 entries
+    EventLimit = 14,           // recording stopped: a macro holds at most 92 events
+    NameTaken = 16,            // another profile has that name
+    TooManySequences = 17,     // a fifth button would run a macro or recoil sequence
+    EntryInUse = 18,           // a button of some profile uses the entry
+    ResetQuestion = 19,        // "reset this profile?": OK and Cancel
     KeptOverOtherWriter = 20,  // Apply wrote the user's values over another program's (the fields follow)
     UnappliedQuestion = 21,    // "apply the edits first?" (Apply, Discard, Back) before they would go
 };
 
-inline constexpr int WarningCode(Warning warning) { return static_cast<int>(warning); }
+inline constexpr int WarningCode(Warning warning) {
+    return static_cast<int>(warning);
+}
 
 }  // namespace zv

@@ -30,7 +30,8 @@ class MacroEditor {
     // Opening on the store file the editor saves into. New: free section
     // number and default name. Existing: the section number stored for
     // position, and that section's name, repeat values and events.
-    void OpenNew(const std::filesystem::path& storeFile, const MacroStore& store, std::u16string_view defaultPrefix);
+    void OpenNew(const std::filesystem::path& storeFile, const MacroStore& store,
+                 std::u16string_view defaultPrefix);
     void OpenExisting(const std::filesystem::path& storeFile, int position);
     // The same for the macro of a section number (the one a list showed).
     void OpenSection(const std::filesystem::path& storeFile, int32_t section);

@@ -21,7 +21,8 @@ std::optional<int> RowAfterArrow(ListArrow arrow, int current, int count) {
     return next;
 }
 
-std::vector<int> RowMarks(const ProfileSettings& profile, int functionType, std::span<const int32_t> sources) {
+std::vector<int> RowMarks(const ProfileSettings& profile, int functionType,
+                          std::span<const int32_t> sources) {
     std::vector<int> marks(sources.size(), 0);
     for (size_t row = 0; row < sources.size(); ++row) {
         marks[row] = ButtonUsingSource(profile, functionType, sources[row]);
@@ -38,8 +39,8 @@ bool AnyProfileUsesSource(const MouseSettings& settings, int functionType, int32
     return false;
 }
 
-std::vector<std::u16string> ListedNames(std::span<const std::u16string> names, std::span<const int32_t> numbers,
-                                        std::u16string_view prefix) {
+std::vector<std::u16string> ListedNames(std::span<const std::u16string> names,
+                                        std::span<const int32_t> numbers, std::u16string_view prefix) {
     std::vector<std::u16string> listed(names.begin(), names.end());
     for (size_t i = 0; i < listed.size(); ++i) {
         if (listed[i].empty() && i < numbers.size()) {

@@ -36,8 +36,8 @@ bool AnyProfileUsesSource(const MouseSettings& settings, int functionType, int32
 // (macro section numbers or recoil ids): a stored name as it is, an empty one
 // as the buttons label it (UnnamedEntryName with `prefix`), so that no row is
 // blank.
-std::vector<std::u16string> ListedNames(std::span<const std::u16string> names, std::span<const int32_t> numbers,
-                                        std::u16string_view prefix);
+std::vector<std::u16string> ListedNames(std::span<const std::u16string> names,
+                                        std::span<const int32_t> numbers, std::u16string_view prefix);
 
 // The number drawn for a mark: the buttons are numbered on the mouse picture
 // in the order 1, 2, 3, 6, 4, 5, 7, so entries 4, 5 and 6 show as 6, 4 and 5.

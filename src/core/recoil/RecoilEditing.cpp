@@ -90,8 +90,8 @@ EntrySave RecoilEditorModel::SaveAsNew() {
     return Save();
 }
 
-void RecoilSelectionModel::Open(const std::filesystem::path& storeFile, int presetPosition, int presetLoopMode,
-                                int presetRepeatCount) {
+void RecoilSelectionModel::Open(const std::filesystem::path& storeFile, int presetPosition,
+                                int presetLoopMode, int presetRepeatCount) {
     storeFile_ = storeFile;
     position = presetPosition == -1 ? 0 : presetPosition;
     loopMode = presetLoopMode;

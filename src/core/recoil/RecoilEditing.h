@@ -30,7 +30,8 @@ class RecoilEditorModel {
     // Opening on the store file the editor saves into. New (position -1): a
     // free id and the default name. Existing: the id stored for position;
     // presets (positions 0..7) keep their names.
-    void SetupNew(const std::filesystem::path& storeFile, const RecoilTable& table, std::u16string_view defaultPrefix);
+    void SetupNew(const std::filesystem::path& storeFile, const RecoilTable& table,
+                  std::u16string_view defaultPrefix);
     void SetupExisting(const std::filesystem::path& storeFile, int position);
     // The same for the sequence of an id (the one a list showed).
     void SetupId(const std::filesystem::path& storeFile, int position, int32_t storedId);
@@ -67,7 +68,8 @@ class RecoilSelectionModel {
   public:
     // The window opens on preset (a list position, -1 for none, which becomes 0)
     // with the steps of that position from the store file.
-    void Open(const std::filesystem::path& storeFile, int presetPosition, int presetLoopMode, int presetRepeatCount);
+    void Open(const std::filesystem::path& storeFile, int presetPosition, int presetLoopMode,
+              int presetRepeatCount);
     // A list selection: the derived shot count of that sequence.
     void Select(int position);
     // Shot-count menu entry 0..7: reloads the sequence with that many columns.

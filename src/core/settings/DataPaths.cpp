@@ -46,7 +46,9 @@ struct FolderListing {
     std::unordered_map<std::u16string, std::string> names;
 };
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 bool StillCurrent(const FolderListing& listing, const struct stat& st) {
     return listing.trusted && listing.device == st.st_dev && listing.inode == st.st_ino &&
@@ -65,7 +67,8 @@ constexpr time_t kRacyListingSeconds = 2;
 
 bool ListedWellAfter(const timespec& listedAt, const timespec& stamp) {
     const time_t seconds = listedAt.tv_sec - stamp.tv_sec;
-    return seconds > kRacyListingSeconds || (seconds == kRacyListingSeconds && listedAt.tv_nsec >= stamp.tv_nsec);
+    return seconds > kRacyListingSeconds ||
+           (seconds == kRacyListingSeconds && listedAt.tv_nsec >= stamp.tv_nsec);
 }
 
 // Finding a name without regard to case means reading the whole folder; the
@@ -73,7 +76,7 @@ bool ListedWellAfter(const timespec& listedAt, const timespec& stamp) {
 // skin folder, some from worker threads. Each folder is read once and read
 // again only when a stat shows it changed.
 class FolderListingCache {
-public:
+  public:
     // The name in `folder` that folds like `wanted` (already folded); none
     // when nothing does or the folder cannot be read.
     std::optional<std::string> Find(const fs::path& folder, const std::u16string& wanted) {
@@ -111,7 +114,7 @@ public:
         return found;
     }
 
-private:
+  private:
     // A caller walking many folders must not grow the cache without end; a
     // few folders are in use at a time, so starting over when full is enough.
     static constexpr size_t kMaxFolders = 64;
@@ -150,9 +153,13 @@ fs::path ExecutableFolder() {
     return ec ? fs::path() : exe.parent_path();
 }
 
-const fs::path& ProgramFolder() { return ProgramFolderStore(); }
+const fs::path& ProgramFolder() {
+    return ProgramFolderStore();
+}
 
-void SetProgramFolder(fs::path folder) { ProgramFolderStore() = std::move(folder); }
+void SetProgramFolder(fs::path folder) {
+    ProgramFolderStore() = std::move(folder);
+}
 
 fs::path ResolveUnder(const fs::path& base, std::string_view relative) {
     fs::path current = base;
@@ -169,7 +176,8 @@ fs::path ResolveUnder(const fs::path& base, std::string_view relative) {
             continue;
         }
         if (matching && part != ".." && !fs::exists(current / part)) {
-            const std::optional<std::string> name = FolderListings().Find(current, FoldedCopy(Utf8ToUtf16(part)));
+            const std::optional<std::string> name =
+                FolderListings().Find(current, FoldedCopy(Utf8ToUtf16(part)));
             if (name) {
                 current /= *name;
                 continue;
@@ -181,7 +189,9 @@ fs::path ResolveUnder(const fs::path& base, std::string_view relative) {
     return current;
 }
 
-fs::path ResolveProgramPath(std::string_view relative) { return ResolveUnder(ProgramFolder(), relative); }
+fs::path ResolveProgramPath(std::string_view relative) {
+    return ResolveUnder(ProgramFolder(), relative);
+}
 
 fs::path AppDataFolder() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
@@ -206,10 +216,18 @@ SettingsPaths DefaultSettingsPaths() {
     return {folder / "ZurideVizav", folder / "MacroSetting", folder / "BulletSetting"};
 }
 
-const fs::path& MouseSettingsPath() { return SettingsPathStore().mouse; }
-const fs::path& MacroSettingsPath() { return SettingsPathStore().macro; }
-const fs::path& BulletSettingsPath() { return SettingsPathStore().bullet; }
-void SetSettingsPaths(const SettingsPaths& paths) { SettingsPathStore() = paths; }
+const fs::path& MouseSettingsPath() {
+    return SettingsPathStore().mouse;
+}
+const fs::path& MacroSettingsPath() {
+    return SettingsPathStore().macro;
+}
+const fs::path& BulletSettingsPath() {
+    return SettingsPathStore().bullet;
+}
+void SetSettingsPaths(const SettingsPaths& paths) {
+    SettingsPathStore() = paths;
+}
 
 bool EnsureDataFolder() {
     const fs::path appData = AppDataFolder();

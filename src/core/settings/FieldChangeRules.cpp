@@ -65,8 +65,8 @@ FieldChangeVerdict CheckFieldChange(const MouseSettings& s, int slot, const Fiel
     }
     const std::string_view name = field.name;
     if (field.Has(kFieldBelowTotle) && number >= s.Totle) {
-        return Verdict(Kind::OutOfRange, std::string(name) + ": " + std::to_string(number) + " is outside 0.." +
-                                             std::to_string(s.Totle - 1) + " (Totle is " +
+        return Verdict(Kind::OutOfRange, std::string(name) + ": " + std::to_string(number) +
+                                             " is outside 0.." + std::to_string(s.Totle - 1) + " (Totle is " +
                                              std::to_string(s.Totle) + ")");
     }
     if (name == "Totle" && (s.Current >= number || s.Active >= number)) {

@@ -40,8 +40,8 @@ FieldChangeVerdict CheckFieldValue(const FieldInfo& field, int index, const Fiel
 // slot: the profile slot changed, or -1 for the header. field and index as in
 // the field table; number is the new value of an integer field (ignored for
 // the others).
-FieldChangeVerdict CheckFieldChange(const MouseSettings& settings, int slot, const FieldInfo& field, int index,
-                                    int32_t number);
+FieldChangeVerdict CheckFieldChange(const MouseSettings& settings, int slot, const FieldInfo& field,
+                                    int index, int32_t number);
 
 // Why a message from another process carries a value the field it sets does
 // not allow (the display switch's Show_OSD, the level change's slot and level);

@@ -12,7 +12,9 @@ namespace {
 // Indexed by LineEnd.
 constexpr std::u16string_view kLineEndText[] = {u"", u"\r\n", u"\n", u"\r"};
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 std::u16string_view Trim(std::u16string_view s) {
     size_t b = 0;
@@ -26,13 +28,19 @@ std::u16string_view Trim(std::u16string_view s) {
     return s.substr(b, e - b);
 }
 
-bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
+bool IsQuote(char16_t c) {
+    return c == u'"' || c == u'\'';
+}
 
 // The Windows routines trim these from a value's edges like blanks (0x09-0x0D
 // and Ctrl-Z), so a value edged by one must be quoted to read back there.
-bool TrimmedByWindowsReader(char16_t c) { return c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0x1A; }
+bool TrimmedByWindowsReader(char16_t c) {
+    return c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0x1A;
+}
 
-char16_t Unbroken(char16_t c) { return c == u'\r' || c == u'\n' ? u' ' : c; }
+char16_t Unbroken(char16_t c) {
+    return c == u'\r' || c == u'\n' ? u' ' : c;
+}
 
 // Whether a value must be quoted to read back unchanged: the reader would
 // trim it or take its outer quotes off.
@@ -99,7 +107,9 @@ constexpr HexTable kHexTable;
 
 // Negative for anything but a hex digit; no branch, as it runs for every
 // digit of every structure read.
-int HexDigit(char16_t c) { return kHexTable.value[c & 0x7F] | -static_cast<int>(c >> 7); }
+int HexDigit(char16_t c) {
+    return kHexTable.value[c & 0x7F] | -static_cast<int>(c >> 7);
+}
 
 // FoldCase, with ASCII (nearly every name) folded here.
 char16_t Fold(char16_t c) {
@@ -119,7 +129,9 @@ uint32_t NameHash(std::u16string_view name) {
 }
 
 // Names match without regard to case; most are spelled alike.
-bool SameName(std::u16string_view a, std::u16string_view b) { return a == b || EqualsNoCase(a, b); }
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    return a == b || EqualsNoCase(a, b);
+}
 
 bool AllAscii(std::string_view bytes) {
     // Eight bytes at a time: this runs over every file read.
@@ -407,9 +419,8 @@ std::string IniDocument::Serialize() const {
 
 const IniDocument::Section* IniDocument::FindSection(std::u16string_view section) const {
     section = Trim(section);
-    const uint32_t found = sectionIndex_.Find(NameHash(section), [&](uint32_t i) {
-        return SameName(MatchNameOf(sections_[i]), section);
-    });
+    const uint32_t found = sectionIndex_.Find(
+        NameHash(section), [&](uint32_t i) { return SameName(MatchNameOf(sections_[i]), section); });
     return found == NameIndex::kNone ? nullptr : &sections_[found];
 }
 
@@ -452,7 +463,9 @@ std::optional<std::u16string> IniDocument::Find(std::u16string_view section, std
     return std::nullopt;
 }
 
-bool IniDocument::HasSection(std::u16string_view section) const { return FindSection(section) != nullptr; }
+bool IniDocument::HasSection(std::u16string_view section) const {
+    return FindSection(section) != nullptr;
+}
 
 std::u16string IniDocument::GetString(std::u16string_view section, std::u16string_view key,
                                       std::u16string_view def) const {
@@ -539,7 +552,8 @@ IniDocument::Line IniDocument::AppendKeyLine(std::u16string_view name, std::u16s
     text_ += inText ? std::u16string_view(text_).substr(nameAt, name.size()) : name;
     text_ += u'=';
     AppendEncodedValue(text_, value);
-    return ClassifyLine(static_cast<uint32_t>(start), static_cast<uint32_t>(text_.size() - start), LineEnd::CrLf);
+    return ClassifyLine(static_cast<uint32_t>(start), static_cast<uint32_t>(text_.size() - start),
+                        LineEnd::CrLf);
 }
 
 void IniDocument::Put(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
@@ -618,7 +632,8 @@ void IniDocument::DropUnusedText() {
     unusedChars_ = 0;
 }
 
-void IniDocument::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+void IniDocument::WriteString(std::u16string_view section, std::u16string_view key,
+                              std::u16string_view value) {
     Put(section, key, value);
 }
 
@@ -724,7 +739,8 @@ int32_t IniFile::GetInt(std::u16string_view section, std::u16string_view key, in
     return LoadIniDocument(path_).document.GetInt(section, key, def);
 }
 
-bool IniFile::GetStruct(std::u16string_view section, std::u16string_view key, void* buffer, size_t size) const {
+bool IniFile::GetStruct(std::u16string_view section, std::u16string_view key, void* buffer,
+                        size_t size) const {
     return LoadIniDocument(path_).document.GetStruct(section, key, buffer, size);
 }
 

@@ -35,7 +35,7 @@ inline constexpr size_t kIniMaxValueChars = 2047;
 inline constexpr std::uintmax_t kIniMaxFileBytes = 64u * 1024 * 1024;
 
 class IniDocument {
-public:
+  public:
     IniDocument() = default;
     static IniDocument Parse(std::string_view bytes);
     std::string Serialize() const;
@@ -66,14 +66,14 @@ public:
     std::vector<std::u16string> SectionNames() const;
     std::vector<std::u16string> KeyNames(std::u16string_view section) const;
 
-private:
+  private:
     enum class LineKind : uint8_t { Other, Section, Key };
     enum class LineEnd : uint8_t { None, CrLf, Lf, Cr };  // None: the last line of a file without one
     // A line's text lives in text_, so parsing a file copies nothing per line.
     struct Line {
-        uint32_t start = 0;       // text_[start, start + length): the line without its break
+        uint32_t start = 0;  // text_[start, start + length): the line without its break
         uint32_t length = 0;
-        uint32_t nameStart = 0;   // name (section or key), from start
+        uint32_t nameStart = 0;  // name (section or key), from start
         uint32_t nameLength = 0;
         uint32_t valueStart = 0;  // for keys: first character after '=', from start
         uint32_t nameHash = 0;    // NameHash of the name, for sections and keys
@@ -85,7 +85,7 @@ private:
     // Only the first item of each name is held, which is the one the Windows
     // routines match.
     class NameIndex {
-    public:
+      public:
         static constexpr uint32_t kNone = UINT32_MAX;
         // The first held item with this hash that matches(item) accepts.
         template <typename Matches>
@@ -96,7 +96,7 @@ private:
         void ShiftFrom(uint32_t first);
         void Clear();
 
-    private:
+      private:
         struct Slot {
             uint32_t hash = 0;
             uint32_t item = kNone;
@@ -141,8 +141,8 @@ private:
     void IndexSections();
     void DropUnusedText();
 
-    std::u16string text_;      // the decoded file, then the text of every line written since
-    size_t unusedChars_ = 0;   // chars of text_ no line points to any more
+    std::u16string text_;     // the decoded file, then the text of every line written since
+    size_t unusedChars_ = 0;  // chars of text_ no line points to any more
     std::vector<Section> sections_;
     NameIndex sectionIndex_;  // the first section of each name, by number in sections_
     IniEncoding encoding_ = IniEncoding::Ascii;
@@ -154,7 +154,7 @@ using IniReadStatus = ReadStatus;
 struct IniLoadResult {
     IniDocument document;  // empty unless status is Ok
     IniReadStatus status = IniReadStatus::Missing;
-    std::string error;     // why the file could not be read
+    std::string error;  // why the file could not be read
 };
 
 // Reads regular files only, up to kIniMaxFileBytes (or maxBytes); never blocks
@@ -186,7 +186,7 @@ WriteResult EditIniFile(const std::filesystem::path& path, Edit&& edit) {
 }
 
 class IniFile {
-public:
+  public:
     IniFile() = default;
     explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
 
@@ -204,7 +204,7 @@ public:
     WriteResult WriteStruct(std::u16string_view section, std::u16string_view key, const void* buffer,
                             size_t size);
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

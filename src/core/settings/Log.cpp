@@ -46,8 +46,9 @@ void WriteLog(std::string_view message, int truncate) {
     }
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local {};
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
     localtime_r(&seconds, &local);
     std::FILE* out = std::fopen(file.c_str(), truncate == 1 ? "w" : "a");
     if (!out) {

@@ -201,7 +201,8 @@ IniLoadResult ReadProfile(ProfileSettings& profile, int sectionNumber, const fs:
     return loaded;
 }
 
-WriteResult WriteProfile(const ProfileSettings& profile, int sectionNumber, const fs::path& path, bool single) {
+WriteResult WriteProfile(const ProfileSettings& profile, int sectionNumber, const fs::path& path,
+                         bool single) {
     const ProfileSettings snapshot = profile;
     return EditIniFile(path, [&](IniDocument& doc) { WriteProfile(snapshot, sectionNumber, doc, single); });
 }

@@ -17,8 +17,8 @@ std::string FieldLabel(const FieldInfo& f, int index) {
 }
 
 // Reports integer fields whose loaded value validation replaced.
-void CompareInts(std::span<const FieldInfo> table, const void* raw, const void* valid, const std::string& where,
-                 std::vector<std::string>& out) {
+void CompareInts(std::span<const FieldInfo> table, const void* raw, const void* valid,
+                 const std::string& where, std::vector<std::string>& out) {
     for (const FieldInfo& f : table) {
         if (f.kind != FieldKind::Int) {
             continue;
@@ -40,7 +40,8 @@ void CompareInts(std::span<const FieldInfo> table, const void* raw, const void* 
 // the latter may name a section of a store that is damaged right now, so
 // replacing either would drop what the user chose.
 void CheckButtonEntry(const ButtonAssignment& entry, const std::string& where, const std::string& resetNote,
-                      const IniDocument* macroStore, const IniDocument* recoilStore, std::vector<std::string>& out) {
+                      const IniDocument* macroStore, const IniDocument* recoilStore,
+                      std::vector<std::string>& out) {
     if (entry.stepCount > kMaxSteps) {
         out.push_back(where + " holds " + std::to_string(entry.stepCount) + " steps (at most " +
                       std::to_string(kMaxSteps) + ")" + resetNote);
@@ -57,8 +58,8 @@ void CheckButtonEntry(const ButtonAssignment& entry, const std::string& where, c
     if (entry.sourceIndex < 0) {
         out.push_back(where + " names " + what + " " + std::to_string(entry.sourceIndex) +
                       ", which no store can hold");
-    } else if (store &&
-               !store->HasSection(macro ? MacroSectionName(entry.sourceIndex) : RecoilSectionName(entry.sourceIndex))) {
+    } else if (store && !store->HasSection(macro ? MacroSectionName(entry.sourceIndex)
+                                                 : RecoilSectionName(entry.sourceIndex))) {
         out.push_back(where + " names " + what + " " + std::to_string(entry.sourceIndex) + ", which the " +
                       (macro ? "macro" : "recoil") + " store does not hold");
     }
@@ -125,7 +126,8 @@ std::vector<std::string> CheckLoadedSettings(const IniDocument& doc, const Mouse
                 out.push_back(where + ": " + Utf16ToUtf8(key) + " holds invalid function code " +
                               std::to_string(probe.functionType) + button);
             } else {
-                CheckButtonEntry(probe, where + ": " + Utf16ToUtf8(key), button, macroStore, recoilStore, out);
+                CheckButtonEntry(probe, where + ": " + Utf16ToUtf8(key), button, macroStore, recoilStore,
+                                 out);
             }
         }
     }

@@ -16,7 +16,8 @@ namespace zv {
 // button 4 takes its default function". Empty when the file is sound.
 // With the stores given, a macro or recoil entry naming a section its store
 // does not hold is reported too; without them that check is skipped.
-std::vector<std::string> CheckSettingsDocument(const IniDocument& doc, const IniDocument* macroStore = nullptr,
+std::vector<std::string> CheckSettingsDocument(const IniDocument& doc,
+                                               const IniDocument* macroStore = nullptr,
                                                const IniDocument* recoilStore = nullptr);
 
 // The same without the stores, for settings the full load has already read

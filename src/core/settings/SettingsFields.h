@@ -28,8 +28,8 @@ enum class FieldKind : uint8_t {
 
 // The default of entry i of an integer field.
 struct FieldDefault {
-    int32_t value = 0;                  // the default; with `counting`, the default of entry 0
-    bool counting = false;              // entry i takes value + i
+    int32_t value = 0;      // the default; with `counting`, the default of entry 0
+    bool counting = false;  // entry i takes value + i
     // One default per entry. Told apart by the flag, not by testing the
     // pointer: GCC's null-pointer sanitizer makes that test non-constant, and
     // the tables' checks run at compile time.
@@ -108,7 +108,12 @@ struct FieldInfo {
 
 // Field builders; the key is the field's name unless Key() says otherwise.
 constexpr FieldInfo Field(const char* name, size_t offset, FieldKind kind, int count) {
-    return FieldInfo{.name = name, .key = name, .kind = kind, .offset = offset, .count = count, .missing = {},
+    return FieldInfo{.name = name,
+                     .key = name,
+                     .kind = kind,
+                     .offset = offset,
+                     .count = count,
+                     .missing = {},
                      .invalid = {}};
 }
 constexpr FieldInfo IntField(const char* name, size_t offset, int32_t lo, int32_t hi, FieldDefault def,

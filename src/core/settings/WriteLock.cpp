@@ -75,7 +75,8 @@ std::vector<std::string> SettingsFolderKeys() {
 
 // Takes the flock on the folder's lock file by the deadline. Returns the fd,
 // or -1 with why.
-int LockFolderFile(const std::string& folder, std::chrono::steady_clock::time_point deadline, std::string& why) {
+int LockFolderFile(const std::string& folder, std::chrono::steady_clock::time_point deadline,
+                   std::string& why) {
     const std::filesystem::path lockPath = std::filesystem::path(folder) / kWriteLockFileName;
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd < 0) {
@@ -155,8 +156,12 @@ bool IsFolder(const std::string& key) {
 
 }  // namespace
 
-std::chrono::milliseconds WriteLockWait() { return std::chrono::milliseconds(gWaitMs.load()); }
-void SetWriteLockWait(std::chrono::milliseconds wait) { gWaitMs.store(wait.count()); }
+std::chrono::milliseconds WriteLockWait() {
+    return std::chrono::milliseconds(gWaitMs.load());
+}
+void SetWriteLockWait(std::chrono::milliseconds wait) {
+    gWaitMs.store(wait.count());
+}
 
 WriteSequenceLock WriteSequenceLock::ForSettings() {
     return ForFolderKeys(SettingsFolderKeys());
@@ -190,7 +195,8 @@ WriteSequenceLock WriteSequenceLock::ForFile(const std::filesystem::path& file) 
     const std::filesystem::path folder = folderOf(file);
     // A settings file is named as the settings paths name it: then its folder
     // is theirs without resolving any of them.
-    for (const std::filesystem::path& settingsFile : {MouseSettingsPath(), MacroSettingsPath(), BulletSettingsPath()}) {
+    for (const std::filesystem::path& settingsFile :
+         {MouseSettingsPath(), MacroSettingsPath(), BulletSettingsPath()}) {
         if (!settingsFile.empty() && folderOf(settingsFile) == folder) {
             return ForFolderKeys({FolderKey(folder)});
         }
@@ -231,7 +237,9 @@ WriteSequenceLock& WriteSequenceLock::operator=(WriteSequenceLock&& other) noexc
     return *this;
 }
 
-WriteSequenceLock::~WriteSequenceLock() { Release(); }
+WriteSequenceLock::~WriteSequenceLock() {
+    Release();
+}
 
 void WriteSequenceLock::Release() {
     for (auto it = held_.rbegin(); it != held_.rend(); ++it) {

@@ -114,7 +114,8 @@ void ButtonsPage::Refresh() {
     const IniFile language(SkinIni().Path());
     for (int row = 0; row < kRows; ++row) {
         if (SkinButton* b = rowFunction_[size_t(row)]) {
-            b->SetText(ToQString(AssignmentLabel(p.ButtonAssigned[row], p.GamingMode, language, host_.State().paths)),
+            b->SetText(ToQString(AssignmentLabel(p.ButtonAssigned[row], p.GamingMode, language,
+                                                 host_.State().paths)),
                        0, -1);
         }
     }
@@ -167,7 +168,8 @@ void ButtonsPage::OnFunctionButton(int row) {
     }
     selectedButton_ = row;
     const QRect r = b->geometry();
-    PopupMenu* menu = CreateFunctionMenu(&host_.Surface(), QPoint(r.right() + 1, r.top()), Current().GamingMode == 1);
+    PopupMenu* menu =
+        CreateFunctionMenu(&host_.Surface(), QPoint(r.right() + 1, r.top()), Current().GamingMode == 1);
     TakeChoices(menu);
     SetOpenPopupMenu(menu);
     menu->Show();
@@ -226,7 +228,8 @@ void ButtonsPage::OnRowHoverTimer() {
     const bool pointing = host_.PointerMovedSinceShown();
     const QPoint cursor = window.mapFromGlobal(QCursor::pos());
     for (int row = 0; row < kRows; ++row) {
-        SkinButton* controls[3] = {rowFunction_[size_t(row)], rowSecond_[size_t(row)], rowThird_[size_t(row)]};
+        SkinButton* controls[3] = {rowFunction_[size_t(row)], rowSecond_[size_t(row)],
+                                   rowThird_[size_t(row)]};
         bool over = false;
         for (SkinButton* b : controls) {
             over = over || (pointing && b && b->isVisible() && b->geometry().contains(cursor));

@@ -136,7 +136,8 @@ void LightingPage::Recut() {
     for (ColorSwatchButton* swatch : swatches_) {
         if (swatch) {
             const QRect g = swatch->geometry();
-            swatch->SetSwatchBackground(page, {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+            swatch->SetSwatchBackground(page,
+                                        {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
             swatch->update();
         }
     }
@@ -150,8 +151,8 @@ void LightingPage::CutSwatchPictures() {
     const PictureLoadBatch batch;  // the template is decoded once for all of them
     for (int i = 0; i < kSwatchCount; ++i) {
         if (swatches_[size_t(i)] && HasEntry(u"LIGHT", Key(21 + i))) {
-            LoadSkinSwatch(swatches_[size_t(i)], &host_.Surface(), u"LIGHT", Key(21 + i), host_.PageBackground(),
-                           {.firstBuild = true});
+            LoadSkinSwatch(swatches_[size_t(i)], &host_.Surface(), u"LIGHT", Key(21 + i),
+                           host_.PageBackground(), {.firstBuild = true});
         }
     }
     TintSwatches();
@@ -167,7 +168,8 @@ void LightingPage::RefreshLightingControls() {
     PageState& pages = host_.Pages();
     pages.lightingMode = p.Enable_light && p.light_bright > 0 ? LightingModeFor(p.light_type) : 0;
     if (effectButton_) {
-        effectButton_->SetText(ToQString(GetFuncString(uint32_t(64 + std::clamp(p.light_type, 0, 15)))), 0, -1);
+        effectButton_->SetText(ToQString(GetFuncString(uint32_t(64 + std::clamp(p.light_type, 0, 15)))), 0,
+                               -1);
     }
     if (pages.lightingMode == 2) {
         pages.selectedLightCell = ProfileField("light_bright_colorID").Clamp(p.light_bright_colorID);
@@ -385,7 +387,8 @@ void LightingPage::PointerMoved(const QPoint& at) {
     if (cursor.isNull()) {
         window.setCursor(Qt::CrossCursor);
     } else {
-        window.setCursor(QCursor(QPixmap::fromImage(cursor), PictureSize(cursor).width() / 2, PictureSize(cursor).height() / 2));
+        window.setCursor(QCursor(QPixmap::fromImage(cursor), PictureSize(cursor).width() / 2,
+                                 PictureSize(cursor).height() / 2));
     }
 }
 
@@ -449,7 +452,8 @@ void LightingPage::DrawExtras(QPainter& p) const {
             p.fillRect(ToQRect(lightCellRects_[size_t(i)]), FromColourRef(uint32_t(prof.light_Cycle[i])));
         }
         if (pages.selectedLightCell >= 0) {
-            DrawCellFrame(p, lightCellRects_[size_t(std::clamp(prof.light_bright_colorID, 0, kLevelCount - 1))]);
+            DrawCellFrame(p,
+                          lightCellRects_[size_t(std::clamp(prof.light_bright_colorID, 0, kLevelCount - 1))]);
         }
     }
 }

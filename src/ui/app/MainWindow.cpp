@@ -215,7 +215,8 @@ bool MainWindow::InitDialog() {
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
     // The background picture is known before the backgrounds are taken or
     // composed, so the controls cut from them once.
-    backgrounds_.SetUserPicturePath(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
+    backgrounds_.SetUserPicturePath(
+        std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     StartBackgroundWork();
     LoadSkinFontFace();
     BuildControls();
@@ -237,7 +238,8 @@ bool MainWindow::InitDialog() {
 void MainWindow::InitView() {
     setWindowTitle(kMainWindowTitle);
     SetSkinFile(SkinFileForLanguage(state_->copies.working.lan_id));
-    backgrounds_.SetUserPicturePath(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
+    backgrounds_.SetUserPicturePath(
+        std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
     StartBackgroundWork();
     LoadSkinFontFace();
     BuildControls();
@@ -298,7 +300,8 @@ std::array<MainWindowRoom*, 4> MainWindow::Rooms() const {
 }
 
 MainWindowPage* MainWindow::PageRoom(int page) const {
-    for (MainWindowPage* room : std::initializer_list<MainWindowPage*>{buttonsPage_, sensitivityPage_, lightingPage_}) {
+    for (MainWindowPage* room :
+         std::initializer_list<MainWindowPage*>{buttonsPage_, sensitivityPage_, lightingPage_}) {
         if (room->PageValue() == page) {
             return room;
         }
@@ -316,7 +319,8 @@ void MainWindow::BuildControls() {
     }
     listRect_ = ReadRect(u"MAIN", u"24");
     for (int key = 1; key <= 9; ++key) {
-        frameButtons_[size_t(key)] = LoadButton(frameButtons_[size_t(key)], this, u"MAIN", Key(key), backgrounds_.Page());
+        frameButtons_[size_t(key)] =
+            LoadButton(frameButtons_[size_t(key)], this, u"MAIN", Key(key), backgrounds_.Page());
     }
     for (MainWindowRoom* room : Rooms()) {
         room->Build(first);
@@ -425,31 +429,81 @@ SkinSlider* MainWindow::Slider(int id) const {
     return row ? PageRoom(row->page)->Slider(id) : nullptr;
 }
 
-SkinButton* MainWindow::ProfilePicture(int slot) const { return profiles_->Picture(slot); }
-SkinButton* MainWindow::ProfileName(int slot) const { return profiles_->Name(slot); }
-ColorEdit* MainWindow::NameEditor() const { return profiles_->NameEditor(); }
-bool MainWindow::RenameActive() const { return profiles_->RenameActive(); }
-void MainWindow::CommitRename() { profiles_->CommitRename(); }
-void MainWindow::CancelRename() { profiles_->CancelRename(); }
-SkinButton* MainWindow::GamingButton(bool on) const { return buttonsPage_->GamingButton(on); }
-SkinButton* MainWindow::FunctionButton(int row) const { return buttonsPage_->FunctionButton(row); }
-SkinButton* MainWindow::RowSecond(int row) const { return buttonsPage_->RowSecond(row); }
-SkinButton* MainWindow::RowThird(int row) const { return buttonsPage_->RowThird(row); }
-void MainWindow::OnRowHoverTimer() { buttonsPage_->OnRowHoverTimer(); }
-bool MainWindow::RowHoverTimerRunning() const { return buttonsPage_->RowHoverTimerRunning(); }
-SkinButton* MainWindow::AccelerationButton(bool on) const { return sensitivityPage_->AccelerationButton(on); }
-SkinButton* MainWindow::PageScrollButton(bool on) const { return sensitivityPage_->PageScrollButton(on); }
-SkinButton* MainWindow::LevelButton(int level) const { return sensitivityPage_->LevelButton(level); }
-SkinButton* MainWindow::EffectButton() const { return lightingPage_->EffectButton(); }
-SkinButton* MainWindow::CycleButton(bool on) const { return lightingPage_->CycleButton(on); }
-SkinButton* MainWindow::ResetButton() const { return lightingPage_->ResetButton(); }
-SkinButton* MainWindow::BackgroundButton() const { return lightingPage_->BackgroundButton(); }
-ColorSwatchButton* MainWindow::Swatch(int index) const { return lightingPage_->Swatch(index); }
-ColorEdit* MainWindow::ColourEditField(int part) const { return lightingPage_->ColourEditField(part); }
-int MainWindow::SelectedSwatch() const { return lightingPage_->SelectedSwatch(); }
-bool MainWindow::PickerCursorShown() const { return lightingPage_->PickerCursorShown(); }
-void MainWindow::OnColourEditTimer() { lightingPage_->OnColourEditTimer(); }
-bool MainWindow::ColourEditTimerRunning() const { return lightingPage_->ColourEditTimerRunning(); }
+SkinButton* MainWindow::ProfilePicture(int slot) const {
+    return profiles_->Picture(slot);
+}
+SkinButton* MainWindow::ProfileName(int slot) const {
+    return profiles_->Name(slot);
+}
+ColorEdit* MainWindow::NameEditor() const {
+    return profiles_->NameEditor();
+}
+bool MainWindow::RenameActive() const {
+    return profiles_->RenameActive();
+}
+void MainWindow::CommitRename() {
+    profiles_->CommitRename();
+}
+void MainWindow::CancelRename() {
+    profiles_->CancelRename();
+}
+SkinButton* MainWindow::GamingButton(bool on) const {
+    return buttonsPage_->GamingButton(on);
+}
+SkinButton* MainWindow::FunctionButton(int row) const {
+    return buttonsPage_->FunctionButton(row);
+}
+SkinButton* MainWindow::RowSecond(int row) const {
+    return buttonsPage_->RowSecond(row);
+}
+SkinButton* MainWindow::RowThird(int row) const {
+    return buttonsPage_->RowThird(row);
+}
+void MainWindow::OnRowHoverTimer() {
+    buttonsPage_->OnRowHoverTimer();
+}
+bool MainWindow::RowHoverTimerRunning() const {
+    return buttonsPage_->RowHoverTimerRunning();
+}
+SkinButton* MainWindow::AccelerationButton(bool on) const {
+    return sensitivityPage_->AccelerationButton(on);
+}
+SkinButton* MainWindow::PageScrollButton(bool on) const {
+    return sensitivityPage_->PageScrollButton(on);
+}
+SkinButton* MainWindow::LevelButton(int level) const {
+    return sensitivityPage_->LevelButton(level);
+}
+SkinButton* MainWindow::EffectButton() const {
+    return lightingPage_->EffectButton();
+}
+SkinButton* MainWindow::CycleButton(bool on) const {
+    return lightingPage_->CycleButton(on);
+}
+SkinButton* MainWindow::ResetButton() const {
+    return lightingPage_->ResetButton();
+}
+SkinButton* MainWindow::BackgroundButton() const {
+    return lightingPage_->BackgroundButton();
+}
+ColorSwatchButton* MainWindow::Swatch(int index) const {
+    return lightingPage_->Swatch(index);
+}
+ColorEdit* MainWindow::ColourEditField(int part) const {
+    return lightingPage_->ColourEditField(part);
+}
+int MainWindow::SelectedSwatch() const {
+    return lightingPage_->SelectedSwatch();
+}
+bool MainWindow::PickerCursorShown() const {
+    return lightingPage_->PickerCursorShown();
+}
+void MainWindow::OnColourEditTimer() {
+    lightingPage_->OnColourEditTimer();
+}
+bool MainWindow::ColourEditTimerRunning() const {
+    return lightingPage_->ColourEditTimerRunning();
+}
 
 // ---------------------------------------------------------------------------
 // Showing the working copy
@@ -478,8 +532,9 @@ void MainWindow::ApplyPageVisibility() {
             tab->SetCheck(PageOfTab(key) == pages_.page);
         }
     }
-    for (MainWindowPage* page : {static_cast<MainWindowPage*>(buttonsPage_), static_cast<MainWindowPage*>(sensitivityPage_),
-                                 static_cast<MainWindowPage*>(lightingPage_)}) {
+    for (MainWindowPage* page :
+         {static_cast<MainWindowPage*>(buttonsPage_), static_cast<MainWindowPage*>(sensitivityPage_),
+          static_cast<MainWindowPage*>(lightingPage_)}) {
         page->Show(page->PageValue() == pages_.page);
     }
     if (pageObserver_) {
@@ -511,7 +566,8 @@ void MainWindow::Changed(RoomChange change) {
             break;
         case RoomChange::Settings:
             RefreshAll();
-            SetBackgroundPicture(std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
+            SetBackgroundPicture(
+                std::filesystem::path(Utf16ToUtf8(FieldText(state_->copies.working.BGFilesPath))));
             break;
     }
 }
@@ -530,9 +586,9 @@ void MainWindow::ShowPage(int page) {
         return;
     }
     pages_.page = page;
-    for (MainWindowPage* room : {static_cast<MainWindowPage*>(buttonsPage_),
-                                 static_cast<MainWindowPage*>(sensitivityPage_),
-                                 static_cast<MainWindowPage*>(lightingPage_)}) {
+    for (MainWindowPage* room :
+         {static_cast<MainWindowPage*>(buttonsPage_), static_cast<MainWindowPage*>(sensitivityPage_),
+          static_cast<MainWindowPage*>(lightingPage_)}) {
         room->Hidden();
     }
     unsetCursor();

@@ -30,9 +30,9 @@
 #include "core/appstate/AppState.h"
 #include "core/appstate/FileDialogs.h"
 #include "core/mainwindow/MainWindowRules.h"
+#include "platform/WindowDirectory.h"
 #include "ui/app/MainWindowBackgrounds.h"
 #include "ui/app/MainWindowRoom.h"
-#include "platform/WindowDirectory.h"
 
 namespace zv {
 

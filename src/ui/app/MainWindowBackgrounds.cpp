@@ -23,7 +23,8 @@ void DrawAtSkinEntry(QPainter& painter, std::u16string_view section, std::u16str
                      const QImage& picture) {
     const SkinEntry entry = ReadSkinEntry(section, key);
     if (!entry.text.empty() && !picture.isNull()) {
-        painter.drawImage(QRect(entry.rect.left, entry.rect.top, entry.rect.Width(), entry.rect.Height()), picture);
+        painter.drawImage(QRect(entry.rect.left, entry.rect.top, entry.rect.Width(), entry.rect.Height()),
+                          picture);
     }
 }
 
@@ -39,7 +40,8 @@ QImage MainWindowBackgrounds::WindowPicture(QImage picture) {
     return picture;
 }
 
-std::filesystem::path MainWindowBackgrounds::SkinPicturePath(std::u16string_view section, std::u16string_view key) {
+std::filesystem::path MainWindowBackgrounds::SkinPicturePath(std::u16string_view section,
+                                                             std::u16string_view key) {
     const std::u16string name = ReadSkinEntry(section, key).text;
     return name.empty() ? std::filesystem::path()
                         : SkinPath(std::string(kDefaultPictureFolder) + Utf16ToUtf8(name));
@@ -158,10 +160,9 @@ void MainWindowBackgrounds::LoadUserPicture(const std::filesystem::path& path) {
     const double ratio = PictureScale();
     const QSize area = ToQRect(kPictureArea).size();
     const QSize pixels(int(area.width() * ratio + 0.5), int(area.height() * ratio + 0.5));
-    userPicture_ = picture.isNull()
-                       ? QImage()
-                       : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    userPicture_ = picture.isNull() ? QImage()
+                                    : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     userPicture_.setDevicePixelRatio(ratio);
 }
 

@@ -56,8 +56,8 @@ void MainWindowPage::BuildSliders() {
         }
         SkinSlider*& slider = sliders_[size_t(row.id - kSliderMouseSpeed)];
         const bool created = !slider;
-        slider = LoadSkinSlider(slider, &host_.Surface(), row.id, row.section, row.key, row.minimum, row.maximum,
-                                host_.PageBackground(), {.firstBuild = created});
+        slider = LoadSkinSlider(slider, &host_.Surface(), row.id, row.section, row.key, row.minimum,
+                                row.maximum, host_.PageBackground(), {.firstBuild = created});
         if (created) {
             connect(slider, &SkinSlider::valueRequested, this, [this](int value, int id) {
                 host_.BeginCommand(nullptr);
@@ -141,15 +141,16 @@ bool HasEntry(std::u16string_view section, std::u16string_view key) {
     return !SkinIni().GetString(section, key).empty();
 }
 
-SkinButton* LoadButton(SkinButton* button, QWidget* parent, std::u16string_view section, std::u16string_view key,
-                       const QImage& background, bool lightText) {
+SkinButton* LoadButton(SkinButton* button, QWidget* parent, std::u16string_view section,
+                       std::u16string_view key, const QImage& background, bool lightText) {
     if (!HasEntry(section, key)) {
         if (button) {
             button->hide();
         }
         return button;
     }
-    return LoadSkinButton(button, parent, section, key, background, {.lightText = lightText, .mainWindow = true});
+    return LoadSkinButton(button, parent, section, key, background,
+                          {.lightText = lightText, .mainWindow = true});
 }
 
 void SetShown(QWidget* widget, bool shown) {

@@ -176,8 +176,8 @@ QString Q(const std::string& text);
 bool HasEntry(std::u16string_view section, std::u16string_view key);
 // Builds or re-skins one button only when the language file has its entry:
 // a skin without it simply lacks the control (one built before is hidden).
-SkinButton* LoadButton(SkinButton* button, QWidget* parent, std::u16string_view section, std::u16string_view key,
-                       const QImage& background, bool lightText = true);
+SkinButton* LoadButton(SkinButton* button, QWidget* parent, std::u16string_view section,
+                       std::u16string_view key, const QImage& background, bool lightText = true);
 void SetShown(QWidget* widget, bool shown);
 void Recut(SkinButton* button, const QImage& background);
 // Colour values keep red in the low byte.

@@ -38,7 +38,8 @@ void ProfileColumn::Build(bool first) {
     const QImage& page = host_.PageBackground();
     for (SkinButton** transfer : {&importButton_, &exportButton_}) {
         SkinButton* before = *transfer;
-        *transfer = LoadButton(before, parent, u"MAIN", transfer == &importButton_ ? u"41" : u"42", page, false);
+        *transfer =
+            LoadButton(before, parent, u"MAIN", transfer == &importButton_ ? u"41" : u"42", page, false);
         if (!before && *transfer) {
             (*transfer)->SetTextColours(kLightCaption, qRgb(255, 255, 255));
             (*transfer)->SetTextOffset(28, 0);
@@ -128,8 +129,10 @@ void ProfileColumn::Refresh() {
         if (SkinButton* picture = pictures_[size_t(i)]) {
             std::filesystem::path path(Utf16ToUtf8(FieldText(p.SYNCFilesPath)));
             std::error_code ec;
-            if (path.empty() || !std::filesystem::is_regular_file(path, ec) || LoadAlphaImage(path).isNull()) {
-                path = SkinPath(std::string(kDefaultPictureFolder) + "Profile " + std::to_string(i + 1) + ".jpg");
+            if (path.empty() || !std::filesystem::is_regular_file(path, ec) ||
+                LoadAlphaImage(path).isNull()) {
+                path = SkinPath(std::string(kDefaultPictureFolder) + "Profile " + std::to_string(i + 1) +
+                                ".jpg");
             }
             picture->SetPicture(path, 1);
             picture->SetCheck(current);
@@ -229,7 +232,8 @@ void ProfileColumn::OpenRename() {
     SkinButton* name = names_[size_t(renameSlot_)];
     name->hide();
     nameEditor_->setGeometry(name->geometry());
-    nameEditor_->setText(ToQString(FieldText(host_.State().copies.working.Profiles[renameSlot_].Profil_Name)));
+    nameEditor_->setText(
+        ToQString(FieldText(host_.State().copies.working.Profiles[renameSlot_].Profil_Name)));
     nameEditor_->selectAll();
     nameEditor_->show();
     nameEditor_->raise();

@@ -288,8 +288,8 @@ void SensitivityPage::Draw(QPainter& p) const {
                   LabelColour(i, pages.selectedDpiLevel), kDtCenter | kDtWordBreak);
     }
     for (int i = 0; i < 4; ++i) {
-        DrawLabel(p, ToQRect(pollRateRects_[size_t(i)]), Q(PollRateText(i)), LabelColour(i, pages.shownPollRate),
-                  kDtCenter | kDtWordBreak);
+        DrawLabel(p, ToQRect(pollRateRects_[size_t(i)]), Q(PollRateText(i)),
+                  LabelColour(i, pages.shownPollRate), kDtCenter | kDtWordBreak);
     }
 }
 

@@ -35,7 +35,8 @@ constexpr std::array<const char16_t*, 5> kListKeys{u"31", u"32", u"33", u"34", u
 // Creates (button == nullptr) or places again one of the "MAIN" buttons.
 SkinButton* LoadMainButton(SkinButton* button, QWidget* parent, const char16_t* key, const QImage& background,
                            bool caption) {
-    return LoadSkinButton(button, parent, u"MAIN", key, background, {.lightText = caption, .mainWindow = true});
+    return LoadSkinButton(button, parent, u"MAIN", key, background,
+                          {.lightText = caption, .mainWindow = true});
 }
 
 }  // namespace
@@ -202,7 +203,8 @@ void StoreListPanel::Warn(int code) {
 bool StoreListPanel::OpenEditor(View view, int position) {
     AppState& state = window_.State();
     if (view == View::Macros) {
-        return RunMacroEditor(&window_, state, position == kNewEntry ? MacroEditorWindow::kNewMacro : position);
+        return RunMacroEditor(&window_, state,
+                              position == kNewEntry ? MacroEditorWindow::kNewMacro : position);
     }
     RecoilEditorWindow editor(state, position == kNewEntry ? RecoilEditorWindow::kNewSequence : position,
                               &window_);
@@ -211,8 +213,8 @@ bool StoreListPanel::OpenEditor(View view, int position) {
 
 void StoreListPanel::NewEntry() {
     // Checked before the editor opens, so nothing typed there is lost.
-    const bool full = view_ == View::Macros ? window_.State().macros.Count() >= kMaxMacros
-                                            : !CanAddRecoil(window_.State());
+    const bool full =
+        view_ == View::Macros ? window_.State().macros.Count() >= kMaxMacros : !CanAddRecoil(window_.State());
     if (full) {
         Warn(WarningCode(Warning::ListFull));
         return;

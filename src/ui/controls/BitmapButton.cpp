@@ -99,7 +99,8 @@ void BitmapButton::DrawPicture(QImage& target, const PictureCut& picture, bool b
     // The picture's top-left part that fits is stretched over the whole
     // target; copied, the parts the picture lacks are transparent.
     const QRect all = LogicalRect(target);
-    const QRect from(0, 0, std::min(picture.size.width(), all.width()), std::min(picture.size.height(), all.height()));
+    const QRect from(0, 0, std::min(picture.size.width(), all.width()),
+                     std::min(picture.size.height(), all.height()));
     if (!blend && !QRect(picture.at, picture.LogicalPart()).contains(from)) {
         p.fillRect(all, Qt::transparent);
     }

@@ -38,7 +38,8 @@ void TintInto(const PictureCut& from, PictureCut& into, uint8_t r, uint8_t g, ui
     const int w = std::min(from.part.width(), into.part.width());
     const int h = std::min(from.part.height(), into.part.height());
     for (int y = 0; y < h; ++y) {
-        TintPixels(reinterpret_cast<const uint32_t*>(from.image.constScanLine(from.part.top() + y)) + from.part.left(),
+        TintPixels(reinterpret_cast<const uint32_t*>(from.image.constScanLine(from.part.top() + y)) +
+                       from.part.left(),
                    reinterpret_cast<uint32_t*>(into.image.scanLine(into.part.top() + y)) + into.part.left(),
                    size_t(w), r, g, b);
     }

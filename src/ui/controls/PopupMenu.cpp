@@ -229,7 +229,8 @@ void PopupMenu::Show() {
     // even the whole host cannot hold them.
     placedRows_ = 0;
     const QWidget* host = parentWidget();
-    const MenuRowsLook look{rowHeight_, marginY_, images_.frame.isNull() ? 0 : PictureSize(images_.frame).height()};
+    const MenuRowsLook look{rowHeight_, marginY_,
+                            images_.frame.isNull() ? 0 : PictureSize(images_.frame).height()};
     const MenuPlacement place =
         PlaceMenu({anchor_.x(), anchor_.y()}, aboveBottom_, PictureSize(images_.frame).width(), look,
                   MenuVisibleRows(visibleRowsSet_, int(items_.size())),
@@ -486,8 +487,8 @@ void PopupMenu::HoverRow(int row) {
     const int subRows = MenuVisibleRows(visibleRowsSet_, int(item.subItems.size()));
     const int ownerHeight = parentWidget() ? parentWidget()->height() : 0;
     const int ownerWidth = parentWidget() ? parentWidget()->width() : 0;
-    const MenuPoint at = SubMenuOrigin({x(), y()}, PictureSize(images_.frame).width(), marginY_, rowHeight_, row,
-                                       2 * marginY_ + subRows * rowHeight_, ownerHeight,
+    const MenuPoint at = SubMenuOrigin({x(), y()}, PictureSize(images_.frame).width(), marginY_, rowHeight_,
+                                       row, 2 * marginY_ + subRows * rowHeight_, ownerHeight,
                                        PictureSize(images_.frame).width(), ownerWidth);
     sub->SetPosition(at.x, at.y);
     connect(sub, &PopupMenu::choiceMade, this, &PopupMenu::OnSubMenuChoice);

@@ -68,9 +68,7 @@ void SkinListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option, cons
     // The system's highlight-text colour can equal the background the
     // selected row is filled with; the text must stay readable.
     const QColor selectedText = selectedTextColour == backgroundColour ? textColour : selectedTextColour;
-    p.setPen(!enabled   ? QApplication::palette().color(QPalette::Dark)
-             : selected ? selectedText
-                        : textColour);
+    p.setPen(!enabled ? QApplication::palette().color(QPalette::Dark) : selected ? selectedText : textColour);
     p.setFont(SkinFont(19, 400));
     // Clear of the outline on both sides; a long name ends in an ellipsis
     // before the row's right edge.

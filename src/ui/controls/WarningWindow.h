@@ -65,7 +65,9 @@ class WarningWindow : public QDialog {
 
 // Runs the warning modally over owner and returns its Outcome.
 int ShowWarning(QWidget* owner, int code);
-inline int ShowWarning(QWidget* owner, Warning warning) { return ShowWarning(owner, WarningCode(warning)); }
+inline int ShowWarning(QWidget* owner, Warning warning) {
+    return ShowWarning(owner, WarningCode(warning));
+}
 
 // The failure messages of the language file (section "WARN_TEXT"), in the
 // current language: what went wrong and what the user can do about it.

@@ -42,10 +42,12 @@ QCursor PickerCursor() {
     if (image.isNull()) {
         return QCursor(Qt::CrossCursor);
     }
-    return QCursor(QPixmap::fromImage(image), PictureSize(image).width() / 2, PictureSize(image).height() / 2);
+    return QCursor(QPixmap::fromImage(image), PictureSize(image).width() / 2,
+                   PictureSize(image).height() / 2);
 }
 
-ColourPickerWindow::ColourPickerWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+ColourPickerWindow::ColourPickerWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setWindowTitle(QString::fromLatin1(kInfomationWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

@@ -29,9 +29,9 @@ PopupMenu* OpenLevelMenu(QWidget* owner, QWidget* anchorButton, const LevelMenuL
         return nullptr;
     }
     // Through global coordinates: the button may sit in a child of a child.
-    const QPoint under = anchorButton
-                             ? owner->mapFromGlobal(anchorButton->mapToGlobal(QPoint(0, anchorButton->height())))
-                             : QPoint();
+    const QPoint under =
+        anchorButton ? owner->mapFromGlobal(anchorButton->mapToGlobal(QPoint(0, anchorButton->height())))
+                     : QPoint();
     PopupMenu* menu = CreateNamedMenu(owner, under, look.pictures, look.rowHeight);
     if (anchorButton) {
         menu->SetAboveBottom(under.y() - anchorButton->height());

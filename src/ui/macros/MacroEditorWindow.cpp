@@ -101,8 +101,8 @@ QImage CachedBackground(const std::filesystem::path& picture) {
     if (skinError || shownError) {
         return ComposeBackground(shown);
     }
-    if (cached.image.isNull() || cached.skin != skin || cached.shown != shown || cached.skinTime != skinTime ||
-        cached.shownTime != shownTime) {
+    if (cached.image.isNull() || cached.skin != skin || cached.shown != shown ||
+        cached.skinTime != skinTime || cached.shownTime != shownTime) {
         cached = {skin, shown, skinTime, shownTime, ComposeBackground(shown)};
     }
     return cached.image;
@@ -128,8 +128,8 @@ QString Text(const QLineEdit* field) {
 
 }  // namespace
 
-MacroEditorWindow::MacroEditorWindow(const MacroStore& store, const std::filesystem::path& storeFile, int position,
-                                     QWidget* parent,
+MacroEditorWindow::MacroEditorWindow(const MacroStore& store, const std::filesystem::path& storeFile,
+                                     int position, QWidget* parent,
                                      const std::filesystem::path& backgroundPicture)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), editor_(DelayPrefix(), DelaySuffix()) {
     setWindowTitle(QString::fromLatin1(kMacroWindowTitle));
@@ -194,7 +194,7 @@ void MacroEditorWindow::BuildControls() {
         buttons_[i] = LoadSkinButton(nullptr, this, kPos, kButtonKeys[i], background_, kButtonLook);
     }
     const std::array<void (MacroEditorWindow::*)(), 7> commands = {
-        &MacroEditorWindow::OnSave,   &MacroEditorWindow::reject, &MacroEditorWindow::OnRecord,
+        &MacroEditorWindow::OnSave,   &MacroEditorWindow::reject,   &MacroEditorWindow::OnRecord,
         &MacroEditorWindow::OnModify, &MacroEditorWindow::OnDelete, &MacroEditorWindow::OnUp,
         &MacroEditorWindow::OnDown};
     for (size_t i = 0; i < commands.size(); ++i) {
@@ -211,7 +211,8 @@ void MacroEditorWindow::BuildControls() {
         connect(DelayModeButton(mode), &BitmapButton::clicked, this, [this, mode] { SelectDelayMode(mode); });
     }
     for (int mode = 0; mode < 4; ++mode) {
-        connect(RepeatModeButton(mode), &BitmapButton::clicked, this, [this, mode] { SelectRepeatMode(mode); });
+        connect(RepeatModeButton(mode), &BitmapButton::clicked, this,
+                [this, mode] { SelectRepeatMode(mode); });
     }
 
     name_ = MakeField(this, u"15", false);
@@ -298,8 +299,8 @@ void MacroEditorWindow::UpdateEnabled() {
             buttons_[i]->setEnabled(!recording);
         }
     }
-    for (QLineEdit* field : {static_cast<QLineEdit*>(name_), static_cast<QLineEdit*>(delay_),
-                             static_cast<QLineEdit*>(count_)}) {
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(name_), static_cast<QLineEdit*>(delay_), static_cast<QLineEdit*>(count_)}) {
         field->setEnabled(!recording);
     }
     // An idle empty macro shows only its placeholder row, which cannot be used.
@@ -611,7 +612,8 @@ bool RunMacroEditor(QWidget* owner, AppState& state, int position) {
         (repeat.type != saved.openedRepeat.type || repeat.times != saved.openedRepeat.times)) {
         SpreadMacroRepeat(state, saved.sectionNumber, repeat);
     }
-    state.macroStoreUnreadable = LoadStore(state.macros, state.paths.macro).status == IniReadStatus::Unreadable;
+    state.macroStoreUnreadable =
+        LoadStore(state.macros, state.paths.macro).status == IniReadStatus::Unreadable;
     return true;
 }
 

@@ -50,14 +50,12 @@ class MacroEditorWindow : public QDialog {
     static constexpr uint32_t kBlinkMs = 500;
 
     // store: the main window's macro list, read for a new macro's default name
-    // and section number; storeFile: the macro store file it saves into. position: kNewMacro, or the list position of the
-    // macro to edit (its section is read from the store file; a position the
-    // file's index does not hold opens a new macro instead).
-    // backgroundPicture: the picture shown in the page area (the user's
-    // background picture); empty or missing: the default one.
+    // and section number; storeFile: the macro store file it saves into. position: kNewMacro, or the list
+    // position of the macro to edit (its section is read from the store file; a position the file's index
+    // does not hold opens a new macro instead). backgroundPicture: the picture shown in the page area (the
+    // user's background picture); empty or missing: the default one.
     MacroEditorWindow(const MacroStore& store, const std::filesystem::path& storeFile, int position,
-                      QWidget* parent = nullptr,
-                      const std::filesystem::path& backgroundPicture = {});
+                      QWidget* parent = nullptr, const std::filesystem::path& backgroundPicture = {});
     ~MacroEditorWindow() override;
 
     // Whether a save happened: the caller then reloads its macro list.

@@ -76,7 +76,8 @@ MacroSelectWindow::MacroSelectWindow(const MacroStore& store, const SelectionPre
     list_->SetWhiteText();
     list_->SetDarkStyle();
     const auto sections = std::span(store.sectionNumbers).first(size_t(store.Count()));
-    for (const std::u16string& name : ListedNames(store.names, sections, GetFuncString(kMacroDefaultNameCode))) {
+    for (const std::u16string& name :
+         ListedNames(store.names, sections, GetFuncString(kMacroDefaultNameCode))) {
         list_->AddItem(ToQString(name));
     }
     repeats_.assign(store.repeats.begin(), store.repeats.begin() + store.Count());
@@ -196,7 +197,8 @@ void MacroSelectWindow::mousePressEvent(QMouseEvent* event) {
     QDialog::mousePressEvent(event);
 }
 
-std::optional<SelectionPreset> RunMacroSelection(QWidget* owner, AppState& state, const SelectionPreset& preset) {
+std::optional<SelectionPreset> RunMacroSelection(QWidget* owner, AppState& state,
+                                                 const SelectionPreset& preset) {
     MacroSelectWindow window(state.macros, preset, owner);
     if (window.exec() != QDialog::Accepted) {
         return std::nullopt;

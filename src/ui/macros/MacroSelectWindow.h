@@ -75,6 +75,7 @@ class MacroSelectWindow : public QDialog {
 
 // Runs the window modally over owner on state's macro list. The chosen list
 // position with the repeat mode and count, or nothing when cancelled.
-std::optional<SelectionPreset> RunMacroSelection(QWidget* owner, AppState& state, const SelectionPreset& preset);
+std::optional<SelectionPreset> RunMacroSelection(QWidget* owner, AppState& state,
+                                                 const SelectionPreset& preset);
 
 }  // namespace zv

@@ -105,7 +105,8 @@ SkinButton* StoreNameListBox::MakeRowButton() {
     MakeTabStop(button, false);  // reached from the list: Space or Enter on its row
     SetAccessibleSkinKey(button, u"LIST_ROW_MENU");
     button->resize(set.size);
-    button->SetImages(set.normal, set.over, set.down, set.disabled, {0, 0, set.size.width(), set.size.height()});
+    button->SetImages(set.normal, set.over, set.down, set.disabled,
+                      {0, 0, set.size.width(), set.size.height()});
     const size_t index = rowButtons_.size();
     connect(button, &BitmapButton::clicked, this, [this, index] { OnRowButton(buttonRows_[index]); });
     // The wheel over a row button scrolls the list as it does over the rows.
@@ -134,7 +135,8 @@ void StoreNameListBox::PlaceRowButtons() {
             button->move(at);
             if (backdropOwner && !backdrop_.isNull()) {
                 const QPoint o = viewport()->mapTo(backdropOwner, at);
-                button->SetBackground(backdrop_, {o.x(), o.y(), o.x() + button->width(), o.y() + button->height()});
+                button->SetBackground(backdrop_,
+                                      {o.x(), o.y(), o.x() + button->width(), o.y() + button->height()});
             }
             buttonRows_[used] = row;
         }
@@ -197,7 +199,8 @@ void StoreNameListBox::OnRowButton(int row) {
     RepaintRow(row);
 }
 
-void StoreNameListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void StoreNameListBox::PaintRow(QPainter& p, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
     const QRect r = option.rect;
     const int row = index.row();
     // The chosen row (and the row whose menu is open) is framed in the

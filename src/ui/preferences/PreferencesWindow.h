@@ -11,8 +11,8 @@
 //    previewLanguage(n) so the caller rebuilds its own texts and pictures;
 //  - after exec() the caller settles the language, whatever the result:
 //        PreferencesWindow prefs(lan_id, [&](int n) { RebuildFromSkin(); }, this);
-//        if (prefs.exec() == PreferencesWindow::kConfirmed && prefs.Language() != lan_id) lan_id = prefs.Language();
-//        SetSkinFile(SkinFileForLanguage(lan_id)); LoadSkinFontFace(); RebuildFromSkin();
+//        if (prefs.exec() == PreferencesWindow::kConfirmed && prefs.Language() != lan_id) lan_id =
+//        prefs.Language(); SetSkinFile(SkinFileForLanguage(lan_id)); LoadSkinFontFace(); RebuildFromSkin();
 //    so a cancel switches the whole interface back.
 // Found by its title ("Qarv ZurideVizav_Preference"): the main window closes
 // it on device arrival or removal and posts it 1322, which it accepts (1).
@@ -33,7 +33,8 @@ class PreferencesWindow : public QDialog, public MessageTarget {
     static constexpr int kConfirmed = 1;
     static constexpr int kCancelled = 2;
 
-    PreferencesWindow(int language, std::function<void(int language)> previewLanguage, QWidget* parent = nullptr);
+    PreferencesWindow(int language, std::function<void(int language)> previewLanguage,
+                      QWidget* parent = nullptr);
     ~PreferencesWindow() override;
 
     int Language() const { return language_; }

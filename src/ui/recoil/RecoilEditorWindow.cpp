@@ -74,8 +74,7 @@ bool StepsAreDamaged(const std::filesystem::path& store, int id) {
 
 }  // namespace
 
-RecoilEditorWindow::RecoilEditorWindow(AppState& state, int position,
-                                       QWidget* parent)
+RecoilEditorWindow::RecoilEditorWindow(AppState& state, int position, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state) {
     setWindowTitle(QString::fromLatin1(kMacroWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -164,7 +163,8 @@ void RecoilEditorWindow::ComposeBackdrop() {
     // The accent line under the title is as long as the title in the
     // language shown (the panel picture is shared by every language).
     const SkinRect title = ReadSkinRect(kText, u"1");
-    const int titleWidth = std::min(p.fontMetrics().horizontalAdvance(ToQString(title.text)), title.rect.Width());
+    const int titleWidth =
+        std::min(p.fontMetrics().horizontalAdvance(ToQString(title.text)), title.rect.Width());
     p.fillRect(QRect(title.rect.left + 2, title.rect.bottom + kTitleUnderlineGap, titleWidth, 2),
                QColor::fromRgb(kTitleUnderline));
 }

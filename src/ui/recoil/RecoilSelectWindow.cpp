@@ -95,7 +95,8 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     listBar_->setGeometry(listRect.right() + 1 - listBar_->Cell(), listRect.top(), listBar_->Cell(),
                           listRect.height());
     const auto ids = std::span(state_.recoil.ids).first(size_t(state_.recoil.Count()));
-    for (const std::u16string& name : ListedNames(state_.recoil.names, ids, GetFuncString(kRecoilDefaultNameCode))) {
+    for (const std::u16string& name :
+         ListedNames(state_.recoil.names, ids, GetFuncString(kRecoilDefaultNameCode))) {
         list_->AddItem(ToQString(name));
     }
     SetAccessibleSkinKey(list_, u"Pressuregun_Sel_Pos.6");
@@ -124,8 +125,8 @@ RecoilSelectWindow::RecoilSelectWindow(AppState& state, const SelectionPreset& p
     const int count = state_.recoil.Count();
     const int position = preset.position >= 0 && preset.position < count ? preset.position : 0;
     model_.listedIds.assign(state_.recoil.ids.begin(), state_.recoil.ids.begin() + count);
-    model_.Open(state_.paths.bullet, position, std::clamp(preset.repeatMode, 0, kLastLoopMode - kFirstLoopMode),
-                preset.repeatCount);
+    model_.Open(state_.paths.bullet, position,
+                std::clamp(preset.repeatMode, 0, kLastLoopMode - kFirstLoopMode), preset.repeatCount);
     if (count == 0) {
         model_.position = -1;
     }

@@ -98,7 +98,9 @@ struct PictureKey {
     int64_t changedNs;
     PictureKind kind;
     int scalePercent;  // the scale the picture was made for
-    auto Tie() const { return std::tie(path, device, inode, size, modifiedNs, changedNs, kind, scalePercent); }
+    auto Tie() const {
+        return std::tie(path, device, inode, size, modifiedNs, changedNs, kind, scalePercent);
+    }
     bool operator<(const PictureKey& o) const { return Tie() < o.Tie(); }
 };
 
@@ -462,12 +464,12 @@ void DrawPictureCut(QPainter& painter, const QRect& to, const PictureCut& cut, c
         return;
     }
     // The source in the picture's pixels; the target in logical ones.
-    const QRectF source(cut.part.left() + (kept.left() - cut.at.x()) * r, cut.part.top() + (kept.top() - cut.at.y()) * r,
-                        kept.width() * r, kept.height() * r);
+    const QRectF source(cut.part.left() + (kept.left() - cut.at.x()) * r,
+                        cut.part.top() + (kept.top() - cut.at.y()) * r, kept.width() * r, kept.height() * r);
     const double sx = double(to.width()) / from.width();
     const double sy = double(to.height()) / from.height();
-    const QRectF target(to.left() + (kept.left() - from.left()) * sx, to.top() + (kept.top() - from.top()) * sy,
-                        kept.width() * sx, kept.height() * sy);
+    const QRectF target(to.left() + (kept.left() - from.left()) * sx,
+                        to.top() + (kept.top() - from.top()) * sy, kept.width() * sx, kept.height() * sy);
     painter.drawImage(target, cut.image, source & QRectF(cut.part));
 }
 
@@ -545,10 +547,12 @@ std::optional<QRegion> RegionFromMask(const QImage& mask) {
     }
     // Outlines cut windows in logical pixels: a finer mask is sampled once
     // per logical pixel.
-    const QImage logical = mask.devicePixelRatio() == 1.0
-                               ? mask
-                               : mask.scaled(PictureSize(mask), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const bool direct = logical.format() == QImage::Format_ARGB32 || logical.format() == QImage::Format_RGB32 ||
+    const QImage logical =
+        mask.devicePixelRatio() == 1.0
+            ? mask
+            : mask.scaled(PictureSize(mask), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const bool direct = logical.format() == QImage::Format_ARGB32 ||
+                        logical.format() == QImage::Format_RGB32 ||
                         logical.format() == QImage::Format_ARGB32_Premultiplied;
     const QImage pixels = direct ? logical : logical.convertToFormat(QImage::Format_RGB32);
     if (pixels.isNull()) {

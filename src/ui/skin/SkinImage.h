@@ -38,7 +38,9 @@ void SetPictureScale(double scale);
 // A picture's size in logical pixels: its pixels over its device pixel ratio;
 // and its rectangle at (0, 0), what a painter on it covers.
 QSize PictureSize(const QImage& picture);
-inline QRect LogicalRect(const QImage& picture) { return QRect(QPoint(0, 0), PictureSize(picture)); }
+inline QRect LogicalRect(const QImage& picture) {
+    return QRect(QPoint(0, 0), PictureSize(picture));
+}
 // Its bytes as at a ratio of 1: what decides whether a picture counts as
 // large is its size in the window, not the screen it is made for.
 qsizetype LogicalBytes(const QImage& picture);

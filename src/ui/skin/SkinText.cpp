@@ -22,7 +22,8 @@ QFont SkinFont(int pixelHeight, int weight, const QString& face) {
     return font;
 }
 
-void DrawTextWithHalo(QPainter& painter, const QRect& rect, const QString& text, unsigned flags, QColor halo) {
+void DrawTextWithHalo(QPainter& painter, const QRect& rect, const QString& text, unsigned flags,
+                      QColor halo) {
     const QPen pen = painter.pen();
     painter.setPen(halo);
     for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1), QPoint(-1, -1),

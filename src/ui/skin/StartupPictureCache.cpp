@@ -56,7 +56,9 @@ bool StoredFormat(uint32_t format) {
 // A 64-bit checksum over four interleaved lanes, fast enough to check every
 // picture of a start (about 10 MB) in a millisecond or two. It finds damage,
 // not forgery: the file is the user's own.
-uint64_t Rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+uint64_t Rotl(uint64_t v, int r) {
+    return (v << r) | (v >> (64 - r));
+}
 
 uint64_t BlockChecksum(const unsigned char* data, size_t size) {
     constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull;
@@ -450,7 +452,8 @@ void StartupPictureCache::Open(const std::filesystem::path& file, const std::str
     Open(file, programStamp, PictureScale());
 }
 
-void StartupPictureCache::Open(const std::filesystem::path& file, const std::string& programStamp, double scale) {
+void StartupPictureCache::Open(const std::filesystem::path& file, const std::string& programStamp,
+                               double scale) {
     std::lock_guard lock(mutex_);
     user_ = Store();
     open_ = !file.empty() && !programStamp.empty();
@@ -505,7 +508,8 @@ int StartupPictureCache::RemoveStaleTemporaries(const std::filesystem::path& fil
         // this process, which has not begun writing) left it behind. A living
         // one may be writing it now, unless it is older than any start.
         const long pid = std::strtol(e->d_name + prefix.size(), nullptr, 10);
-        const bool writerGone = pid <= 0 || pid == long(getpid()) || (kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+        const bool writerGone =
+            pid <= 0 || pid == long(getpid()) || (kill(pid_t(pid), 0) != 0 && errno == ESRCH);
         const bool old = now.tv_sec - st.st_mtim.tv_sec > 10 * 60;
         if ((writerGone || old) && unlinkat(dirfd(dir), e->d_name, 0) == 0) {
             ++removed;
@@ -532,9 +536,9 @@ bool StartupPictureCache::ReadIndex(Store& store, const std::filesystem::path& f
     uint32_t stampLength = 0;
     const uint64_t size = mapped->Size();
     if (!header.Text(sizeof kMagic, magic) || magic != std::string_view(kMagic, sizeof kMagic) ||
-        !header.U64(total) || !header.U64(indexOffset) || !header.U64(indexSize) || !header.U32(stampLength) ||
-        stampLength > kMaxKeyBytes || total != size || indexOffset > size || indexSize != size - indexOffset ||
-        kHeaderBytes + stampLength > indexOffset) {
+        !header.U64(total) || !header.U64(indexOffset) || !header.U64(indexSize) ||
+        !header.U32(stampLength) || stampLength > kMaxKeyBytes || total != size || indexOffset > size ||
+        indexSize != size - indexOffset || kHeaderBytes + stampLength > indexOffset) {
         return false;
     }
     std::string fileStamp(stampLength, '\0');

@@ -86,11 +86,13 @@ TEST_F(AppStateTest, ApplyKeepsTheStepsOfEntriesADamagedStoreLost) {
         void (*store)(const SettingsPaths&);
         bool kept;
     } cases[] = {
-        {"recoil store emptied", kFuncRecoil, [](const SettingsPaths& p) { test::WriteFileBytes(p.bullet, ""); }, true},
+        {"recoil store emptied", kFuncRecoil,
+         [](const SettingsPaths& p) { test::WriteFileBytes(p.bullet, ""); }, true},
         {"recoil store with a damaged index", kFuncRecoil,
          [](const SettingsPaths& p) { test::WriteFileBytes(p.bullet, "[Setting]\r\nTotal=500\r\n"); }, true},
         {"recoil store intact, entry absent", kFuncRecoil, [](const SettingsPaths&) {}, false},
-        {"macro store gone", kFuncMacro, [](const SettingsPaths& p) { std::filesystem::remove(p.macro); }, true},
+        {"macro store gone", kFuncMacro, [](const SettingsPaths& p) { std::filesystem::remove(p.macro); },
+         true},
         {"macro store intact, entry absent", kFuncMacro,
          [](const SettingsPaths& p) { test::WriteFileBytes(p.macro, "[Setting]\r\nTotal=0\r\n"); }, false},
     };

@@ -101,8 +101,8 @@ TEST_F(SettingsChangeTest, AWindowWithoutEditsShowsTheFileAndOurOwnApplyIsNotTak
 TEST_F(SettingsChangeTest, UnappliedEditsStayAndBothWritersChangesReachTheFileAtApply) {
     AppState& state = FreshState();
     GetAllSetting(state);
-    state.copies.working.Profiles[0].DPI_Cur = 5;       // the user's edits
-    state.copies.working.Profiles[1].Mouse_Speed = 2;   // ... one of them the other writer also changes
+    state.copies.working.Profiles[0].DPI_Cur = 5;      // the user's edits
+    state.copies.working.Profiles[1].Mouse_Speed = 2;  // ... one of them the other writer also changes
     OtherWriter([](MouseSettings& s) {
         s.Profiles[1].Mouse_Speed = 8;
         s.Profiles[3].lift_height = 3;
@@ -172,7 +172,8 @@ TEST_F(SettingsChangeTest, FilesThatAreNotWholeAreNotTaken) {
         {"no Totle", Crlf({"[Setting]", "Current=0"})},
         {"Totle 0", Crlf({"[Setting]", "Totle=0"})},
         {"cut before its Setting section ends", sound.substr(0, sound.find("Totle"))},
-        {"a button entry that does not decode, beside a sound change", [&] {
+        {"a button entry that does not decode, beside a sound change",
+         [&] {
              std::string bytes = sound;
              const size_t at = bytes.find("ButtonAssigned2=") + 20;
              bytes[at] = bytes[at] == '7' ? '8' : '7';

@@ -30,13 +30,17 @@ struct MergeCase {
 
 const MergeCase kCases[] = {
     {"nobody changed anything", [](MouseSettings&) {}, [](MouseSettings&) {},
-     [](const MouseSettings& m, const MouseSettings& b) { EXPECT_EQ(m.Profiles[0].DPI_Cur, b.Profiles[0].DPI_Cur); }},
-    {"only the user changed a field", [](MouseSettings& s) { s.Profiles[1].DPI_Cur = 5; }, [](MouseSettings&) {},
+     [](const MouseSettings& m, const MouseSettings& b) {
+         EXPECT_EQ(m.Profiles[0].DPI_Cur, b.Profiles[0].DPI_Cur);
+     }},
+    {"only the user changed a field", [](MouseSettings& s) { s.Profiles[1].DPI_Cur = 5; },
+     [](MouseSettings&) {},
      [](const MouseSettings& m, const MouseSettings&) { EXPECT_EQ(m.Profiles[1].DPI_Cur, 5); }},
     {"only the other writer changed a field", [](MouseSettings&) {},
      [](MouseSettings& s) { s.Profiles[1].DPI_Cur = 4; },
      [](const MouseSettings& m, const MouseSettings&) { EXPECT_EQ(m.Profiles[1].DPI_Cur, 4); }},
-    {"both changed the same field: the user's wins", [](MouseSettings& s) { s.Profiles[1].DPI_Cur = 5; },
+    {"both changed the same field: the user's wins",
+     [](MouseSettings& s) { s.Profiles[1].DPI_Cur = 5; },
      [](MouseSettings& s) { s.Profiles[1].DPI_Cur = 4; },
      [](const MouseSettings& m, const MouseSettings&) { EXPECT_EQ(m.Profiles[1].DPI_Cur, 5); },
      {{1, u"DPI_Cur"}}},
@@ -63,7 +67,8 @@ const MergeCase kCases[] = {
          EXPECT_EQ(m.lan_id, 1);
      },
      {{-1, u"lan_id"}, {0, u"DPI_Value3"}, {2, u"ButtonAssigned4"}, {5, u"Profil_Name"}}},
-    {"different entries of one array keep both", [](MouseSettings& s) { s.Profiles[2].DPI_Color[0] = 0x123456; },
+    {"different entries of one array keep both",
+     [](MouseSettings& s) { s.Profiles[2].DPI_Color[0] = 0x123456; },
      [](MouseSettings& s) { s.Profiles[2].DPI_Color[1] = 0x654321; },
      [](const MouseSettings& m, const MouseSettings&) {
          EXPECT_EQ(m.Profiles[2].DPI_Color[0], 0x123456);
@@ -75,8 +80,7 @@ const MergeCase kCases[] = {
          EXPECT_EQ(m.Profiles[0].light_speed, 2);
          EXPECT_EQ(m.Profiles[5].lift_height, 3);
      }},
-    {"a name the other writer gave stays whole",
-     [](MouseSettings& s) { s.Profiles[3].GamingMode = 1; },
+    {"a name the other writer gave stays whole", [](MouseSettings& s) { s.Profiles[3].GamingMode = 1; },
      [](MouseSettings& s) { std::u16string(u"Theirs").copy(s.Profiles[3].Profil_Name, 6); },
      [](const MouseSettings& m, const MouseSettings&) {
          EXPECT_EQ(std::u16string(m.Profiles[3].Profil_Name), u"Theirs");
@@ -89,7 +93,8 @@ const MergeCase kCases[] = {
          EXPECT_EQ(m.Profiles[0].ButtonAssigned[2].functionType, 166);
          EXPECT_EQ(m.Profiles[0].ButtonAssigned[4].functionType, 167);
      }},
-    {"header fields merge too", [](MouseSettings& s) { s.Current = 2; }, [](MouseSettings& s) { s.lan_id = 1; },
+    {"header fields merge too", [](MouseSettings& s) { s.Current = 2; },
+     [](MouseSettings& s) { s.lan_id = 1; },
      [](const MouseSettings& m, const MouseSettings&) {
          EXPECT_EQ(m.Current, 2);
          EXPECT_EQ(m.lan_id, 1);
@@ -112,7 +117,8 @@ TEST(MergeSettings, TakesTheirsWhereTheUserChangedNothingAndReportsClashes) {
 }
 
 TEST(MergeSettings, DescribesClashesPerProfile) {
-    EXPECT_EQ(DescribeClashes({{-1, u"lan_id"}, {3, u"Profil_Name"}}, u"Profil"), u"lan_id\nProfil 4: Profil_Name");
+    EXPECT_EQ(DescribeClashes({{-1, u"lan_id"}, {3, u"Profil_Name"}}, u"Profil"),
+              u"lan_id\nProfil 4: Profil_Name");
     const std::vector<MergeClash> many(5, MergeClash{0, u"DPI_Cur"});
     EXPECT_EQ(DescribeClashes(many, u"P", 3), u"P 1: DPI_Cur\nP 1: DPI_Cur\nP 1: DPI_Cur\n(+2)");
 }

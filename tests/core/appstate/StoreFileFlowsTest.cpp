@@ -117,7 +117,8 @@ TEST_F(StoreFileFlowsTest, ImportsSayWhyTheyFailAndNoteAFileWithoutAnEntry) {
     // entry, and the note says the file held none.
     const Case empty[] = {
         {StoreName::Macros, dir / "recoil.mmac",
-         (dir / "recoil.mmac").string() + " held no macro (no [MacroProfile] section): imported as an empty macro"},
+         (dir / "recoil.mmac").string() +
+             " held no macro (no [MacroProfile] section): imported as an empty macro"},
         {StoreName::Recoil, dir / "macro.mac",
          (dir / "macro.mac").string() +
              " held no recoil sequence (no [BulletProfile] section): imported as an empty recoil sequence"},

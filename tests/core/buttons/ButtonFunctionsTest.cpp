@@ -93,7 +93,7 @@ using ButtonStoreTest = test::TempSettingsDir;
 
 TEST_F(ButtonStoreTest, CompletingAChoiceReadsTheStoreByListPosition) {
     WriteBytes(paths.macro, Crlf({"[Setting]", "Total=2", "0=5", "1=3", "[MacroProfile3]", "Name=B",
-                                          "ReaptType=1", "ReaptTimes=7"}));
+                                  "ReaptType=1", "ReaptTimes=7"}));
     ProfileSettings p = DefaultProfile();
     CompleteMacroChoice(p, 2, 1, paths.macro);
     EXPECT_EQ(p.ButtonAssigned[2].functionType, kFuncMacro);

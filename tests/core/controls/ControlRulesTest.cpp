@@ -193,7 +193,13 @@ TEST(MenuGeometry, MenusOpenWhereAllOfThemLieInsideTheHost) {
         {"fits below", {100, 50}, 40, function, 4, host, {100, 50, 160, 96, 4}},
         {"exactly reaches the bottom", {100, 504}, 480, function, 4, host, {100, 504, 160, 96, 4}},
         {"opens above its button", {100, 520}, 490, function, 4, host, {100, 394, 160, 96, 4}},
-        {"beside its button: shifted up", {100, 520}, std::nullopt, function, 4, host, {100, 504, 160, 96, 4}},
+        {"beside its button: shifted up",
+         {100, 520},
+         std::nullopt,
+         function,
+         4,
+         host,
+         {100, 504, 160, 96, 4}},
         {"above does not fit either: shifted", {100, 300}, 60, function, 19, host, {100, 144, 160, 456, 19}},
         {"taller than the host: scrolls", {100, 300}, 290, function, 19, {1000, 200}, {100, 8, 160, 192, 8}},
         {"right edge: shifted left", {900, 10}, 0, function, 2, host, {840, 10, 160, 48, 2}},
@@ -204,8 +210,8 @@ TEST(MenuGeometry, MenusOpenWhereAllOfThemLieInsideTheHost) {
     };
     for (const Case& c : cases) {
         const MenuPlacement p = PlaceMenu(c.anchor, c.aboveBottom, 160, c.look, c.rows, c.host);
-        EXPECT_EQ(p, c.expected) << c.what << ": got " << p.x << "," << p.y << " " << p.width << "x" << p.height
-                                 << " rows " << p.visibleRows;
+        EXPECT_EQ(p, c.expected) << c.what << ": got " << p.x << "," << p.y << " " << p.width << "x"
+                                 << p.height << " rows " << p.visibleRows;
         if (c.host.height > 0) {
             EXPECT_GE(p.y, 0) << c.what;
             EXPECT_LE(p.y + p.height, std::max(c.host.height, p.height)) << c.what;

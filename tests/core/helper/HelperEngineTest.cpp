@@ -35,7 +35,9 @@ std::ostream& operator<<(std::ostream& os, const Timed& t) {
 
 class Recorder : public EngineOutput {
   public:
-    void Emit(uint16_t type, uint16_t code, int32_t value) override { events.push_back({now, type, code, value}); }
+    void Emit(uint16_t type, uint16_t code, int32_t value) override {
+        events.push_back({now, type, code, value});
+    }
     void LevelChanged(int slot, int level) override { levels.push_back({slot, level}); }
     void StateChanged(const EngineState& state) override { states.push_back(state); }
     void Log(std::string_view line) override { logs.emplace_back(line); }
@@ -79,7 +81,8 @@ class Recorder : public EngineOutput {
     std::vector<std::string> logs;
 };
 
-ButtonAssignment Entry(int function, std::vector<MacroEvent> events = {}, int repeatType = 0, int repeatTimes = 0) {
+ButtonAssignment Entry(int function, std::vector<MacroEvent> events = {}, int repeatType = 0,
+                       int repeatTimes = 0) {
     ButtonAssignment entry{};
     entry.functionType = static_cast<uint8_t>(function);
     if (!events.empty()) {  // an empty vector's data() may be null, which memcpy must not get
@@ -141,9 +144,9 @@ TEST_F(EngineTest, HeldFunctionsHoldTheirButtonOrKeyForAsLongAsTheButtonIsHeld) 
     const struct {
         int function;
         uint16_t code;
-    } cases[] = {{160, BTN_LEFT},      {161, BTN_RIGHT},    {162, BTN_MIDDLE},     {163, BTN_SIDE},
-                 {164, BTN_EXTRA},     {192, KEY_PLAYPAUSE}, {198, KEY_MUTE},      {202, KEY_MAIL},
-                 {224, KEY_HOMEPAGE},  {230, KEY_BOOKMARKS}};
+    } cases[] = {{160, BTN_LEFT},     {161, BTN_RIGHT},     {162, BTN_MIDDLE}, {163, BTN_SIDE},
+                 {164, BTN_EXTRA},    {192, KEY_PLAYPAUSE}, {198, KEY_MUTE},   {202, KEY_MAIL},
+                 {224, KEY_HOMEPAGE}, {230, KEY_BOOKMARKS}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
         Profile().ButtonAssigned[4] = Entry(c.function);
@@ -187,12 +190,21 @@ TEST_F(EngineTest, MacroRepeatModesPlayThePassesTheModeAsksFor) {
         std::vector<int64_t> ups;
     } cases[] = {
         {"once", 0, 0, {{0, true}, {5, false}}, {0}, {50}},
-        {"once ignores a press while playing", 0, 0, {{0, true}, {5, false}, {20, true}, {25, false}}, {0}, {50}},
+        {"once ignores a press while playing",
+         0,
+         0,
+         {{0, true}, {5, false}, {20, true}, {25, false}},
+         {0},
+         {50}},
         {"count", 1, 3, {{0, true}, {5, false}}, {0, 60, 120}, {50, 110, 170}},
         {"count 0 plays once", 1, 0, {{0, true}, {5, false}}, {0}, {50}},
         {"while held stops at release", 2, 0, {{0, true}, {130, false}}, {0, 60, 120}, {50, 110, 130}},
-        {"toggle stops at the next press", 3, 0, {{0, true}, {5, false}, {150, true}, {155, false}},
-         {0, 60, 120}, {50, 110, 150}},
+        {"toggle stops at the next press",
+         3,
+         0,
+         {{0, true}, {5, false}, {150, true}, {155, false}},
+         {0, 60, 120},
+         {50, 110, 150}},
         {"unknown mode plays once", 9, 0, {{0, true}, {5, false}}, {0}, {50}},
     };
     for (const auto& c : cases) {
@@ -217,16 +229,22 @@ TEST_F(EngineTest, MacroRepeatModesPlayThePassesTheModeAsksFor) {
 
 TEST_F(EngineTest, MacroEventsBecomeKeysAndPointerButtonsEachInItsOwnFrame) {
     // Mouse bits 1 and 16 (left, forward), a key with no counterpart (29), Shift.
-    Profile().ButtonAssigned[3] = Entry(kFuncMacro, {{131, 0, 1}, {1, 0, 1}, {1, 0, 0}, {29, 0, 1}, {16, 0, 1},
-                                                     {16, 0, 0}, {131, 0, 0}});
+    Profile().ButtonAssigned[3] = Entry(
+        kFuncMacro, {{131, 0, 1}, {1, 0, 1}, {1, 0, 0}, {29, 0, 1}, {16, 0, 1}, {16, 0, 0}, {131, 0, 0}});
     Start();
     Button(3, true);
-    EXPECT_EQ(out.events, (std::vector<Timed>{{0, EV_KEY, KEY_LEFTSHIFT, 1}, {0, EV_SYN, SYN_REPORT, 0},
-                                              {0, EV_KEY, BTN_LEFT, 1},      {0, EV_SYN, SYN_REPORT, 0},
-                                              {0, EV_KEY, BTN_LEFT, 0},      {0, EV_SYN, SYN_REPORT, 0},
-                                              {0, EV_KEY, BTN_EXTRA, 1},     {0, EV_SYN, SYN_REPORT, 0},
-                                              {0, EV_KEY, BTN_EXTRA, 0},     {0, EV_SYN, SYN_REPORT, 0},
-                                              {0, EV_KEY, KEY_LEFTSHIFT, 0}, {0, EV_SYN, SYN_REPORT, 0}}));
+    EXPECT_EQ(out.events, (std::vector<Timed>{{0, EV_KEY, KEY_LEFTSHIFT, 1},
+                                              {0, EV_SYN, SYN_REPORT, 0},
+                                              {0, EV_KEY, BTN_LEFT, 1},
+                                              {0, EV_SYN, SYN_REPORT, 0},
+                                              {0, EV_KEY, BTN_LEFT, 0},
+                                              {0, EV_SYN, SYN_REPORT, 0},
+                                              {0, EV_KEY, BTN_EXTRA, 1},
+                                              {0, EV_SYN, SYN_REPORT, 0},
+                                              {0, EV_KEY, BTN_EXTRA, 0},
+                                              {0, EV_SYN, SYN_REPORT, 0},
+                                              {0, EV_KEY, KEY_LEFTSHIFT, 0},
+                                              {0, EV_SYN, SYN_REPORT, 0}}));
 }
 
 TEST_F(EngineTest, ALateTickDelaysTheMacroButNeverShortensItsNextDelay) {
@@ -238,7 +256,8 @@ TEST_F(EngineTest, ALateTickDelaysTheMacroButNeverShortensItsNextDelay) {
     RunUntil(1000);
     EXPECT_EQ(out.Keys(), (std::vector<Timed>{{0, EV_KEY, kA, 1}, {80, EV_KEY, kA, 0}}));
     EXPECT_FALSE(engine->NextDue());
-    Profile().ButtonAssigned[3] = Entry(kFuncMacro, {{20, 0, 1}, {255, 0, 50}, {20, 0, 0}, {255, 0, 50}, {47, 0, 1}});
+    Profile().ButtonAssigned[3] =
+        Entry(kFuncMacro, {{20, 0, 1}, {255, 0, 50}, {20, 0, 0}, {255, 0, 50}, {47, 0, 1}});
     Start();
     Button(3, true);
     out.now = 70;
@@ -532,10 +551,10 @@ TEST_F(EngineTest, NewSettingsReleaseWhatIsHeldAndStopMacros) {
     Button(0, true);  // left held
     Button(3, true);  // A held by the macro
     engine->UseSettings(settings);
-    EXPECT_EQ(out.Keys(), (std::vector<Timed>{{0, EV_KEY, BTN_LEFT, 1},
-                                              {0, EV_KEY, kA, 1},
-                                              {0, EV_KEY, kA, 0},
-                                              {0, EV_KEY, BTN_LEFT, 0}}));
+    EXPECT_EQ(
+        out.Keys(),
+        (std::vector<Timed>{
+            {0, EV_KEY, BTN_LEFT, 1}, {0, EV_KEY, kA, 1}, {0, EV_KEY, kA, 0}, {0, EV_KEY, BTN_LEFT, 0}}));
     EXPECT_FALSE(engine->NextDue());
     Button(0, false);  // the releases of presses made before are not passed on
     Button(3, false);

@@ -97,12 +97,18 @@ TEST(VirtualKeysTest, UnknownKeysymsFallBackToTheKeyPosition) {
         int vk;  // 0: not reported
     };
     const Case cases[] = {
-        {0x6C6 /* Cyrillic_ef */, 38, 0x41},  {0x6CA /* Cyrillic_shorti */, 24, 0x51},
-        {0x6C2 /* Cyrillic_be */, 59, 0xBC},  {0x6A3 /* Cyrillic_io */, 49, 0xC0},
-        {0x7E1 /* Greek_alpha */, 10, 0x31},  {0x6DA /* Cyrillic_ze */, 61, 0xBF},
-        {0x6C6, 51, 0xDC},                    {0x61 /* a, AZERTY Q place */, 24, 0x41},
-        {0x6C6, 0, 0},                        {0x6C6, 22, 0},  // BackSpace's place: never by position
-        {0x6C6, 37, 0},                       {0x6C6, 9, 0},
+        {0x6C6 /* Cyrillic_ef */, 38, 0x41},
+        {0x6CA /* Cyrillic_shorti */, 24, 0x51},
+        {0x6C2 /* Cyrillic_be */, 59, 0xBC},
+        {0x6A3 /* Cyrillic_io */, 49, 0xC0},
+        {0x7E1 /* Greek_alpha */, 10, 0x31},
+        {0x6DA /* Cyrillic_ze */, 61, 0xBF},
+        {0x6C6, 51, 0xDC},
+        {0x61 /* a, AZERTY Q place */, 24, 0x41},
+        {0x6C6, 0, 0},
+        {0x6C6, 22, 0},  // BackSpace's place: never by position
+        {0x6C6, 37, 0},
+        {0x6C6, 9, 0},
         {0x6C6, 62, 0},
     };
     for (const Case& c : cases) {

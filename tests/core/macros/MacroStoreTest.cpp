@@ -32,25 +32,25 @@ TEST_F(MacroStoreTest, LoadsListOrderFromTheIndexAndRewritesItUnchanged) {
     EXPECT_EQ(store.repeats[0].times, 2);
     ASSERT_TRUE(SaveStore(store, paths.macro));
     EXPECT_EQ(ReadBytes(paths.macro), Crlf({"[Setting]",
-                                                    "Total=3",
-                                                    "0=5",
-                                                    "1=1",
-                                                    "2=3",
-                                                    "[MacroProfile5]",
-                                                    "Name=Five",
-                                                    "Macro=" + ZeroStruct(),
-                                                    "ReaptTimes=2",
-                                                    "ReaptType=1",
-                                                    "[MacroProfile1]",
-                                                    "Name=One",
-                                                    "Macro=" + ZeroStruct(),
-                                                    "ReaptTimes=0",
-                                                    "ReaptType=0",
-                                                    "[MacroProfile3]",
-                                                    "Name=Three",
-                                                    "Macro=" + ZeroStruct(),
-                                                    "ReaptTimes=0",
-                                                    "ReaptType=0"}));
+                                            "Total=3",
+                                            "0=5",
+                                            "1=1",
+                                            "2=3",
+                                            "[MacroProfile5]",
+                                            "Name=Five",
+                                            "Macro=" + ZeroStruct(),
+                                            "ReaptTimes=2",
+                                            "ReaptType=1",
+                                            "[MacroProfile1]",
+                                            "Name=One",
+                                            "Macro=" + ZeroStruct(),
+                                            "ReaptTimes=0",
+                                            "ReaptType=0",
+                                            "[MacroProfile3]",
+                                            "Name=Three",
+                                            "Macro=" + ZeroStruct(),
+                                            "ReaptTimes=0",
+                                            "ReaptType=0"}));
 }
 
 TEST_F(MacroStoreTest, DamagedStoresLoadWithoutOverrunning) {
@@ -81,7 +81,7 @@ TEST_F(MacroStoreTest, ABadEventValueGivesAnEmptyMacro) {
     std::string bad = ZeroStruct();
     bad[0] = '1';  // checksum no longer matches
     WriteBytes(paths.macro, Crlf({"[Setting]", "Total=2", "[MacroProfile0]", "Macro=" + bad,
-                                          "[MacroProfile1]", "Macro=1100"}));
+                                  "[MacroProfile1]", "Macro=1100"}));
     MacroStore store;
     store.events[0].events[0] = {9, 0, 1};
     LoadStore(store, paths.macro);
@@ -205,8 +205,8 @@ TEST_F(MacroStoreTest, DamagedStoresAreRepairedWithoutLosingWhatTheyHold) {
     std::string bad = ZeroStruct();
     bad[0] = '1';  // the checksum no longer matches
     auto section = [&](int n, const std::string& name, const std::string& macro) {
-        return Crlf({"[MacroProfile" + std::to_string(n) + "]", "Name=" + name, "Macro=" + macro, "ReaptTimes=0",
-                     "ReaptType=0"});
+        return Crlf({"[MacroProfile" + std::to_string(n) + "]", "Name=" + name, "Macro=" + macro,
+                     "ReaptTimes=0", "ReaptType=0"});
     };
     enum class Action { Rewrite, NewMacro };
     struct Case {
@@ -217,16 +217,19 @@ TEST_F(MacroStoreTest, DamagedStoresAreRepairedWithoutLosingWhatTheyHold) {
         bool damaged;
     };
     const Case cases[] = {
-        {"intact store", Crlf({"[Setting]", "Total=1", "0=2"}) + section(2, "a", ZeroStruct()), Action::Rewrite,
-         Crlf({"[Setting]", "Total=1", "0=2"}) + section(2, "a", ZeroStruct()), false},
+        {"intact store", Crlf({"[Setting]", "Total=1", "0=2"}) + section(2, "a", ZeroStruct()),
+         Action::Rewrite, Crlf({"[Setting]", "Total=1", "0=2"}) + section(2, "a", ZeroStruct()), false},
         {"no index: rebuilt from the sections in ascending order",
          section(3, "c", ZeroStruct()) + section(1, "b", ZeroStruct()), Action::Rewrite,
-         Crlf({"[Setting]", "Total=2", "0=1", "1=3"}) + section(1, "b", ZeroStruct()) + section(3, "c", ZeroStruct()),
+         Crlf({"[Setting]", "Total=2", "0=1", "1=3"}) + section(1, "b", ZeroStruct()) +
+             section(3, "c", ZeroStruct()),
          true},
         {"sections the index leaves out are listed after it",
-         Crlf({"[Setting]", "Total=1", "0=4"}) + section(4, "d", ZeroStruct()) + section(0, "z", ZeroStruct()),
+         Crlf({"[Setting]", "Total=1", "0=4"}) + section(4, "d", ZeroStruct()) +
+             section(0, "z", ZeroStruct()),
          Action::Rewrite,
-         Crlf({"[Setting]", "Total=2", "0=4", "1=0"}) + section(4, "d", ZeroStruct()) + section(0, "z", ZeroStruct()),
+         Crlf({"[Setting]", "Total=2", "0=4", "1=0"}) + section(4, "d", ZeroStruct()) +
+             section(0, "z", ZeroStruct()),
          true},
         {"repeated index entry listed once",
          Crlf({"[Setting]", "Total=2", "0=4", "1=4"}) + section(4, "d", ZeroStruct()), Action::Rewrite,
@@ -234,7 +237,8 @@ TEST_F(MacroStoreTest, DamagedStoresAreRepairedWithoutLosingWhatTheyHold) {
         {"undecodable events keep their stored text",
          Crlf({"[Setting]", "Total=1", "0=0"}) + section(0, "bad", bad), Action::Rewrite,
          Crlf({"[Setting]", "Total=1", "0=0"}) + section(0, "bad", bad), true},
-        {"text that is no store", "hello\r\nworld\r\n", Action::Rewrite, Crlf({"[Setting]", "Total=0"}), true},
+        {"text that is no store", "hello\r\nworld\r\n", Action::Rewrite, Crlf({"[Setting]", "Total=0"}),
+         true},
         {"negative Total: a new macro takes a free section and a sound index",
          Crlf({"[Setting]", "Total=-2", "-3=0"}) + section(0, "kept", ZeroStruct()), Action::NewMacro,
          Crlf({"[Setting]", "Total=2", "0=0", "1=1"}) + section(0, "kept", ZeroStruct()) +

@@ -15,16 +15,17 @@ TEST(NameListRules, ArrowKeysMoveWithinTheRowsAndReportOnlyAMove) {
         int count;
         std::optional<int> row;
     } cases[] = {
-        {ListArrow::Down, -1, 3, 0},             // from no selection to the first row
+        {ListArrow::Down, -1, 3, 0},  // from no selection to the first row
         {ListArrow::Down, 1, 3, 2},
         {ListArrow::Down, 2, 3, std::nullopt},   // not past the last row
         {ListArrow::Down, -1, 0, std::nullopt},  // an empty list
         {ListArrow::Up, 2, 3, 1},
-        {ListArrow::Up, 0, 3, std::nullopt},     // not above row 0
-        {ListArrow::Up, -1, 3, std::nullopt},    // nothing without a selection
+        {ListArrow::Up, 0, 3, std::nullopt},   // not above row 0
+        {ListArrow::Up, -1, 3, std::nullopt},  // nothing without a selection
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.arrow == ListArrow::Up ? "Up" : "Down") << " from " << c.current);
+        SCOPED_TRACE(testing::Message()
+                     << (c.arrow == ListArrow::Up ? "Up" : "Down") << " from " << c.current);
         EXPECT_EQ(RowAfterArrow(c.arrow, c.current, c.count), c.row);
     }
 }

@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 struct EntryCase {
     const char* label;
     std::function<void(ButtonAssignment&)> damage;  // applied to entry 2 of profile 0
-    uint8_t loadedFunction;  // functionType after the validated load
-    uint8_t loadedSteps;     // stepCount after the validated load
-    const char* problem;     // part of the one reported problem; nullptr: none
+    uint8_t loadedFunction;                         // functionType after the validated load
+    uint8_t loadedSteps;                            // stepCount after the validated load
+    const char* problem;                            // part of the one reported problem; nullptr: none
 };
 
 TEST(ButtonEntryCheck, OverlongStepsAreRepairedOtherOddBytesOnlyReported) {
@@ -48,9 +48,10 @@ TEST(ButtonEntryCheck, OverlongStepsAreRepairedOtherOddBytesOnlyReported) {
         {"default entry", [](ButtonAssignment&) {}, 162, 0, nullptr},
         {"92 steps is the limit", macro(4, 92), 166, 92, nullptr},
         {"93 steps", macro(4, 93), 162, 0, "holds 93 steps (at most 92); button 3 takes its default"},
-        {"255 steps on a plain function",
-         [](ButtonAssignment& e) { e.stepCount = 255; }, 162, 0, "holds 255 steps"},
-        {"reserved byte 3", [](ButtonAssignment& e) { e.reserved3 = 1; }, 162, 0, "has reserved bytes that are not zero"},
+        {"255 steps on a plain function", [](ButtonAssignment& e) { e.stepCount = 255; }, 162, 0,
+         "holds 255 steps"},
+        {"reserved byte 3", [](ButtonAssignment& e) { e.reserved3 = 1; }, 162, 0,
+         "has reserved bytes that are not zero"},
         {"reserved byte 375", [](ButtonAssignment& e) { e.reserved374[1] = 9; }, 162, 0,
          "has reserved bytes that are not zero"},
         {"macro -1 names none", macro(-1, 0), 166, 0, nullptr},

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class DataPathsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
@@ -80,21 +80,29 @@ TEST_F(DataPathsTest, LookupsSeeFolderChangesMadeAfterThem) {
         const char* after;
     };
     const std::vector<Case> cases = {
-        {"added with another case", {"Other.png"},
-         [](const fs::path& skins) { std::ofstream(skins / "btn_Mask.BMP") << "x"; }, "btn_mask.bmp",
+        {"added with another case",
+         {"Other.png"},
+         [](const fs::path& skins) { std::ofstream(skins / "btn_Mask.BMP") << "x"; },
+         "btn_mask.bmp",
          "btn_Mask.BMP"},
-        {"renamed to another case", {"Btn_mask.bmp"},
-         [](const fs::path& skins) { fs::rename(skins / "Btn_mask.bmp", skins / "BTN_MASK.bmp"); }, "Btn_mask.bmp",
+        {"renamed to another case",
+         {"Btn_mask.bmp"},
+         [](const fs::path& skins) { fs::rename(skins / "Btn_mask.bmp", skins / "BTN_MASK.bmp"); },
+         "Btn_mask.bmp",
          "BTN_MASK.bmp"},
-        {"removed", {"Btn_Mask.bmp"}, [](const fs::path& skins) { fs::remove(skins / "Btn_Mask.bmp"); },
-         "Btn_Mask.bmp", "btn_mask.bmp"},
+        {"removed",
+         {"Btn_Mask.bmp"},
+         [](const fs::path& skins) { fs::remove(skins / "Btn_Mask.bmp"); },
+         "Btn_Mask.bmp",
+         "btn_mask.bmp"},
         {"added with the old time set back",
          {"Other.png"},
          [](const fs::path& skins) {
              std::ofstream(skins / "BTN_mask.bmp") << "x";
              DateBack(skins);
          },
-         "btn_mask.bmp", "BTN_mask.bmp"},
+         "btn_mask.bmp",
+         "BTN_mask.bmp"},
         {"folder replaced by one of the same time",
          {"Btn_mask.bmp"},
          [](const fs::path& skins) {
@@ -103,7 +111,8 @@ TEST_F(DataPathsTest, LookupsSeeFolderChangesMadeAfterThem) {
              std::ofstream(skins / "btn_MASK.bmp") << "x";
              DateBack(skins);
          },
-         "Btn_mask.bmp", "btn_MASK.bmp"},
+         "Btn_mask.bmp",
+         "btn_MASK.bmp"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -154,7 +163,8 @@ TEST_F(DataPathsTest, ConcurrentLookupsOverManyFoldersAnswerRight) {
                     const int f = (k * 7 + t * 13) % kFolders;
                     const std::string n = std::to_string(f);
                     const fs::path folder = root_ / ("Folder" + n);
-                    wrong[t] += ResolveUnder(root_, "folder" + n + "\\PIC" + n + ".PNG") != folder / ("Pic" + n + ".png");
+                    wrong[t] += ResolveUnder(root_, "folder" + n + "\\PIC" + n + ".PNG") !=
+                                folder / ("Pic" + n + ".png");
                     wrong[t] += ResolveUnder(root_, "FOLDER" + n + "\\pic" + n + "_mask.bmp") !=
                                 folder / ("pic" + n + "_mask.bmp");
                 }

@@ -36,7 +36,9 @@ struct EditCase {
     std::string expected;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniEditTest : public ::testing::TestWithParam<EditCase> {};
 
@@ -49,22 +51,19 @@ TEST_P(IniEditTest, WritesExpectedBytes) {
 
 const EditCase kEditCases[] = {
     {"NewFile", "", [](IniDocument& d) { d.WriteInt(u"Setting", u"Totle", 6); }, "[Setting]\r\nTotle=6\r\n"},
-    {"UpdateKeepsFileSpellingAndOtherLines",
-     "; settings\r\n[SETTING]\r\n  totle = 3 \r\nCurrent=1\r\n",
+    {"UpdateKeepsFileSpellingAndOtherLines", "; settings\r\n[SETTING]\r\n  totle = 3 \r\nCurrent=1\r\n",
      [](IniDocument& d) { d.WriteInt(u"Setting", u"Totle", 6); },
      "; settings\r\n[SETTING]\r\ntotle=6\r\nCurrent=1\r\n"},
-    {"NewKeyGoesAfterLastKeyBeforeTrailingComments",
-     "[A]\r\nx=1\r\n; note\r\n\r\n[B]\r\ny=2\r\n",
-     [](IniDocument& d) { d.WriteInt(u"A", u"z", 3); },
-     "[A]\r\nx=1\r\nz=3\r\n; note\r\n\r\n[B]\r\ny=2\r\n"},
+    {"NewKeyGoesAfterLastKeyBeforeTrailingComments", "[A]\r\nx=1\r\n; note\r\n\r\n[B]\r\ny=2\r\n",
+     [](IniDocument& d) { d.WriteInt(u"A", u"z", 3); }, "[A]\r\nx=1\r\nz=3\r\n; note\r\n\r\n[B]\r\ny=2\r\n"},
     {"NewKeyInSectionWithoutKeysFollowsHeader", "[A]\r\n; empty\r\n",
      [](IniDocument& d) { d.WriteString(u"A", u"k", u"v"); }, "[A]\r\nk=v\r\n; empty\r\n"},
-    {"NewSectionAfterMissingFinalLineBreak", "[A]\r\nx=1",
-     [](IniDocument& d) { d.WriteInt(u"B", u"y", 2); }, "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
-    {"NewKeyAfterLastLineWithoutBreak", "[A]\r\nx=1",
-     [](IniDocument& d) { d.WriteInt(u"A", u"y", 2); }, "[A]\r\nx=1\r\ny=2\r\n"},
-    {"LfOnlyFileKeepsItsLineBreaks", "[A]\nx=1\ny=2\n",
-     [](IniDocument& d) { d.WriteInt(u"A", u"x", 5); }, "[A]\nx=5\r\ny=2\n"},
+    {"NewSectionAfterMissingFinalLineBreak", "[A]\r\nx=1", [](IniDocument& d) { d.WriteInt(u"B", u"y", 2); },
+     "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
+    {"NewKeyAfterLastLineWithoutBreak", "[A]\r\nx=1", [](IniDocument& d) { d.WriteInt(u"A", u"y", 2); },
+     "[A]\r\nx=1\r\ny=2\r\n"},
+    {"LfOnlyFileKeepsItsLineBreaks", "[A]\nx=1\ny=2\n", [](IniDocument& d) { d.WriteInt(u"A", u"x", 5); },
+     "[A]\nx=5\r\ny=2\n"},
     {"DuplicateSectionFirstWins", "[A]\r\nx=1\r\n[a]\r\nx=2\r\n",
      [](IniDocument& d) {
          d.WriteInt(u"A", u"x", 7);
@@ -149,7 +148,9 @@ struct LookupCase {
     std::optional<std::u16string> expected;
 };
 
-void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniLookupTest : public ::testing::TestWithParam<LookupCase> {};
 
@@ -164,8 +165,8 @@ TEST_P(IniLookupTest, FindsWhatTheFirstMatchingLineHolds) {
 
 const LookupCase kLookupCases[] = {
     {"DuplicateKeyFirstWins", "[A]\r\nk=1\r\nK=2\r\n", [](IniDocument&) {}, u"A", u"k", u"1"},
-    {"NamesMatchWithoutRegardToCase", "[Sekce]\r\n\xC9TAT=1\r\n", [](IniDocument&) {}, u" sEKCE ", u"\u00e9tat",
-     u"1"},
+    {"NamesMatchWithoutRegardToCase", "[Sekce]\r\n\xC9TAT=1\r\n", [](IniDocument&) {}, u" sEKCE ",
+     u"\u00e9tat", u"1"},
     {"KeyAddedAfterALookupMissedIt", "[A]\r\nx=1\r\n",
      [](IniDocument& d) {
          EXPECT_FALSE(d.Find(u"A", u"k"));
@@ -187,8 +188,8 @@ const LookupCase kLookupCases[] = {
      u"A", u"x", u"3"},
     {"RemovedKeyUncoversItsDuplicate", "[A]\r\nk=1\r\nx=0\r\nk=2\r\n",
      [](IniDocument& d) { d.DeleteKey(u"A", u"K"); }, u"A", u"k", u"2"},
-    {"RemovedKeyIsGone", "[A]\r\nk=1\r\nx=0\r\n", [](IniDocument& d) { d.DeleteKey(u"A", u"k"); }, u"A",
-     u"k", std::nullopt},
+    {"RemovedKeyIsGone", "[A]\r\nk=1\r\nx=0\r\n", [](IniDocument& d) { d.DeleteKey(u"A", u"k"); }, u"A", u"k",
+     std::nullopt},
     {"KeyAddedAgainAfterRemoval", "[A]\r\nk=1\r\nx=0\r\n",
      [](IniDocument& d) {
          d.DeleteKey(u"A", u"k");
@@ -235,9 +236,9 @@ TEST(IniInt, ParsesLikeTheWindowsRoutine) {
         const char* value;
         int32_t expected;
     };
-    const Case cases[] = {{"-1", -1},        {"  42abc", 42},       {"+7", 7},          {"abc", 0},
-                          {"", 99},          {"4294967297", 1},     {"2147483648", INT32_MIN},
-                          {"0x10", 0},       {"\"12\"", 12},        {"-", 0}};
+    const Case cases[] = {
+        {"-1", -1},        {"  42abc", 42},           {"+7", 7},   {"abc", 0},     {"", 99},
+        {"4294967297", 1}, {"2147483648", INT32_MIN}, {"0x10", 0}, {"\"12\"", 12}, {"-", 0}};
     for (const Case& c : cases) {
         const IniDocument d = IniDocument::Parse(std::string("[A]\r\nk=") + c.value + "\r\n");
         EXPECT_EQ(d.GetInt(u"A", u"k", 99), c.expected) << c.value;
@@ -264,7 +265,7 @@ TEST(IniStruct, HexWithChecksum) {
         const char* value;
         bool ok;
     };
-    const Case cases[] = {{"01abffab", true},  {"01ABFFAC", false}, {"01ABFFA", false},
+    const Case cases[] = {{"01abffab", true},    {"01ABFFAC", false}, {"01ABFFA", false},
                           {"01ABFFAB00", false}, {"01ABFGAB", false}, {"", false}};
     for (const Case& c : cases) {
         IniDocument r = IniDocument::Parse(std::string("[A]\r\nk=") + c.value + "\r\n");
@@ -279,7 +280,7 @@ TEST(IniStruct, HexWithChecksum) {
 }
 
 class IniFileOnDisk : public ::testing::Test {
-protected:
+  protected:
     static std::string Read(const fs::path& p) { return test::ReadFileBytes(p); }
     test::TempDir tmp_{"zv_ini_"};
     const fs::path dir_ = tmp_.Path();

@@ -25,8 +25,7 @@ using test::ReadFileBytes;
 using test::WriteFileBytes;
 
 class ProfileConfigFileTest : public ::testing::Test {
-protected:
-
+  protected:
     // A file of defaults, then the text edits a test needs.
     void WriteDefaultsThen(const std::function<void(IniDocument&)>& edit) {
         SettingsCopies copies;
@@ -290,7 +289,8 @@ TEST_F(ProfileConfigFileTest, DamagedTotleKeepsTheStoredProfileAndACopy) {
         auto copies = std::make_unique<SettingsCopies>();
         const FullLoadReport report = GetAllSetting(*copies, path_);
         ASSERT_FALSE(report.damage.empty()) << c.name;
-        EXPECT_NE(report.damage.front().find(c.says), std::string::npos) << c.name << ": " << report.damage.front();
+        EXPECT_NE(report.damage.front().find(c.says), std::string::npos)
+            << c.name << ": " << report.damage.front();
         EXPECT_NE(report.damage.back().find(copy.string()), std::string::npos) << c.name;
         EXPECT_EQ(ReadFileBytes(copy), before) << c.name;
         EXPECT_EQ(copies->working.Totle, c.totle) << c.name;

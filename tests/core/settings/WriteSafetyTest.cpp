@@ -95,12 +95,11 @@ TEST_F(StaleTempFiles, AWriteRemovesOnlyOldLeftoversOfItsOwnFile) {
         bool removed;
     };
     const Leftover leftovers[] = {
-        {".ZurideVizav.Ab12cD", 3600, true},   // a writer killed an hour ago
-        {".ZurideVizav.Xy34eF", 10, false},    // maybe another writer's work in progress
-        {".MacroSetting.Ab12cD", 3600, false}, // another file's: its own writer cleans it
-        {".ZurideVizav.Ab12c", 3600, false},   // not the temp pattern
-        {".ZurideVizav.Ab12cDe", 3600, false},
-        {"ZurideVizav.Ab12cD", 3600, false},
+        {".ZurideVizav.Ab12cD", 3600, true},    // a writer killed an hour ago
+        {".ZurideVizav.Xy34eF", 10, false},     // maybe another writer's work in progress
+        {".MacroSetting.Ab12cD", 3600, false},  // another file's: its own writer cleans it
+        {".ZurideVizav.Ab12c", 3600, false},    // not the temp pattern
+        {".ZurideVizav.Ab12cDe", 3600, false}, {"ZurideVizav.Ab12cD", 3600, false},
     };
     const auto now = std::chrono::system_clock::now();
     for (const Leftover& l : leftovers) {

@@ -62,7 +62,8 @@ TEST(SkinRect, AbsurdNumbersAreBoundedSoEdgesNeverOverflow) {
     };
     const Case cases[] = {
         // Largest position and size: the edge sum would pass 2^31 unbounded.
-        {u"n,2147483647,2147483647,2147483647,2147483647,T,FALSE", {32767, 32767, 32767 + 4096, 32767 + 4096}},
+        {u"n,2147483647,2147483647,2147483647,2147483647,T,FALSE",
+         {32767, 32767, 32767 + 4096, 32767 + 4096}},
         {u"n,-2147483648,-99999999999,5,5,T,FALSE", {-32767, -32767, -32762, -32762}},
         // A size larger than any screen is cut; a negative size is empty.
         {u"n,0,0,30000,30000,T,FALSE", {0, 0, 4096, 4096}},

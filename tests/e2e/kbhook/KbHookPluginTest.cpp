@@ -47,7 +47,8 @@ class Collector {
 
     bool WaitForCount(size_t n, int timeoutMs = 5000) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return reports_.size() >= n; });
+        return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return reports_.size() >= n; });
     }
     Reports Get() {
         std::lock_guard lock(mutex_);
@@ -175,9 +176,9 @@ TEST_F(KbHookPluginTest, KeysAndButtonsArriveAsTheRecorderTakesThem) {
         uint32_t extended;
     };
     const KeyCase keys[] = {
-        {kXkA, "a", 0x41, 0},           {0x31, "1", 0x31, 0},           {0xFFE1, "Shift_L", 0xA0, 0},
-        {0xFFE2, "Shift_R", 0xA1, 0},   {0xFFE4, "Control_R", 0xA3, 1}, {0xFF51, "Left", 0x25, 1},
-        {0xFF8D, "KP_Enter", 0x6C, 1},  {0xFF9C, "KP_End", 0x61, 0},    {0xFFBE, "F1", 0x70, 0},
+        {kXkA, "a", 0x41, 0},          {0x31, "1", 0x31, 0},           {0xFFE1, "Shift_L", 0xA0, 0},
+        {0xFFE2, "Shift_R", 0xA1, 0},  {0xFFE4, "Control_R", 0xA3, 1}, {0xFF51, "Left", 0x25, 1},
+        {0xFF8D, "KP_Enter", 0x6C, 1}, {0xFF9C, "KP_End", 0x61, 0},    {0xFFBE, "F1", 0x70, 0},
         {0xFF0D, "Return", 0x0D, 0},
     };
     Collector collector;

@@ -24,7 +24,8 @@ using test::SweepRow;
 constexpr int kWaitMs = 15000;
 
 std::string Name(const SweepRow& row, std::u16string_view key) {
-    return Utf16ToUtf8(std::u16string(row.section)) + "/" + Utf16ToUtf8(std::u16string(key)) + ": " + row.what;
+    return Utf16ToUtf8(std::u16string(row.section)) + "/" + Utf16ToUtf8(std::u16string(key)) + ": " +
+           row.what;
 }
 
 MouseSettings FileNow() {
@@ -36,8 +37,9 @@ MouseSettings FileNow() {
 
 int Applies(const fs::path& helperLog) {
     const std::vector<std::string> lines = test::ReadLines(helperLog);
-    return int(std::count_if(lines.begin(), lines.end(),
-                             [](const std::string& l) { return l.find("message 1279") != std::string::npos; }));
+    return int(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("message 1279") != std::string::npos;
+    }));
 }
 
 class MainWindowSweep {

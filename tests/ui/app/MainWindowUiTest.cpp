@@ -1198,7 +1198,8 @@ TEST_F(StoreListPanelTest, ANewBackgroundPictureReachesTheListControls) {
     };
     SkinButton* rowButton = panel->List()->RowButton(0);
     ASSERT_NE(rowButton, nullptr);
-    for (SkinButton* b : {panel->ViewButton(StoreListPanel::View::Recoil), panel->ListButton(35), rowButton}) {
+    for (SkinButton* b :
+         {panel->ViewButton(StoreListPanel::View::Recoil), panel->ListButton(35), rowButton}) {
         EXPECT_EQ(b->Background().convertToFormat(QImage::Format_RGB32),
                   pieceUnder(b).convertToFormat(QImage::Format_RGB32));
     }
@@ -1403,8 +1404,10 @@ TEST_F(StoreListPanelTest, WhatTheCommandLineSavesShowsAndUnappliedEditsStay) {
     ASSERT_TRUE(w.Apply());
     ASSERT_EQ(detailedWarnings.size(), 1u);
     EXPECT_EQ(detailedWarnings[0].first, WarningCode(Warning::KeptOverOtherWriter));
-    EXPECT_NE(detailedWarnings[0].second.find(": Scroll_Speed"), std::string::npos) << detailedWarnings[0].second;
-    EXPECT_EQ(detailedWarnings[0].second.find("Mouse_Speed"), std::string::npos) << detailedWarnings[0].second;
+    EXPECT_NE(detailedWarnings[0].second.find(": Scroll_Speed"), std::string::npos)
+        << detailedWarnings[0].second;
+    EXPECT_EQ(detailedWarnings[0].second.find("Mouse_Speed"), std::string::npos)
+        << detailedWarnings[0].second;
     const auto disk = std::make_unique<SettingsCopies>();
     ASSERT_EQ(LoadWorkingSettings(*disk, MouseSettingsPath()).status, IniReadStatus::Ok);
     EXPECT_EQ(disk->working.Profiles[w.Copies().working.Current].Scroll_Speed, 2);
@@ -1461,8 +1464,10 @@ TEST_F(MainWindowUiTest, OnOffSwitchesTurnOverOnEveryClickOfTheShownButton) {
         SkinButton* off;
         int32_t ProfileSettings::*field;
     } switches[] = {
-        {"acceleration", 8, w.AccelerationButton(true), w.AccelerationButton(false), &ProfileSettings::mouse_enhance},
-        {"page scroll", 8, w.PageScrollButton(true), w.PageScrollButton(false), &ProfileSettings::scroll_page},
+        {"acceleration", 8, w.AccelerationButton(true), w.AccelerationButton(false),
+         &ProfileSettings::mouse_enhance},
+        {"page scroll", 8, w.PageScrollButton(true), w.PageScrollButton(false),
+         &ProfileSettings::scroll_page},
         {"colour cycle", 9, w.CycleButton(true), w.CycleButton(false), &ProfileSettings::Cycle_enable},
     };
     for (const auto& sw : switches) {

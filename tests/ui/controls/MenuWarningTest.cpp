@@ -367,7 +367,8 @@ bool HasWhiteIn(const QImage& image, const QRect& area) {
 // What a warning is about (the fields Apply wrote over) is drawn after its text.
 TEST_F(WarningTest, ADetailIsDrawnAfterTheText) {
     const QImage plain = WarningWindow(nullptr, 11).RenderImage();
-    const QImage detailed = WarningWindow(nullptr, 11, QStringLiteral("Profile 4: Profil_Name")).RenderImage();
+    const QImage detailed =
+        WarningWindow(nullptr, 11, QStringLiteral("Profile 4: Profil_Name")).RenderImage();
     ASSERT_EQ(plain.size(), detailed.size());
     EXPECT_NE(plain, detailed);
 }

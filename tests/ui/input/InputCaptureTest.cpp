@@ -37,9 +37,8 @@ class InputCaptureTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         field_->setFocus();
         capture_ = new InputCapture(window_.get());
-        QObject::connect(capture_, &InputCapture::captured, [this](quint32 m, quint32 vk, quint32 f) {
-            reports_.emplace_back(m, vk, f);
-        });
+        QObject::connect(capture_, &InputCapture::captured,
+                         [this](quint32 m, quint32 vk, quint32 f) { reports_.emplace_back(m, vk, f); });
         capture_->SetRecording(true);
     }
 
@@ -115,7 +114,8 @@ TEST_F(InputCaptureTest, KeysBecomeVirtualKeysWithAndWithoutKeysym) {
 
 TEST_F(InputCaptureTest, KeysWithoutVirtualKeyAreNotReported) {
     SendKey(field_, QEvent::KeyPress, Qt::Key_Dead_Grave, Qt::NoModifier, 0, 0);
-    SendKey(field_, QEvent::KeyPress, Qt::Key_Calculator, Qt::NoModifier, 148, 0x1008FF1D /* XF86Calculator */);
+    SendKey(field_, QEvent::KeyPress, Qt::Key_Calculator, Qt::NoModifier, 148,
+            0x1008FF1D /* XF86Calculator */);
     EXPECT_TRUE(reports_.empty());
 }
 
@@ -126,16 +126,24 @@ TEST_F(InputCaptureTest, MouseButtonsAndDoubleClicks) {
     QTest::mouseClick(panel_, Qt::MiddleButton, Qt::NoModifier, at);
     QTest::mouseClick(panel_, Qt::BackButton, Qt::NoModifier, at);
     QTest::mouseClick(panel_, Qt::ForwardButton, Qt::NoModifier, at);
-    EXPECT_EQ(reports_, (Reports{{kMouse, 0x201, 0}, {kMouse, 0x202, 0}, {kMouse, 0x204, 0}, {kMouse, 0x205, 0},
-                                 {kMouse, 0x207, 0}, {kMouse, 0x208, 0}, {kMouse, 0x20B, 1}, {kMouse, 0x20C, 1},
-                                 {kMouse, 0x20B, 2}, {kMouse, 0x20C, 2}}));
+    EXPECT_EQ(reports_, (Reports{{kMouse, 0x201, 0},
+                                 {kMouse, 0x202, 0},
+                                 {kMouse, 0x204, 0},
+                                 {kMouse, 0x205, 0},
+                                 {kMouse, 0x207, 0},
+                                 {kMouse, 0x208, 0},
+                                 {kMouse, 0x20B, 1},
+                                 {kMouse, 0x20C, 1},
+                                 {kMouse, 0x20B, 2},
+                                 {kMouse, 0x20C, 2}}));
     // The second press of a double click reaches widgets as a double-click event.
     reports_.clear();
     QTest::mousePress(panel_, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(panel_, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(panel_, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(panel_, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(reports_, (Reports{{kMouse, 0x201, 0}, {kMouse, 0x202, 0}, {kMouse, 0x201, 0}, {kMouse, 0x202, 0}}));
+    EXPECT_EQ(reports_,
+              (Reports{{kMouse, 0x201, 0}, {kMouse, 0x202, 0}, {kMouse, 0x201, 0}, {kMouse, 0x202, 0}}));
 }
 
 // The panel ignores keys, so Qt offers the same event to the window as well.
@@ -178,9 +186,8 @@ TEST_F(InputCaptureTest, AHeldKeyRecordsOnePressAndOneRelease) {
     recorder.SetDelayMode(2);
     recorder.SetRecording(true);
     uint32_t now = 1000;
-    QObject::connect(capture_, &InputCapture::captured, [&](quint32 m, quint32 vk, quint32 f) {
-        recorder.OnHookEvent(m, vk, f, now += 30);
-    });
+    QObject::connect(capture_, &InputCapture::captured,
+                     [&](quint32 m, quint32 vk, quint32 f) { recorder.OnHookEvent(m, vk, f, now += 30); });
     SendKey(field_, QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, 25, 0x77);
     for (int i = 0; i < 5; ++i) {
         SendKey(field_, QEvent::KeyRelease, Qt::Key_W, Qt::NoModifier, 25, 0x77, true);

@@ -48,7 +48,8 @@ class ColourPickerTest : public test::ShippedSkinTest {
     // The colour of the picture itself at a window point (the picture is
     // drawn unscaled at the picker rectangle).
     uint32_t PictureColour(QPoint at) const {
-        const QColor c = colours_.pixelColor(at - QPoint(picker_->PickerRect().left, picker_->PickerRect().top));
+        const QColor c =
+            colours_.pixelColor(at - QPoint(picker_->PickerRect().left, picker_->PickerRect().top));
         return ColorRefFromRgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
     }
 
@@ -214,7 +215,8 @@ TEST_F(LevelMenuTest, EachMenuOpensUnderItsButtonWithItsEntriesAndReportsTheCode
 
         clock.Advance(1000);
         MenuRowButton* row = menu->Row(c.clickRow);
-        QTest::mouseClick(host_->windowHandle(), Qt::LeftButton, {}, row->mapTo(host_.get(), row->rect().center()));
+        QTest::mouseClick(host_->windowHandle(), Qt::LeftButton, {},
+                          row->mapTo(host_.get(), row->rect().center()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen.isEmpty(); }, 1000)) << c.what;
         EXPECT_EQ(chosen.at(0).at(1).toUInt() >> 16, uint32_t(c.entries[size_t(c.clickRow)].first)) << c.what;
     }

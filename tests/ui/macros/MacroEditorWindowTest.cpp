@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <memory>
 
 #include "MacroWindowTestSupport.h"
@@ -181,7 +181,8 @@ TEST_F(MacroEditorTest, KeysAndClicksInTheWindowAreRecordedThroughItsCapture) {
     Click(window_->RecordButton());
     settle(0);
     EXPECT_FALSE(window_->Recording());
-    EXPECT_EQ(Recorded(), (std::vector<MacroEvent>{P(kCodeA), Dl(120), R(kCodeA), Dl(200), P(2), Dl(50), R(2)}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<MacroEvent>{P(kCodeA), Dl(120), R(kCodeA), Dl(200), P(2), Dl(50), R(2)}));
     // Typing after the recording stopped changes nothing.
     QTest::keyClick(target, Qt::Key_B);
     settle(0);
@@ -274,7 +275,8 @@ TEST_F(MacroEditorTest, ModifyADelayThroughTheInPlaceField) {
 }
 
 TEST_F(MacroEditorTest, ModifyAKeyReplacesTheWholeActionUntilRecordingStops) {
-    const MacroStore store = WriteStore({{u"M", 0, {P(kCodeA), Dl(30), R(kCodeA), Dl(40), P(kCodeB), R(kCodeB)}}});
+    const MacroStore store =
+        WriteStore({{u"M", 0, {P(kCodeA), Dl(30), R(kCodeA), Dl(40), P(kCodeB), R(kCodeB)}}});
     for (int selected : {0, 2}) {  // the press and the release of the action
         SCOPED_TRACE(selected);
         Open(store, 0);
@@ -283,7 +285,8 @@ TEST_F(MacroEditorTest, ModifyAKeyReplacesTheWholeActionUntilRecordingStops) {
         EXPECT_TRUE(window_->Recording());
         EXPECT_EQ(window_->RecordButton()->GetText(), "Stop");
         Stroke(kVkC, 10, 10);
-        EXPECT_EQ(Recorded(), (std::vector<MacroEvent>{P(kCodeC), Dl(30), R(kCodeC), Dl(40), P(kCodeB), R(kCodeB)}));
+        EXPECT_EQ(Recorded(),
+                  (std::vector<MacroEvent>{P(kCodeC), Dl(30), R(kCodeC), Dl(40), P(kCodeB), R(kCodeB)}));
         EXPECT_EQ(ShownRows()[0].text, u"C");
         EXPECT_EQ(ShownRows()[2].text, u"C");
         EXPECT_EQ(window_->EventList()->currentRow(), selected);
@@ -310,23 +313,40 @@ struct EditCase {
 
 TEST_F(MacroEditorTest, DeleteUpAndDownWorkOnWholeActions) {
     const int a = kCodeA, b = kCodeB, c = kCodeC;
-    const std::vector<MacroEvent> delays = {P(a), Dl(10), R(a), Dl(11), P(b), Dl(20), R(b), Dl(21), P(c), Dl(30), R(c)};
+    const std::vector<MacroEvent> delays = {P(a), Dl(10), R(a), Dl(11), P(b), Dl(20),
+                                            R(b), Dl(21), P(c), Dl(30), R(c)};
     const std::vector<MacroEvent> plain = {P(a), R(a), P(b), R(b), P(c), R(c)};
     const std::vector<MacroEvent> mixed = {P(a), Dl(10), R(a), Dl(11), P(b), R(b), P(c), Dl(30), R(c)};
     const EditCase cases[] = {
         {"delete middle with delays", delays, 5, 0, {P(a), Dl(10), R(a), Dl(11), P(c), Dl(30), R(c)}, 4},
         {"delete first without delays", plain, 1, 0, {P(b), R(b), P(c), R(c)}, 0},
         {"delete last without delays", plain, 5, 0, {P(a), R(a), P(b), R(b)}, 3},
-        {"up last with delays: gets a 50 ms trailing delay", delays, 10, 1,
-         {P(a), Dl(10), R(a), Dl(11), P(c), Dl(30), R(c), Dl(50), P(b), Dl(20), R(b), Dl(21)}, 4},
+        {"up last with delays: gets a 50 ms trailing delay",
+         delays,
+         10,
+         1,
+         {P(a), Dl(10), R(a), Dl(11), P(c), Dl(30), R(c), Dl(50), P(b), Dl(20), R(b), Dl(21)},
+         4},
         {"up without delays", plain, 3, 1, {P(b), R(b), P(a), R(a), P(c), R(c)}, 0},
-        {"down first with delays", delays, 0, 2,
-         {P(b), Dl(20), R(b), Dl(21), P(a), Dl(10), R(a), Dl(11), P(c), Dl(30), R(c)}, 4},
+        {"down first with delays",
+         delays,
+         0,
+         2,
+         {P(b), Dl(20), R(b), Dl(21), P(a), Dl(10), R(a), Dl(11), P(c), Dl(30), R(c)},
+         4},
         {"down without delays", plain, 2, 2, {P(a), R(a), P(c), R(c), P(b), R(b)}, 4},
-        {"down past a shorter action keeps pairs", mixed, 1, 2,
-         {P(b), R(b), P(a), Dl(10), R(a), Dl(11), P(c), Dl(30), R(c)}, 2},
-        {"up past a longer action keeps pairs", mixed, 5, 1,
-         {P(b), R(b), P(a), Dl(10), R(a), Dl(11), P(c), Dl(30), R(c)}, 0},
+        {"down past a shorter action keeps pairs",
+         mixed,
+         1,
+         2,
+         {P(b), R(b), P(a), Dl(10), R(a), Dl(11), P(c), Dl(30), R(c)},
+         2},
+        {"up past a longer action keeps pairs",
+         mixed,
+         5,
+         1,
+         {P(b), R(b), P(a), Dl(10), R(a), Dl(11), P(c), Dl(30), R(c)},
+         0},
         {"up on the first action does nothing", plain, 0, 1, plain, 0},
         {"down on the last action does nothing", delays, 9, 2, delays, 9},
     };
@@ -412,31 +432,31 @@ TEST_F(MacroEditorTest, SaveNeedsANameAndMoreThanOneRow) {
 
 TEST_F(MacroEditorTest, CancelAndTheCloseRequestWriteNothing) {
     for (bool storeExists : {true, false}) {
-      for (bool byButton : {true, false}) {
-        SCOPED_TRACE(testing::Message() << "store " << storeExists << ", cancel button " << byButton);
-        std::filesystem::remove(paths.macro);
-        MacroStore store;
-        if (storeExists) {
-            store = WriteStore({{u"Keep", 0, {P(kCodeA), R(kCodeA)}}});
-        }
-        const std::string before = StoreBytes();
-        for (int position : {MacroEditorWindow::kNewMacro, 0}) {
-            Open(store, position);
-            Record();
-            Stroke(kVkB, 10, 10);
-            Record();
-            window_->NameField()->setText("Changed");
-            if (byButton) {
-                Click(window_->CancelButton());
-            } else {
-                window_->close();  // what closing the window by its title does
+        for (bool byButton : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "store " << storeExists << ", cancel button " << byButton);
+            std::filesystem::remove(paths.macro);
+            MacroStore store;
+            if (storeExists) {
+                store = WriteStore({{u"Keep", 0, {P(kCodeA), R(kCodeA)}}});
             }
-            EXPECT_FALSE(window_->isVisible());
-            EXPECT_FALSE(window_->Saved());
-            EXPECT_EQ(StoreBytes(), before);
-            EXPECT_EQ(std::filesystem::exists(paths.macro), storeExists);
+            const std::string before = StoreBytes();
+            for (int position : {MacroEditorWindow::kNewMacro, 0}) {
+                Open(store, position);
+                Record();
+                Stroke(kVkB, 10, 10);
+                Record();
+                window_->NameField()->setText("Changed");
+                if (byButton) {
+                    Click(window_->CancelButton());
+                } else {
+                    window_->close();  // what closing the window by its title does
+                }
+                EXPECT_FALSE(window_->isVisible());
+                EXPECT_FALSE(window_->Saved());
+                EXPECT_EQ(StoreBytes(), before);
+                EXPECT_EQ(std::filesystem::exists(paths.macro), storeExists);
+            }
         }
-      }
     }
 }
 
@@ -445,7 +465,8 @@ TEST_F(MacroEditorTest, EnterAndEscapeNeitherSaveNorClose) {
     Record();
     Stroke(kVkA, 10, 10);
     Record();
-    for (QWidget* target : {static_cast<QWidget*>(window_.get()), static_cast<QWidget*>(window_->NameField())}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(window_.get()), static_cast<QWidget*>(window_->NameField())}) {
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
             QTest::keyClick(target, key);
             EXPECT_TRUE(window_->isVisible());

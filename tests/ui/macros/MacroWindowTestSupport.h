@@ -47,7 +47,6 @@ inline std::vector<MacroEvent> Events(const MacroEventList& list) {
     return {list.events.events, list.events.events + list.count};
 }
 
-
 // Press, release and delay events.
 inline MacroEvent P(int code) {
     return {uint8_t(code), 0, 1};

@@ -107,15 +107,16 @@ TEST_F(StoreNameListBoxTest, RowsShowTheirFrameLineAndTheMarkedButtonsNumber) {
 
 TEST_F(StoreNameListBoxTest, RowButtonsStandOnlyInTheRowsInViewAndFollowTheScroll) {
     Fill(100);
-    const int inView = (list_->viewport()->height() + StoreNameListBox::kRowHeight - 1) / StoreNameListBox::kRowHeight;
+    const int inView =
+        (list_->viewport()->height() + StoreNameListBox::kRowHeight - 1) / StoreNameListBox::kRowHeight;
     const auto buttons = list_->viewport()->findChildren<SkinButton*>();
     EXPECT_EQ(int(buttons.size()), inView);
     for (int row : {0, inView - 1}) {
         SkinButton* b = list_->RowButton(row);
         ASSERT_NE(b, nullptr) << row;
         EXPECT_TRUE(b->isVisible());
-        EXPECT_EQ(b->pos(), RowRect(row).topLeft() + QPoint(StoreNameListBox::kRowButtonLeft,
-                                                             StoreNameListBox::kRowButtonTop));
+        EXPECT_EQ(b->pos(), RowRect(row).topLeft() +
+                                QPoint(StoreNameListBox::kRowButtonLeft, StoreNameListBox::kRowButtonTop));
     }
     EXPECT_EQ(list_->RowButton(inView + 2), nullptr);
 

@@ -32,7 +32,8 @@ class PreferencesTest : public test::ShippedSkinTest {
 
     void Click(QWidget* w) {
         clock.Advance(1000);
-        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
+        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {},
+                          w->mapTo(w->window(), w->rect().center()));
     }
     // Opens the language menu and chooses the entry of `code`.
     void ChooseLanguage(PreferencesWindow& window, int code) {
@@ -44,7 +45,8 @@ class PreferencesTest : public test::ShippedSkinTest {
         const int row = code - kFirstLanguageCode;
         ASSERT_EQ(menu->Items()[size_t(row)].code, code);
         Click(menu->Row(row));
-        ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopupMenu() == nullptr; }, 2000)) << "the choice closes the menu";
+        ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopupMenu() == nullptr; }, 2000))
+            << "the choice closes the menu";
     }
 };
 

@@ -2,11 +2,11 @@
 // draws its windows: every rectangle stays within screen-sized bounds, and a
 // window full of such controls within bounded memory.
 
+#include <sys/resource.h>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,15 +30,17 @@ namespace fs = std::filesystem;
 // The sample skin with the four numbers of every "name,x,y,w,h,..." entry
 // replaced by `numbers`.
 fs::path WriteAbsurdSkin(const fs::path& folder, const std::string& numbers) {
-    fs::copy(test::SampleSkinFolder(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(test::SampleSkinFolder(), folder,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path language = SkinFileForLanguage(1);
     std::ifstream in(language, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     QString content = QString::fromUtf8(text.str());
-    content.replace(QRegularExpression(QStringLiteral("^([^=\\r\\n]+=[^,\\r\\n]*),[-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+,"),
-                                       QRegularExpression::MultilineOption),
-                    QStringLiteral("\\1,") + QString::fromStdString(numbers) + QStringLiteral(","));
+    content.replace(
+        QRegularExpression(QStringLiteral("^([^=\\r\\n]+=[^,\\r\\n]*),[-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+,"),
+                           QRegularExpression::MultilineOption),
+        QStringLiteral("\\1,") + QString::fromStdString(numbers) + QStringLiteral(","));
     std::ofstream(language, std::ios::binary | std::ios::trunc) << content.toStdString();
     return language;
 }
@@ -101,8 +103,8 @@ TEST_F(AbsurdSkinTest, AWindowFullOfAbsurdControlsStaysWithinBoundedMemory) {
     ASSERT_TRUE(dir_.isValid());
     constexpr long kPeakBoundMiB = 250;  // measured: about 110, of which 80 the test program itself
     const char* const cases[] = {
-        "0,0,30000,30000",    // all at the window's corner, far larger than it
-        "-50,-50,30000,30000",  // the same, each cut from the window at another place
+        "0,0,30000,30000",                              // all at the window's corner, far larger than it
+        "-50,-50,30000,30000",                          // the same, each cut from the window at another place
         "2147483647,2147483647,2147483647,2147483647",  // all outside
     };
     int round = 0;

@@ -90,7 +90,8 @@ TEST_F(PictureScaleTest, TheLoadersPickTheVariantThatFitsTheScale) {
     for (int round = 0; round < 2; ++round) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
-            for (const QImage& loaded : {LoadAlphaImage(*c.path, c.scale), LoadPictureFile(*c.path, c.scale)}) {
+            for (const QImage& loaded :
+                 {LoadAlphaImage(*c.path, c.scale), LoadPictureFile(*c.path, c.scale)}) {
                 ASSERT_FALSE(loaded.isNull());
                 EXPECT_EQ(loaded.size(), c.pixels);
                 EXPECT_DOUBLE_EQ(loaded.devicePixelRatio(), c.ratio);
@@ -242,13 +243,15 @@ TEST_F(ShippedPictureScaleTest, AWindowAt2xIsSharperThanThe1xEnlarged) {
         return QRect(r.left, r.top, r.Width(), r.Height());
     };
     for (const QRect& region : {entry(u"WARN_PIC", u"1"), entry(u"WARN_POS", u"2")}) {
-        SCOPED_TRACE(testing::Message() << region.x() << "," << region.y() << " " << region.width() << "x"
-                                        << region.height());
+        SCOPED_TRACE(testing::Message()
+                     << region.x() << "," << region.y() << " " << region.width() << "x" << region.height());
         ASSERT_FALSE(region.isEmpty());
         const QRect twice(region.topLeft() * 2, region.size() * 2);
         const QImage fine = two.copy(twice);
-        const QImage smooth = one.copy(region).scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const QImage blocky = one.copy(region).scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage smooth =
+            one.copy(region).scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage blocky =
+            one.copy(region).scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         ASSERT_GT(EdgeDetail(smooth), 0);
         EXPECT_GT(EdgeDetail(fine) / EdgeDetail(smooth), 1.3);
         EXPECT_GT(FinerThanOneX(fine), 2 * std::max(FinerThanOneX(smooth), FinerThanOneX(blocky)));

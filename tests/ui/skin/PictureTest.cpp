@@ -197,7 +197,8 @@ TEST_F(PictureTest, CutsDrawAsTheFullSizeCopyAndKeepOnlyWhatTheSourceHas) {
             QImage expected(size, QImage::Format_ARGB32_Premultiplied), drawn = expected;
             expected.fill(0);
             drawn.fill(0);
-            const QRect from(0, 0, std::min(full.width(), size.width()), std::min(full.height(), size.height()));
+            const QRect from(0, 0, std::min(full.width(), size.width()),
+                             std::min(full.height(), size.height()));
             QPainter(&expected).drawImage(expected.rect(), full, from);
             QPainter painter(&drawn);
             DrawPictureCut(painter, drawn.rect(), cut, from);

@@ -257,7 +257,8 @@ TEST_F(StartupPictureCacheTest, ABlockWhoseChecksumFailsIsAMissAlone) {
     const auto blockOf = [&](const std::string& key, size_t fieldsAfterKind) {
         uint64_t indexAt = 0, offset = 0;
         std::memcpy(&indexAt, good.data() + 16, 8);
-        const size_t keyAt = good.find(std::string(4, '\0').replace(0, 1, 1, char(key.size())) + key, indexAt);
+        const size_t keyAt =
+            good.find(std::string(4, '\0').replace(0, 1, 1, char(key.size())) + key, indexAt);
         EXPECT_NE(keyAt, std::string::npos) << key;
         std::memcpy(&offset, good.data() + keyAt + 4 + key.size() + 4 + fieldsAfterKind * 4, 8);
         return size_t(offset);
@@ -331,9 +332,9 @@ TEST_F(StartupPictureCacheTest, TemporariesOfDeadWritersAreRemovedAtOpen) {
         bool removed;
     } cases[] = {
         {".new" + std::to_string(gone), true},
-        {".new" + std::to_string(getpid()), true},      // this process has not begun writing
-        {".new" + std::to_string(getppid()), false},    // a living writer may be at it
-        {".newer", false},                              // not one of ours
+        {".new" + std::to_string(getpid()), true},    // this process has not begun writing
+        {".new" + std::to_string(getppid()), false},  // a living writer may be at it
+        {".newer", false},                            // not one of ours
     };
     for (const auto& c : cases) {
         WriteAll(temporary(c.tail), std::string(1000, 'x'));

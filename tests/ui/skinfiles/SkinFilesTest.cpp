@@ -12,10 +12,10 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QTextLayout>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QSet>
+#include <QTextLayout>
 
 #include "SkinChecklist.h"
 #include "core/skin/SkinRect.h"
@@ -304,7 +304,8 @@ int WordsOnLastLine(const QString& text, int width, int pixels) {
     if (lines < 2) {
         return 0;
     }
-    return int(text.mid(last.textStart(), last.textLength()).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+    return int(
+        text.mid(last.textStart(), last.textLength()).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
 }
 
 // Room a caption has on a button: drop-down pictures keep a chevron at the
