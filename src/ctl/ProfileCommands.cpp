@@ -83,7 +83,7 @@ int Reset(AppState& state, const Args& args) {
 
 struct LinkArgs {
     int slot = 0;
-    helper::ProgramSpec spec;
+    helper::ProgramRef target;
 };
 
 // SLOT and PROGRAM of link and unlink; prints the error itself.
@@ -98,17 +98,17 @@ std::optional<LinkArgs> ParseLinkArgs(const MouseSettings& s, const Args& args) 
         folder = cwd;
         free(cwd);
     }
-    const std::optional<helper::ProgramSpec> spec = helper::ParseProgramSpec(program, Utf8ToUtf16(folder));
-    if (!spec) {
+    const std::optional<helper::ProgramRef> target = helper::ParseProgramRef(program, Utf8ToUtf16(folder));
+    if (!target) {
         Fail(kBadUsage, "'" + args[1] + "' names no program: give its file name or its path");
         return std::nullopt;
     }
-    parsed.spec = *spec;
+    parsed.target = *target;
     return parsed;
 }
 
-std::string ProgramText(const helper::ProgramSpec& spec) {
-    return ToUtf8(spec.path.empty() ? spec.name : spec.path);
+std::string ProgramText(const helper::ProgramRef& target) {
+    return ToUtf8(target.path.empty() ? target.name : target.path);
 }
 
 int SaveChangedSettings(const AppState& state) {
@@ -123,9 +123,9 @@ int Link(AppState& state, const Args& args) {
     if (!parsed) {
         return kBadUsage;
     }
-    const auto& [slot, spec] = *parsed;
-    const helper::LinkOutcome out = helper::LinkProgram(state.copies.working, slot, spec);
-    const std::string program = ProgramText(spec);
+    const auto& [slot, target] = *parsed;
+    const helper::LinkOutcome out = helper::LinkProgram(state.copies.working, slot, target);
+    const std::string program = ProgramText(target);
     switch (out.result) {
         case helper::LinkResult::Linked:
             break;
@@ -150,9 +150,9 @@ int Unlink(AppState& state, const Args& args) {
     if (!parsed) {
         return kBadUsage;
     }
-    if (helper::UnlinkProgram(state.copies.working, parsed->slot, parsed->spec) == 0) {
-        return Fail(kRefused,
-                    ProgramText(parsed->spec) + " is not linked to profile " + std::to_string(parsed->slot));
+    if (helper::UnlinkProgram(state.copies.working, parsed->slot, parsed->target) == 0) {
+        return Fail(kRefused, ProgramText(parsed->target) + " is not linked to profile " +
+                                  std::to_string(parsed->slot));
     }
     return SaveChangedSettings(state);
 }

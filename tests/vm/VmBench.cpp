@@ -151,8 +151,8 @@ void Row(const std::string& name, const std::string& floor, const std::string& h
 
 int RunBench(const std::string& hid, const std::string& log, const std::string& floorPath) {
     WriteBenchSettings(SettingsFile());
-    Source floorSource(SourceSpec{"vm floor source"});
-    Source helperSource(SourceSpec{"vm helper source", false, BUS_USB, 0x1234, 0x5679});
+    Source floorSource(SourceSetup{"vm floor source"});
+    Source helperSource(SourceSetup{"vm helper source", false, BUS_USB, 0x1234, 0x5679});
 
     const std::string floorName = "vm floor pointer";
     Process pass;

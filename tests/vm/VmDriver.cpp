@@ -63,13 +63,13 @@ void ExpectNoKeyboardKeys(const Reader& pointer) {
     }
 }
 
-void ExpectIdentity(const Reader& pointer, const SourceSpec& spec) {
+void ExpectIdentity(const Reader& pointer, const SourceSetup& setup) {
     const input_id id = pointer.Id();
-    if (id.bustype != spec.bus || id.vendor != spec.vendor || id.product != spec.product ||
-        id.version != spec.version) {
+    if (id.bustype != setup.bus || id.vendor != setup.vendor || id.product != setup.product ||
+        id.version != setup.version) {
         Fail("the output pointer is " + Hex(id.bustype) + ":" + Hex(id.vendor) + ":" + Hex(id.product) +
-             " v" + Hex(id.version) + ", not the source's " + Hex(spec.bus) + ":" + Hex(spec.vendor) + ":" +
-             Hex(spec.product) + " v" + Hex(spec.version));
+             " v" + Hex(id.version) + ", not the source's " + Hex(setup.bus) + ":" + Hex(setup.vendor) + ":" +
+             Hex(setup.product) + " v" + Hex(setup.version));
     }
 }
 
@@ -106,17 +106,17 @@ struct Checks {
 // ---- The helper's main paths, on one source mouse. ----
 
 void MainPaths(const Checks& c) {
-    const SourceSpec spec{"vm source mouse"};
-    Source source(spec);
+    const SourceSetup setup{"vm source mouse"};
+    Source source(setup);
     Helper helper(c.hid, c.log);
     const int64_t started = NowUs();
     helper.Start({&source});
-    Reader out(NodeNamed(OutputName(spec.name)));
+    Reader out(NodeNamed(OutputName(setup.name)));
     Reader keys(NodeNamed(kKeyboardName));
     Ok("helper drives the mouse after " + std::to_string((NowUs() - started) / 1000) + " ms; pointer at " +
        out.Path() + ", keyboard at " + keys.Path());
 
-    ExpectIdentity(out, spec);
+    ExpectIdentity(out, setup);
     ExpectNoKeyboardKeys(out);
     if (!keys.HasKey(KEY_A) || !keys.HasKey(KEY_PAGEUP)) {
         Fail("the helper keyboard lacks the keys of macros");
@@ -217,7 +217,7 @@ void MainPaths(const Checks& c) {
     // Hot-plug: a mouse that comes later is driven on a pointer of its own,
     // and the app is told of its arrival and of its removal.
     {
-        Source second(SourceSpec{"vm second mouse", false, BUS_BLUETOOTH, 0x4321, 0x8765, 0x0002});
+        Source second(SourceSetup{"vm second mouse", false, BUS_BLUETOOTH, 0x4321, 0x8765, 0x0002});
         helper.AwaitDriving(second, 20000);
         if (!LogHas(c.log, "message 2325 wParam 2326 lParam 0")) {
             helper.Fail("the arrival of a mouse plugged in later was not announced");
@@ -302,7 +302,7 @@ struct Driven {
     Helper helper;
     std::unique_ptr<Reader> pointer;
     std::unique_ptr<Reader> keys;
-    Driven(const Checks& c, const std::string& name) : source(SourceSpec{name}), helper(c.hid, c.log) {
+    Driven(const Checks& c, const std::string& name) : source(SourceSetup{name}), helper(c.hid, c.log) {
         helper.Start({&source});
         pointer = std::make_unique<Reader>(NodeNamed(OutputName(name)));
         keys = std::make_unique<Reader>(NodeNamed(kKeyboardName));
@@ -378,7 +378,7 @@ void KillWhilePlaying(const Checks& c, Hold hold, int signal) {
 // A reader of the mouse (the desktop) saw left go down before the helper
 // came; the helper must let it see the release before it grabs.
 void GrabWhileHeld(const Checks& c) {
-    Source source(SourceSpec{"vm held mouse"});
+    Source source(SourceSetup{"vm held mouse"});
     Reader desktop(source.Node());
     source.Frame(EV_KEY, BTN_LEFT, 1);
     ExpectCodes("the desktop sees left down", desktop.Take(1), {{EV_KEY, BTN_LEFT, 1}});
@@ -412,7 +412,7 @@ void GrabWhileHeld(const Checks& c) {
 // Another program holds the mouse when the helper starts; when it lets go,
 // the helper takes the mouse.
 void GrabRefusedThenRetried(const Checks& c) {
-    Source source(SourceSpec{"vm busy mouse"});
+    Source source(SourceSetup{"vm busy mouse"});
     const int other = open(source.Node().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (other < 0 || ioctl(other, EVIOCGRAB, 1) < 0) {
         Fail("cannot hold the mouse for the case");
@@ -450,8 +450,8 @@ void ReplugOnSameNode(const Checks& c) {
 
 // Left held on two mice; releasing one leaves the other's held.
 void TwoMice(const Checks& c) {
-    Source one(SourceSpec{"vm mouse one"});
-    Source two(SourceSpec{"vm mouse two", false, BUS_USB, 0x1234, 0x5679});
+    Source one(SourceSetup{"vm mouse one"});
+    Source two(SourceSetup{"vm mouse two", false, BUS_USB, 0x1234, 0x5679});
     Helper helper(c.hid, c.log);
     helper.Start({&one, &two});
     Reader outOne(NodeNamed(OutputName(one.Name())));
@@ -501,8 +501,8 @@ std::string Text(const WheelTotals& t) {
 // Six notches each way at 4/3 are eight notches each way (960 in 120ths) in
 // both streams; a high-resolution wheel turns in quarter notches.
 void WheelNotches(const Checks& c) {
-    Source fine(SourceSpec{"vm hi-res wheel mouse", true});
-    Source plain(SourceSpec{"vm plain wheel mouse", false, BUS_USB, 0x1234, 0x5679});
+    Source fine(SourceSetup{"vm hi-res wheel mouse", true});
+    Source plain(SourceSetup{"vm plain wheel mouse", false, BUS_USB, 0x1234, 0x5679});
     Helper helper(c.hid, c.log);
     helper.Start({&fine, &plain});
     Reader fineOut(NodeNamed(OutputName(fine.Name())));

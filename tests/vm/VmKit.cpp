@@ -133,7 +133,7 @@ bool AwaitNoNode(const std::string& name, int ms) {
     return false;
 }
 
-Source::Source(SourceSpec spec) : spec_(std::move(spec)) {
+Source::Source(SourceSetup setup) : spec_(std::move(setup)) {
     Create();
 }
 

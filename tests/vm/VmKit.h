@@ -56,7 +56,7 @@ std::string NodeNamed(const std::string& name);
 std::string AwaitNode(const std::string& name, int ms);
 bool AwaitNoNode(const std::string& name, int ms);
 
-struct SourceSpec {
+struct SourceSetup {
     std::string name;
     bool hiResWheel = false;
     uint16_t bus = BUS_USB;
@@ -66,17 +66,17 @@ struct SourceSpec {
 };
 
 // A source mouse made with uinput: buttons left to task, X, Y and the wheel
-// (with the high-resolution wheel when the spec says so).
+// (with the high-resolution wheel when the setup asks for it).
 class Source {
   public:
-    explicit Source(SourceSpec spec);
+    explicit Source(SourceSetup setup);
     ~Source();
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
     const std::string& Node() const { return node_; }
     const std::string& Name() const { return spec_.name; }
-    const SourceSpec& Spec() const { return spec_; }
+    const SourceSetup& Spec() const { return spec_; }
     void Send(uint16_t type, uint16_t code, int32_t value);
     void Frame(uint16_t type, uint16_t code, int32_t value);
     // Events written with one write(); the caller ends frames with EV_SYN.
@@ -91,7 +91,7 @@ class Source {
 
   private:
     void Create();
-    SourceSpec spec_;
+    SourceSetup spec_;
     int fd_ = -1;
     std::string node_;
 };

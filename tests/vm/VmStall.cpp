@@ -109,7 +109,7 @@ int RunStall(const std::string& hid, const std::string& log) {
     const std::map<std::string, std::string> env{
         {"DBUS_SESSION_BUS_ADDRESS", std::string("unix:path=") + kBusSocket}};
     WriteCheckSettings(SettingsFile());
-    Source source(SourceSpec{"vm moving mouse"});
+    Source source(SourceSetup{"vm moving mouse"});
     Helper helper(hid, log);
     helper.Start({&source}, {}, env);
     if (!LogHas(log, "serving")) {

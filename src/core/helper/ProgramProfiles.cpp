@@ -15,13 +15,13 @@ int SlotsInUse(const MouseSettings& settings) {
     return std::clamp(settings.Totle, 0, kProfileCount);
 }
 
-bool NamesProgram(const ProfileSettings& profile, int entry, const ProgramSpec& spec) {
+bool NamesProgram(const ProfileSettings& profile, int entry, const ProgramRef& target) {
     const std::u16string_view path = FieldText(profile.ExePath[entry]);
     const std::u16string_view name = FieldText(profile.ExeName[entry]);
-    if (!spec.path.empty()) {
-        return path == spec.path;
+    if (!target.path.empty()) {
+        return path == target.path;
     }
-    return path.empty() && name == spec.name;
+    return path.empty() && name == target.name;
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ std::optional<ProgramLink> MatchProgram(const std::vector<ProgramLink>& links, s
     return std::nullopt;
 }
 
-std::optional<ProgramSpec> ParseProgramSpec(std::u16string_view program, std::u16string_view workingFolder) {
+std::optional<ProgramRef> ParseProgramRef(std::u16string_view program, std::u16string_view workingFolder) {
     if (program.empty() || program.find(u'\0') != std::u16string_view::npos) {
         return std::nullopt;
     }
@@ -75,7 +75,7 @@ std::optional<ProgramSpec> ParseProgramSpec(std::u16string_view program, std::u1
         if (program == u"." || program == u"..") {
             return std::nullopt;
         }
-        return ProgramSpec{{}, std::u16string(program)};
+        return ProgramRef{{}, std::u16string(program)};
     }
     std::filesystem::path path(Utf16ToUtf8(program));
     if (path.is_relative()) {
@@ -85,16 +85,16 @@ std::optional<ProgramSpec> ParseProgramSpec(std::u16string_view program, std::u1
     if (!path.has_filename() || path.filename() == "." || path.filename() == "..") {
         return std::nullopt;  // a folder, not a program
     }
-    return ProgramSpec{Utf8ToUtf16(path.string()), Utf8ToUtf16(path.filename().string())};
+    return ProgramRef{Utf8ToUtf16(path.string()), Utf8ToUtf16(path.filename().string())};
 }
 
-LinkOutcome LinkProgram(MouseSettings& settings, int slot, const ProgramSpec& spec) {
-    if (spec.path.size() > kMaxChars || spec.name.size() > kMaxChars) {
+LinkOutcome LinkProgram(MouseSettings& settings, int slot, const ProgramRef& target) {
+    if (target.path.size() > kMaxChars || target.name.size() > kMaxChars) {
         return {LinkResult::TooLong, slot, 0};
     }
     for (int other = 0; other < SlotsInUse(settings); ++other) {
         for (int entry = 0; entry < kCarriedPaths; ++entry) {
-            if (NamesProgram(settings.Profiles[other], entry, spec)) {
+            if (NamesProgram(settings.Profiles[other], entry, target)) {
                 return {other == slot ? LinkResult::AlreadyLinked : LinkResult::LinkedElsewhere, other,
                         entry};
             }
@@ -103,20 +103,20 @@ LinkOutcome LinkProgram(MouseSettings& settings, int slot, const ProgramSpec& sp
     ProfileSettings& profile = settings.Profiles[slot];
     for (int entry = 0; entry < kCarriedPaths; ++entry) {
         if (FieldText(profile.ExePath[entry]).empty() && FieldText(profile.ExeName[entry]).empty()) {
-            SetFieldText(profile.ExePath[entry], spec.path);
-            SetFieldText(profile.ExeName[entry], spec.name);
+            SetFieldText(profile.ExePath[entry], target.path);
+            SetFieldText(profile.ExeName[entry], target.name);
             return {LinkResult::Linked, slot, entry};
         }
     }
     return {LinkResult::ProfileFull, slot, 0};
 }
 
-int UnlinkProgram(MouseSettings& settings, int slot, const ProgramSpec& spec) {
+int UnlinkProgram(MouseSettings& settings, int slot, const ProgramRef& target) {
     ProfileSettings& profile = settings.Profiles[slot];
     int emptied = 0;
     for (int entry = 0; entry < kCarriedPaths; ++entry) {
-        const bool named = spec.path.empty() ? FieldText(profile.ExeName[entry]) == spec.name
-                                             : FieldText(profile.ExePath[entry]) == spec.path;
+        const bool named = target.path.empty() ? FieldText(profile.ExeName[entry]) == target.name
+                                               : FieldText(profile.ExePath[entry]) == target.path;
         if (named) {
             SetFieldText(profile.ExePath[entry], u"");
             SetFieldText(profile.ExeName[entry], u"");

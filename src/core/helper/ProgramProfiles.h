@@ -37,11 +37,11 @@ std::u16string_view ProgramFileName(std::u16string_view path);
 // (made absolute against `workingFolder`, "." and ".." resolved lexically)
 // and links by path, with its file name beside it; any other word links by
 // name only.
-struct ProgramSpec {
+struct ProgramRef {
     std::u16string path;  // empty: by name only
     std::u16string name;
 };
-std::optional<ProgramSpec> ParseProgramSpec(std::u16string_view program, std::u16string_view workingFolder);
+std::optional<ProgramRef> ParseProgramRef(std::u16string_view program, std::u16string_view workingFolder);
 
 enum class LinkResult {
     Linked,
@@ -55,13 +55,13 @@ struct LinkOutcome {
     int slot = 0;   // Linked: the profile changed; Already/Elsewhere: the profile naming it
     int entry = 0;  // Linked: the entry used
 };
-// Links `spec` to `slot` (a slot in use) in the first empty entry. A program
+// Links `target` to `slot` (a slot in use) in the first empty entry. A program
 // counts as named already when an entry has the same path (links by path) or,
 // for a link by name, the same name with no path.
-LinkOutcome LinkProgram(MouseSettings& settings, int slot, const ProgramSpec& spec);
+LinkOutcome LinkProgram(MouseSettings& settings, int slot, const ProgramRef& target);
 
-// Empties every entry of `slot` naming the program: by path for a spec with a
+// Empties every entry of `slot` naming the program: by path for a target with a
 // path, else every entry with that file name. Returns how many were emptied.
-int UnlinkProgram(MouseSettings& settings, int slot, const ProgramSpec& spec);
+int UnlinkProgram(MouseSettings& settings, int slot, const ProgramRef& target);
 
 }  // namespace zv::helper

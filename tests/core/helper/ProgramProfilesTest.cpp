@@ -62,18 +62,18 @@ TEST(ProgramProfilesTest, ProgramWordsBecomePathsOrNames) {
         {u"", false, u"", u""},
     };
     for (const auto& c : cases) {
-        const std::optional<ProgramSpec> spec = ParseProgramSpec(c.word, u"/home/u");
-        ASSERT_EQ(spec.has_value(), c.valid) << std::string(c.word.begin(), c.word.end());
-        if (spec) {
-            EXPECT_EQ(spec->path, c.path);
-            EXPECT_EQ(spec->name, c.name);
+        const std::optional<ProgramRef> target = ParseProgramRef(c.word, u"/home/u");
+        ASSERT_EQ(target.has_value(), c.valid) << std::string(c.word.begin(), c.word.end());
+        if (target) {
+            EXPECT_EQ(target->path, c.path);
+            EXPECT_EQ(target->name, c.name);
         }
     }
 }
 
 TEST(ProgramProfilesTest, LinkKeepsTheStoresRules) {
     MouseSettings s = LinkedSettings();
-    const ProgramSpec tool{u"/usr/bin/tool", u"tool"};
+    const ProgramRef tool{u"/usr/bin/tool", u"tool"};
 
     LinkOutcome out = LinkProgram(s, 1, tool);
     EXPECT_EQ(out.result, LinkResult::Linked);
